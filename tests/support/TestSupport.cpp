@@ -1,0 +1,93 @@
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLocale>
+
+#include <cstdlib>
+#include <ctime>
+#include <sys/stat.h>
+#include <sys/time.h>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+QString &homeStorage()
+{
+    static QString home;
+    return home;
+}
+} // namespace
+
+void prepareProcessEnvironment()
+{
+    // Never let a test reach the real home, Trash, settings or diagnostics.
+    static QTemporaryDir root(QDir::tempPath() + QStringLiteral("/orvelo-tests-XXXXXX"));
+    homeStorage() = root.path();
+    const QByteArray home = QFile::encodeName(root.path());
+    QDir().mkpath(root.path() + QStringLiteral("/.local/share"));
+    QDir().mkpath(root.path() + QStringLiteral("/.config"));
+    setenv("HOME", home.constData(), 1);
+    setenv("XDG_DATA_HOME", QByteArray(home + "/.local/share").constData(), 1);
+    setenv("XDG_CONFIG_HOME", QByteArray(home + "/.config").constData(), 1);
+    setenv("XDG_CACHE_HOME", QByteArray(home + "/.cache").constData(), 1);
+    setenv("XDG_RUNTIME_DIR", home.constData(), 1);
+    setenv("XCTestSessionIdentifier", "orvelo-tests", 1);
+    setenv("TZ", "UTC", 1);
+    tzset();
+    setenv("LC_ALL", "en_US.UTF-8", 1);
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+QString processHome() { return homeStorage(); }
+
+void makeEntry(const QString &root, const TreeEntry &entry)
+{
+    const QString full = root + QLatin1Char('/') + entry.path;
+    const QFileInfo info(full);
+    ASSERT_TRUE(QDir().mkpath(entry.directory ? full : info.absolutePath())) << full.toStdString();
+    if (!entry.linkTarget.isEmpty()) {
+        ASSERT_EQ(::symlink(QFile::encodeName(entry.linkTarget).constData(),
+                            QFile::encodeName(full).constData()), 0) << full.toStdString();
+        return;
+    }
+    if (!entry.directory) {
+        QFile file(full);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate)) << full.toStdString();
+        if (!entry.content.isEmpty()) {
+            file.write(entry.content);
+        }
+        if (entry.size > file.size()) {
+            ASSERT_TRUE(file.resize(entry.size));
+        }
+        file.close();
+    }
+    if (entry.modified) {
+        const qint64 ms = entry.modified->toMSecsSinceEpoch();
+        struct timeval times[2];
+        times[0].tv_sec = ms / 1000;
+        times[0].tv_usec = (ms % 1000) * 1000;
+        times[1] = times[0];
+        ASSERT_EQ(::lutimes(QFile::encodeName(full).constData(), times), 0);
+    }
+}
+
+void makeTree(const QString &root, std::initializer_list<TreeEntry> entries)
+{
+    for (const TreeEntry &entry : entries) {
+        makeEntry(root, entry);
+    }
+}
+
+QDateTime daysAgo(int days, const QDateTime &from) { return from.addDays(-days); }
+
+TempHome::TempHome() : m_dir(QDir::tempPath() + QStringLiteral("/orvelo-test-XXXXXX"))
+{
+    EXPECT_TRUE(m_dir.isValid());
+}
+
+} // namespace testsupport

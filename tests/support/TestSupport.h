@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <initializer_list>
+#include <memory>
+#include <optional>
+
+namespace testsupport {
+
+// Prepares the process before any test: temporary HOME and XDG folders, UTC,
+// en_US, and the diagnostics log kept in memory. Called by both test mains.
+void prepareProcessEnvironment();
+
+// The temporary home the whole test process runs in.
+QString processHome();
+
+// One entry of a fixture tree. A size builds a file of that many bytes
+// (sparse beyond the first block), `directory` builds a folder,
+// `linkTarget` builds a symbolic link.
+struct TreeEntry {
+    QString path;
+    qint64 size = 0;
+    std::optional<QDateTime> modified = std::nullopt;
+    bool directory = false;
+    QString linkTarget = {};
+    QByteArray content = {};
+};
+
+// Builds entries below root, creating parent folders. Fails the test on error.
+void makeTree(const QString &root, std::initializer_list<TreeEntry> entries);
+void makeEntry(const QString &root, const TreeEntry &entry);
+
+// A date `days` days before now (or before `from`).
+QDateTime daysAgo(int days, const QDateTime &from = QDateTime::currentDateTime());
+
+// A fresh temporary folder for one test; removed with the object.
+class TempHome final {
+public:
+    TempHome();
+    QString path() const { return m_dir.path(); }
+    QString filePath(const QString &relative) const { return m_dir.filePath(relative); }
+
+private:
+    QTemporaryDir m_dir;
+};
+
+} // namespace testsupport
