@@ -1,0 +1,83 @@
+#include "core/Formatting.h"
+
+#include <QRegularExpression>
+
+#include <array>
+#include <cmath>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+struct ByteUnit {
+    const char *name;
+    int fractionDigits;
+};
+
+// Larger units show more digits, the way the platform's file style does.
+constexpr std::array byteUnits{
+    ByteUnit{"KB", 0}, ByteUnit{"MB", 1}, ByteUnit{"GB", 2},
+    ByteUnit{"TB", 2}, ByteUnit{"PB", 2}, ByteUnit{"EB", 2},
+};
+
+double roundedTo(double value, int fractionDigits)
+{
+    const double scale = std::pow(10.0, fractionDigits);
+    return std::round(value * scale) / scale;
+}
+
+// The locale's long date without the weekday and with the month abbreviated;
+// Qt has no medium date format of its own.
+QString abbreviatedDateFormat(const QLocale &locale)
+{
+    QString format = locale.dateFormat(QLocale::LongFormat);
+    static const QRegularExpression weekday(u"d{4}[,.]?\\s*|\\s*[,.]?\\s*d{4}"_s);
+    format.remove(weekday);
+    format.replace(u"MMMM"_s, u"MMM"_s);
+    return format.trimmed();
+}
+
+} // namespace
+
+QString fileSize(qint64 bytes, const QLocale &locale)
+{
+    if (bytes == 0) {
+        return u"Zero KB"_s;
+    }
+    const QString sign = bytes < 0 ? u"-"_s : QString();
+    // Through double, so the magnitude of the smallest qint64 is no overflow.
+    const double magnitude = std::fabs(double(bytes));
+    if (magnitude < 1000) {
+        const QString count = locale.toString(qint64(magnitude));
+        return QString(sign + count + (magnitude == 1 ? u" byte"_s : u" bytes"_s));
+    }
+
+    std::size_t unit = 0;
+    double value = magnitude / 1000;
+    while (unit + 1 < byteUnits.size() && value >= 1000) {
+        value /= 1000;
+        ++unit;
+    }
+    double shown = roundedTo(value, byteUnits[unit].fractionDigits);
+    // 999,999 bytes round to "1,000 KB"; show "1 MB" instead.
+    if (shown >= 1000 && unit + 1 < byteUnits.size()) {
+        ++unit;
+        shown = roundedTo(value / 1000, byteUnits[unit].fractionDigits);
+    }
+    const QString number = locale.toString(shown, 'f', QLocale::FloatingPointShortest);
+    return QString(sign + number + u' ' + QLatin1String(byteUnits[unit].name));
+}
+
+QString compactDateTime(const QDateTime &dateTime, const QLocale &locale)
+{
+    const QDateTime local = dateTime.toLocalTime();
+    const QString date = locale.toString(local.date(), abbreviatedDateFormat(locale));
+    const QString time = locale.toString(local.time(), QLocale::ShortFormat);
+    const QString joiner = locale.language() == QLocale::English ? u" at "_s : u", "_s;
+    return QString(date + joiner + time);
+}
+
+QString compactDateTime(const Date &date, const QLocale &locale)
+{
+    return compactDateTime(date.toDateTime(), locale);
+}

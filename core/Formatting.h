@@ -1,0 +1,16 @@
+#pragma once
+
+#include "core/Date.h"
+
+#include <QDateTime>
+#include <QLocale>
+#include <QString>
+
+// A byte count as file managers show it: decimal units (1 KB = 1,000 bytes),
+// the unit picked by magnitude, "Zero KB" for nothing.
+QString fileSize(qint64 bytes, const QLocale &locale = QLocale());
+
+// An abbreviated date with a short time, "Dec 17, 2026 at 3:25 PM" in en_US,
+// in local time.
+QString compactDateTime(const QDateTime &dateTime, const QLocale &locale = QLocale());
+QString compactDateTime(const Date &date, const QLocale &locale = QLocale());

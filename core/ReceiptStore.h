@@ -1,0 +1,28 @@
+#pragma once
+
+#include "core/ReceiptFile.h"
+#include "core/Receipts.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The clean-up history: receipts of clean-up and storage-tool removals in
+// "cleanup-receipts.json". Never reports a failure.
+class ReceiptStore final {
+public:
+    // Under the user's Application Support folder.
+    ReceiptStore();
+    // Under the given folder instead; none means no folder, so nothing is
+    // read or written.
+    explicit ReceiptStore(std::optional<QString> applicationSupport);
+
+    // Newest first; empty when the file is missing or does not decode.
+    QList<CleanupReceipt> load() const;
+    // Rewrites the whole file in the given order.
+    void save(const QList<CleanupReceipt> &receipts) const;
+
+private:
+    ReceiptFile m_file;
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include "core/ReceiptFile.h"
+#include "core/Receipts.h"
+
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// The uninstall history in "uninstall-receipts.json", beside the clean-up
+// history. Never reports a failure.
+class UninstallReceiptStore final {
+public:
+    UninstallReceiptStore();
+    explicit UninstallReceiptStore(std::optional<QString> applicationSupport);
+
+    QList<UninstallReceipt> load() const;
+    void save(const QList<UninstallReceipt> &receipts) const;
+
+private:
+    ReceiptFile m_file;
+};

@@ -1,0 +1,228 @@
+#include "core/ReceiptStore.h"
+#include "core/UninstallReceiptStore.h"
+#include "platform/AtomicFile.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+CleanupReceipt receiptAt(double createdAt, const QString &name = u"a.log"_s)
+{
+    return CleanupReceipt{
+        QUuid::createUuid(), Date{createdAt},
+        {CleanupOutcome{QUuid::createUuid(), name, u"/h/Library/Logs/"_s + name,
+                        u"/h/.local/share/Trash/files/"_s + name, 42, true, u"Moved to Trash"_s}}};
+}
+
+UninstallReceipt uninstallAt(double createdAt)
+{
+    return UninstallReceipt{QUuid::createUuid(), u"App"_s, u"com.example.app"_s, Date{createdAt},
+                            {UninstallOutcome{QUuid::createUuid(), u"App"_s,
+                                              u"/Applications/App.app"_s, std::nullopt, false,
+                                              u"No."_s}}};
+}
+
+QByteArray contentsOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void writeRaw(const QString &path, const QByteArray &contents)
+{
+    ASSERT_FALSE(AtomicFile::write(path, contents));
+}
+
+QStringList setAsideFiles(const QString &folder, const QString &fileName)
+{
+    return QDir(folder).entryList({fileName + u".unreadable-*"_s}, QDir::Files);
+}
+
+class ReceiptStoreTest : public ::testing::Test {
+protected:
+    testsupport::TempHome support;
+    QString folder = support.filePath(u"Orvelo Velmor"_s);
+    QString cleanupFile = folder + u"/cleanup-receipts.json"_s;
+    QString uninstallFile = folder + u"/uninstall-receipts.json"_s;
+    ReceiptStore store{support.path()};
+    UninstallReceiptStore uninstallStore{support.path()};
+};
+
+} // namespace
+
+TEST_F(ReceiptStoreTest, MissingFileLoadsEmptyAndEmptyListWritesTwoCharacters)
+{
+    EXPECT_TRUE(store.load().isEmpty());
+    EXPECT_TRUE(uninstallStore.load().isEmpty());
+    EXPECT_FALSE(QDir(folder).exists()); // loading creates nothing
+    store.save({});
+    EXPECT_EQ(contentsOf(cleanupFile), "[]");
+    uninstallStore.save({});
+    EXPECT_EQ(contentsOf(uninstallFile), "[]");
+}
+
+TEST_F(ReceiptStoreTest, SavesInGivenOrderAndLoadsNewestFirstStably)
+{
+    const CleanupReceipt old = receiptAt(100.5);
+    const CleanupReceipt tieFirst = receiptAt(200.25, u"first"_s);
+    const CleanupReceipt tieSecond = receiptAt(200.25, u"second"_s);
+    const CleanupReceipt newest = receiptAt(300.125);
+    store.save({old, tieFirst, tieSecond, newest});
+
+    // Written as given, compact, one array.
+    const QByteArray written = contentsOf(cleanupFile);
+    EXPECT_FALSE(written.contains('\n'));
+    const QJsonArray array = QJsonDocument::fromJson(written).array();
+    ASSERT_EQ(array.size(), 4);
+    EXPECT_EQ(array.first().toObject().value("id"_L1).toString(), uuidText(old.id));
+
+    EXPECT_EQ(store.load(), (QList<CleanupReceipt>{newest, tieFirst, tieSecond, old}));
+
+    const UninstallReceipt early = uninstallAt(1);
+    const UninstallReceipt late = uninstallAt(2);
+    uninstallStore.save({early, late});
+    EXPECT_EQ(uninstallStore.load(), (QList<UninstallReceipt>{late, early}));
+    // The two histories live side by side without touching each other.
+    EXPECT_EQ(store.load().size(), 4);
+}
+
+TEST_F(ReceiptStoreTest, SaveRewritesTheWholeFile)
+{
+    store.save({receiptAt(1), receiptAt(2)});
+    const CleanupReceipt only = receiptAt(3);
+    store.save({only});
+    EXPECT_EQ(store.load(), QList<CleanupReceipt>{only});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
+              QStringList{u"cleanup-receipts.json"_s});
+}
+
+TEST_F(ReceiptStoreTest, DamagedFilesLoadEmptyWithoutCrashing)
+{
+    QJsonObject badReceipt = toJson(receiptAt(5));
+    badReceipt.remove("createdAt"_L1);
+    const QByteArray good = QJsonDocument(toJsonArray(QList{receiptAt(1)})).toJson();
+    const QByteArray damaged[] = {
+        good.left(good.size() / 2), // truncated
+        "not json at all",
+        "",
+        "{\"id\":1}", // an object, not an array
+        "[1, 2, 3]",
+        "[null]",
+        QJsonDocument(QJsonArray{toJson(receiptAt(1)), badReceipt}).toJson(),
+        QByteArray("\xff\xfe\x00[", 4),
+    };
+    for (const QByteArray &contents : damaged) {
+        writeRaw(cleanupFile, contents);
+        EXPECT_TRUE(store.load().isEmpty()) << contents.toStdString();
+        // Loading never touches the file.
+        EXPECT_EQ(contentsOf(cleanupFile), contents);
+    }
+    ASSERT_TRUE(QDir().mkpath(uninstallFile)); // a folder in its place
+    EXPECT_TRUE(uninstallStore.load().isEmpty());
+}
+
+// An undecodable history reads as empty; the next save must not destroy
+// the receipts it may still hold.
+TEST_F(ReceiptStoreTest, UndecodableFileIsSetAsideOnceBeforeTheNextSave)
+{
+    QJsonObject badReceipt = toJson(receiptAt(5));
+    badReceipt.insert("id"_L1, u"not a uuid"_s);
+    const QByteArray original =
+        QJsonDocument(QJsonArray{toJson(receiptAt(1)), badReceipt}).toJson(QJsonDocument::Compact);
+    writeRaw(cleanupFile, original);
+    ASSERT_TRUE(store.load().isEmpty());
+
+    const CleanupReceipt fresh = receiptAt(10);
+    store.save({fresh});
+    EXPECT_EQ(store.load(), QList<CleanupReceipt>{fresh});
+    const QStringList aside = setAsideFiles(folder, u"cleanup-receipts.json"_s);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_EQ(contentsOf(folder + u'/' + aside.first()), original);
+
+    // Later saves replace the now-readable file as usual.
+    store.save({fresh, receiptAt(11)});
+    EXPECT_EQ(setAsideFiles(folder, u"cleanup-receipts.json"_s).size(), 1);
+    EXPECT_EQ(store.load().size(), 2);
+
+    // A second damaged file within the same second gets its own name.
+    writeRaw(cleanupFile, "garbage");
+    store.save({fresh});
+    EXPECT_EQ(setAsideFiles(folder, u"cleanup-receipts.json"_s).size(), 2);
+
+    writeRaw(uninstallFile, "[{\"id\":");
+    uninstallStore.save({uninstallAt(1)});
+    const QStringList uninstallAside = setAsideFiles(folder, u"uninstall-receipts.json"_s);
+    ASSERT_EQ(uninstallAside.size(), 1);
+    EXPECT_EQ(contentsOf(folder + u'/' + uninstallAside.first()), "[{\"id\":");
+    EXPECT_EQ(uninstallStore.load().size(), 1);
+}
+
+TEST_F(ReceiptStoreTest, SaveIntoAnUncreatableFolderFailsQuietly)
+{
+    // The store folder's parent is a file, so the folder cannot be made.
+    testsupport::makeTree(support.path(), {{.path = u"plain-file"_s, .content = "x"}});
+    ReceiptStore blocked{support.filePath(u"plain-file"_s)};
+    blocked.save({receiptAt(1)});
+    EXPECT_TRUE(blocked.load().isEmpty());
+    EXPECT_EQ(contentsOf(support.filePath(u"plain-file"_s)), "x");
+}
+
+TEST_F(ReceiptStoreTest, FailedWriteLeavesTheOldFileUntouched)
+{
+    if (::geteuid() == 0) {
+        GTEST_SKIP() << "root writes into read-only folders";
+    }
+    const QList<CleanupReceipt> saved{receiptAt(1)};
+    store.save(saved);
+    const QByteArray before = contentsOf(cleanupFile);
+    ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
+    store.save({receiptAt(2), receiptAt(3)});
+    QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    EXPECT_EQ(contentsOf(cleanupFile), before);
+    EXPECT_EQ(store.load(), saved);
+}
+
+TEST_F(ReceiptStoreTest, SomethingElseInTheFilesPlaceIsKeptAside)
+{
+    ASSERT_TRUE(QDir().mkpath(cleanupFile + u"/inside"_s));
+    const CleanupReceipt receipt = receiptAt(2);
+    store.save({receipt});
+    EXPECT_EQ(store.load(), QList<CleanupReceipt>{receipt});
+    const QStringList aside =
+        QDir(folder).entryList({u"cleanup-receipts.json.unreadable-*"_s}, QDir::Dirs);
+    ASSERT_EQ(aside.size(), 1);
+    EXPECT_TRUE(QDir(folder + u'/' + aside.first() + u"/inside"_s).exists());
+}
+
+TEST_F(ReceiptStoreTest, NoApplicationSupportReadsAndWritesNothing)
+{
+    ReceiptStore none{std::nullopt};
+    none.save({receiptAt(1)});
+    EXPECT_TRUE(none.load().isEmpty());
+    UninstallReceiptStore noneUninstall{std::nullopt};
+    noneUninstall.save({uninstallAt(1)});
+    EXPECT_TRUE(noneUninstall.load().isEmpty());
+    EXPECT_TRUE(QDir(support.path()).isEmpty());
+}
+
+TEST(ReceiptStoreDefaultTest, LivesUnderApplicationSupport)
+{
+    const QString folder = testsupport::processHome() + u"/.local/share/Orvelo Velmor"_s;
+    ReceiptStore store;
+    const CleanupReceipt receipt = receiptAt(7);
+    store.save({receipt});
+    EXPECT_TRUE(QFile::exists(folder + u"/cleanup-receipts.json"_s));
+    EXPECT_EQ(ReceiptStore().load(), QList<CleanupReceipt>{receipt});
+    UninstallReceiptStore().save({});
+    EXPECT_TRUE(QFile::exists(folder + u"/uninstall-receipts.json"_s));
+    QDir(folder).removeRecursively();
+}
