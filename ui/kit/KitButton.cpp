@@ -1,0 +1,57 @@
+#include "ui/kit/KitButton.h"
+
+#include "ui/kit/KitColor.h"
+#include "ui/kit/KitTheme.h"
+
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Fusion lightens and desaturates the palette's button colour, so a palette
+// cannot give an accent fill; the prominent style is a small style sheet.
+QString prominentSheet(const QColor &fill)
+{
+    const auto css = [](const QColor &c) {
+        return u"rgba(%1, %2, %3, %4)"_s.arg(c.red()).arg(c.green()).arg(c.blue()).arg(c.alphaF());
+    };
+    return uR"(QPushButton { background-color: %1; color: white; border: 1px solid %1;
+                  border-radius: 5px; padding: 3px 12px; min-height: 16px; }
+QPushButton:focus { border-color: %2; }
+QPushButton:pressed { background-color: %2; border-color: %2; }
+QPushButton:disabled { background-color: %3; border-color: transparent;
+                       color: rgba(255, 255, 255, 0.75); })"_s
+        .arg(css(fill), css(fill.darker(125)), css(withOpacity(fill, 0.4)));
+}
+
+// Only the enabled groups: a disabled button keeps Fusion's greyed look.
+void setEnabledColour(QPalette &palette, QPalette::ColorRole role, const QColor &colour)
+{
+    palette.setColor(QPalette::Active, role, colour);
+    palette.setColor(QPalette::Inactive, role, colour);
+}
+
+} // namespace
+
+void styleButton(QPushButton *button, ButtonStyle style, bool destructive)
+{
+    button->setFlat(style == ButtonStyle::plain);
+    followTheme(button, [style, destructive](QWidget *widget, AppTheme theme) {
+        const QColor tint = kitColor(destructive ? KitColor::red : KitColor::accent, theme);
+        // An empty palette inherits every role not set here, so a restyle
+        // drops whatever the previous style set.
+        QPalette palette;
+        if (style == ButtonStyle::prominent) {
+            setEnabledColour(palette, QPalette::ButtonText, Qt::white);
+        } else if (style == ButtonStyle::plain || destructive) {
+            setEnabledColour(palette, QPalette::ButtonText, tint);
+        }
+        // The sheet first: removing one restores the palette it replaced.
+        const QString sheet = style == ButtonStyle::prominent ? prominentSheet(tint) : QString();
+        if (widget->styleSheet() != sheet) {
+            widget->setStyleSheet(sheet);
+        }
+        widget->setPalette(palette);
+    });
+}

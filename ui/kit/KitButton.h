@@ -1,0 +1,13 @@
+#pragma once
+
+class QPushButton;
+
+enum class ButtonStyle {
+    prominent, // accent fill, white text
+    bordered,  // Fusion's own button
+    plain,     // flat, accent text (links)
+};
+
+// Destructive swaps the accent for red: a red fill for prominent, red text
+// otherwise. Follows theme changes; calling it again restyles the button.
+void styleButton(QPushButton *button, ButtonStyle style, bool destructive = false);
