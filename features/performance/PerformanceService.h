@@ -1,0 +1,74 @@
+#pragma once
+
+#include "features/performance/PerformanceModels.h"
+#include "platform/FileWalker.h"
+#include "platform/ProcessRunner.h"
+
+#include <QList>
+#include <QString>
+#include <QStringList>
+#include <QStringView>
+
+#include <functional>
+#include <optional>
+
+// A launchd definition folder and the scope its items get.
+struct StartupFolder final {
+    QString path;
+    StartupItemScope scope = StartupItemScope::user;
+};
+
+// Takes one reading of what the computer is doing. Stateless: every capture
+// reads everything afresh, and the sources are replaceable so tests can
+// feed canned output, a failing or hanging tool and temporary folders.
+class PerformanceService final {
+public:
+    using ToolRunner =
+        std::function<ProcessRunner::Result(const QString &program, const QStringList &arguments)>;
+    using MemoryInformationReader = std::function<std::optional<QString>()>;
+
+    struct Sources final {
+        // Runs "/bin/ps"; by default with ProcessRunner's 10-second limit.
+        ToolRunner runTool;
+        // The text of /proc/meminfo, the source of memory and swap.
+        MemoryInformationReader readMemoryInformation;
+        // In the order their issues are reported.
+        QList<StartupFolder> startupFolders;
+        FileWalker walker;
+    };
+
+    // The running system's sources.
+    PerformanceService();
+    explicit PerformanceService(Sources sources);
+
+    static Sources systemSources();
+    // "Library/LaunchAgents" in `home`, "/Library/LaunchAgents",
+    // "/Library/LaunchDaemons".
+    static QList<StartupFolder> defaultStartupFolders(const QString &home);
+
+    // Blocks until every reading is taken; never fails as a whole.
+    PerformanceReport capture() const;
+
+    // The steps below are pure and public so they can be fed canned input.
+
+    // The output of a tool that exited with 0 and wrote valid UTF-8.
+    static std::optional<QString> toolOutput(const ProcessRunner::Result &result);
+    // Every process of a "pid=,pcpu=,rss=,comm=" listing except ours and
+    // the listing tool's own, busiest first.
+    static QList<ResourceProcess> parseProcessListing(QStringView listing, qint32 ownProcessID,
+                                                      qint64 toolProcessID);
+    static std::optional<StartupItem> parseStartupItem(const QString &path, StartupItemScope scope);
+    // The outermost ".app" folder on the executable's path, without ".app".
+    static std::optional<QString> owningApplicationName(const QString &executable);
+
+private:
+    struct StartupReading final {
+        QList<StartupItem> items;
+        QList<QString> issues;
+    };
+
+    std::optional<QList<ResourceProcess>> topProcesses() const;
+    StartupReading startupItems() const;
+
+    Sources m_sources;
+};

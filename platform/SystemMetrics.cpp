@@ -1,0 +1,138 @@
+#include "platform/SystemMetrics.h"
+
+#include <QFile>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+
+#include <unistd.h>
+
+namespace SystemMetrics {
+
+namespace {
+
+constexpr qint64 maxInt64 = std::numeric_limits<qint64>::max();
+
+// /proc files report a size of 0, so they are read to their end, bounded
+// so that a strange file system cannot hand us something huge.
+std::optional<QString> readProcFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    const QByteArray bytes = file.read(1 << 20);
+    if (file.error() != QFileDevice::NoError) {
+        return std::nullopt;
+    }
+    return QString::fromUtf8(bytes);
+}
+
+// Digits only, no sign: /proc/meminfo never prints a negative size.
+std::optional<qint64> parseCount(QStringView text)
+{
+    if (text.isEmpty()) {
+        return std::nullopt;
+    }
+    qint64 value = 0;
+    for (const QChar c : text) {
+        if (c < u'0' || c > u'9') {
+            return std::nullopt;
+        }
+        const int digit = c.unicode() - u'0';
+        if (value > (maxInt64 - digit) / 10) {
+            return std::nullopt;
+        }
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+} // namespace
+
+std::optional<qint64> memInfoValue(QStringView memInfo, QStringView key)
+{
+    for (const QStringView line : memInfo.tokenize(u'\n', Qt::SkipEmptyParts)) {
+        const qsizetype colon = line.indexOf(u':');
+        if (colon < 0 || line.first(colon).trimmed() != key) {
+            continue;
+        }
+        QStringView value = line.sliced(colon + 1).trimmed();
+        if (value.endsWith(u"kB")) {
+            value = value.chopped(2).trimmed();
+        }
+        return parseCount(value);
+    }
+    return std::nullopt;
+}
+
+std::optional<int> memoryAvailablePercent(QStringView memInfo)
+{
+    const auto total = memInfoValue(memInfo, u"MemTotal");
+    const auto available = memInfoValue(memInfo, u"MemAvailable");
+    if (!total || !available || *total <= 0) {
+        return std::nullopt;
+    }
+    // 128-bit so that × 100 cannot overflow.
+    const __int128 percent = static_cast<__int128>(*available) * 100 / *total;
+    return int(std::clamp<__int128>(percent, 0, 100));
+}
+
+std::optional<qint64> swapUsedBytes(QStringView memInfo)
+{
+    const auto total = memInfoValue(memInfo, u"SwapTotal");
+    const auto free = memInfoValue(memInfo, u"SwapFree");
+    if (!total || !free) {
+        return std::nullopt;
+    }
+    // The two lines are not read atomically; never report negative use.
+    const __int128 used = static_cast<__int128>(std::max<qint64>(*total - *free, 0)) * 1024;
+    return qint64(std::min<__int128>(used, maxInt64));
+}
+
+std::optional<double> parseUptime(QStringView text)
+{
+    const QStringView first = text.trimmed().split(u' ').value(0);
+    bool ok = false;
+    const double seconds = first.toDouble(&ok);
+    if (!ok || !std::isfinite(seconds) || seconds < 0) {
+        return std::nullopt;
+    }
+    return seconds;
+}
+
+std::optional<QString> readMemInfo()
+{
+    return readProcFile(QStringLiteral("/proc/meminfo"));
+}
+
+qint64 physicalMemoryBytes()
+{
+    const long pages = ::sysconf(_SC_PHYS_PAGES);
+    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    if (pages <= 0 || pageSize <= 0) {
+        return 0;
+    }
+    const __int128 bytes = static_cast<__int128>(pages) * pageSize;
+    return qint64(std::min<__int128>(bytes, maxInt64));
+}
+
+double systemUptime()
+{
+    const auto text = readProcFile(QStringLiteral("/proc/uptime"));
+    return text ? parseUptime(*text).value_or(0) : 0;
+}
+
+int processorCount()
+{
+    const long count = ::sysconf(_SC_NPROCESSORS_ONLN);
+    return count > 0 ? int(std::min<long>(count, std::numeric_limits<int>::max())) : 0;
+}
+
+qint32 processIdentifier()
+{
+    return qint32(::getpid());
+}
+
+} // namespace SystemMetrics
