@@ -1,0 +1,156 @@
+#include "core/AppViewModel.h"
+
+#include "core/DiagnosticsLog.h"
+#include "core/SetupFolder.h"
+#include "platform/PathUtils.h"
+#include "platform/Pasteboard.h"
+#include "platform/StandardLocations.h"
+#include "platform/Trash.h"
+#include "platform/UserDefaults.h"
+#include "platform/Workspace.h"
+
+#include <QUrl>
+
+namespace {
+
+const QString approvedFoldersKey = QStringLiteral("orvelo.approvedScanFolders.v2");
+const QString folderAccessSetupKey = QStringLiteral("orvelo.folderAccessSetup.v2");
+
+} // namespace
+
+AppEnvironment AppEnvironment::standard(UserDefaults *folderDefaults)
+{
+    static DesktopWorkspace workspace;
+    static SystemPasteboard pasteboard;
+    AppEnvironment environment;
+    environment.folderDefaults = folderDefaults;
+    environment.diagnostics = &DiagnosticsLog::shared();
+    environment.workspace = &workspace;
+    environment.pasteboard = &pasteboard;
+    environment.homeDirectory = StandardLocations::homeDirectory();
+    environment.downloadsFolder = StandardLocations::downloadsFolder();
+    return environment;
+}
+
+AppViewModel::AppViewModel(AppEnvironment environment, QObject *parent)
+    : QObject(parent), m_environment(std::move(environment))
+{
+    m_receipts = m_environment.receiptStore.load();
+    m_uninstallReceipts = m_environment.uninstallReceiptStore.load();
+    m_storage = m_environment.scanService.storageSnapshot();
+
+    // Duplicates stay: a folder stored twice is simply approved twice.
+    if (const auto stored = m_environment.folderDefaults->stringListValue(approvedFoldersKey)) {
+        for (const QString &path : *stored) {
+            m_approvedFolders.append(PathUtils::standardized(path));
+        }
+    }
+    m_showsWelcome = !m_environment.folderDefaults->boolValue(folderAccessSetupKey);
+
+    diagnostics().record(DiagnosticAction::launch, DiagnosticOutcome::started);
+}
+
+AppViewModel::~AppViewModel()
+{
+    // Work still running ends on its own; nothing of ours may wait for it.
+    for (const TaskHandlePtr &task : {m_scanTask, m_largeFileScanTask, m_duplicateScanTask}) {
+        if (task) {
+            task->cancel();
+        }
+    }
+}
+
+void AppViewModel::clearHistory()
+{
+    setReceipts({});
+    setUninstallReceipts({});
+    m_environment.receiptStore.save(m_receipts);
+    m_environment.uninstallReceiptStore.save(m_uninstallReceipts);
+    setStatusMessage(QStringLiteral("Cleanup history cleared. Files in Trash were not changed."));
+}
+
+void AppViewModel::showTrash()
+{
+    m_environment.workspace->openFolder(Trash(m_environment.trashLocation).homeTrashFilesPath());
+}
+
+void AppViewModel::openFilesAndFoldersSettings()
+{
+    const QUrl pane(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_FilesAndFolders"));
+    if (pane.isValid()) {
+        m_environment.workspace->openPrivacySettings(pane);
+    }
+}
+
+bool AppViewModel::hasFolderAccess(const QString &folder) const
+{
+    const QString path = PathUtils::standardized(folder);
+    return std::any_of(m_approvedFolders.cbegin(), m_approvedFolders.cend(),
+                       [&](const QString &approved) { return approved == path; });
+}
+
+bool AppViewModel::canAddScanFolder(const QString &folder) const
+{
+    const QString home = PathUtils::standardized(m_environment.homeDirectory);
+    const QString homePrefix = home + QLatin1Char('/');
+    if (folder.startsWith(homePrefix)) {
+        const QString library = homePrefix + QStringLiteral("Library");
+        return folder != library && !folder.startsWith(library + QLatin1Char('/'));
+    }
+    // Outside home only a folder inside a mounted volume, never its root.
+    return PathUtils::isOnExternalVolume(folder);
+}
+
+void AppViewModel::completeWelcome()
+{
+    m_environment.folderDefaults->setBool(folderAccessSetupKey, true);
+    setShowsWelcome(false);
+}
+
+void AppViewModel::setFolderAccess(const QString &folder, bool readable)
+{
+    const QString path = PathUtils::standardized(folder);
+    if (readable) {
+        if (hasFolderAccess(path)) {
+            return;
+        }
+        QStringList folders = m_approvedFolders;
+        folders.append(path);
+        setApprovedFolders(folders);
+        saveApprovedFolders();
+        return;
+    }
+    if (!hasFolderAccess(path)) {
+        return;
+    }
+    QStringList folders = m_approvedFolders;
+    folders.removeAll(path);
+    setApprovedFolders(folders);
+    for (const TaskHandlePtr &task : {m_largeFileScanTask, m_duplicateScanTask}) {
+        if (task) {
+            task->cancel();
+        }
+    }
+    if (path == downloadsLocation() && m_scanTask) {
+        m_scanTask->cancel();
+    }
+    setSelectedLargeFilePaths({});
+    setSelectedDuplicatePaths({});
+    if (m_largeFileFolder && *m_largeFileFolder == path) {
+        setLargeFileFolder(std::nullopt);
+    }
+    if (m_duplicateFolder && *m_duplicateFolder == path) {
+        setDuplicateFolder(std::nullopt);
+    }
+    saveApprovedFolders();
+}
+
+void AppViewModel::saveApprovedFolders()
+{
+    m_environment.folderDefaults->setStringList(approvedFoldersKey, m_approvedFolders);
+}
+
+QString AppViewModel::downloadsLocation() const
+{
+    return PathUtils::standardized(m_environment.downloadsFolder);
+}

@@ -1,0 +1,207 @@
+#pragma once
+
+#include "core/BackgroundTask.h"
+#include "core/CleanupService.h"
+#include "core/Models.h"
+#include "core/ReceiptStore.h"
+#include "core/UninstallReceiptStore.h"
+#include "core/ScanService.h"
+#include "features/performance/PerformanceModels.h"
+#include "features/performance/PerformanceService.h"
+#include "features/storage/StorageModels.h"
+#include "features/storage/StorageToolsService.h"
+#include "features/storage/StorageTrashService.h"
+#include "features/uninstaller/UninstallerService.h"
+#include "platform/Trash.h"
+
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QUuid>
+
+#include <concepts>
+#include <memory>
+#include <optional>
+
+class DiagnosticsLog;
+class Pasteboard;
+class UserDefaults;
+class Workspace;
+
+// Everything the state object reaches outside itself. Tests replace any of
+// these; the application uses `standard()`.
+struct AppEnvironment final {
+    UserDefaults *folderDefaults = nullptr;
+    DiagnosticsLog *diagnostics = nullptr;
+    Workspace *workspace = nullptr;
+    Pasteboard *pasteboard = nullptr;
+    QString homeDirectory;
+    QString downloadsFolder;
+    // Where the Trash lives; "Show Trash" opens its files folder.
+    TrashLocation trashLocation = TrashLocation::standard();
+    ScanService scanService;
+    CleanupService cleanupService;
+    ReceiptStore receiptStore;
+    UninstallReceiptStore uninstallReceiptStore;
+    UninstallerService uninstallService;
+    PerformanceService performanceService;
+    StorageToolsService storageToolsService;
+    StorageTrashService storageTrashService;
+    // Wall clock, replaceable so history trimming and ages can be tested.
+    std::function<Date()> now = [] { return Date::now(); };
+
+    // The real services and platform, with the given settings store.
+    static AppEnvironment standard(UserDefaults *folderDefaults);
+};
+
+// Published members, in declaration order: type, name, setter, first value.
+#define ORVELO_PUBLISHED_MEMBERS(X)                                                                   \
+    X(SidebarDestination, destination, setDestination, SidebarDestination::overview)                  \
+    X(AppActivity, activity, setActivity, AppActivity::idle)                                          \
+    X(QList<CleanupFinding>, findings, setFindings, {})                                               \
+    X(QList<ScanIssue>, issues, setIssues, {})                                                        \
+    X(QList<CleanupReceipt>, receipts, setReceipts, {})                                               \
+    X(StorageSnapshot, storage, setStorage, {})                                                       \
+    X(ScanProgress, progress, setProgress, (ScanProgress{0, QStringLiteral("Ready")}))                \
+    X(QSet<QUuid>, selectedFindingIDs, setSelectedFindingIDs, {})                                     \
+    X(std::optional<QUuid>, inspectedFindingID, setInspectedFindingID, std::nullopt)                  \
+    X(QString, searchText, setSearchText, {})                                                         \
+    X(bool, showsCleanupConfirmation, setShowsCleanupConfirmation, false)                             \
+    X(std::optional<QString>, statusMessage, setStatusMessage, std::nullopt)                          \
+    X(std::optional<Date>, lastScanDate, setLastScanDate, std::nullopt)                               \
+    X(std::optional<QString>, cleanupScanInterruption, setCleanupScanInterruption, std::nullopt)      \
+    X(PerformanceSnapshot, performanceSnapshot, setPerformanceSnapshot, PerformanceSnapshot::empty()) \
+    X(QList<MemoryReading>, memoryHistory, setMemoryHistory, {})                                      \
+    X(QList<StartupItem>, startupItems, setStartupItems, {})                                          \
+    X(QStringList, performanceIssues, setPerformanceIssues, {})                                       \
+    X(bool, isRefreshingPerformance, setIsRefreshingPerformance, false)                               \
+    X(QList<InstalledApplication>, installedApplications, setInstalledApplications, {})               \
+    X(std::optional<InstalledApplication>, selectedApplication, setSelectedApplication, std::nullopt) \
+    X(std::optional<UninstallAnalysis>, uninstallAnalysis, setUninstallAnalysis, std::nullopt)        \
+    X(QSet<QString>, selectedLeftoverIDs, setSelectedLeftoverIDs, {})                                 \
+    X(QList<UninstallReceipt>, uninstallReceipts, setUninstallReceipts, {})                           \
+    X(bool, isScanningApplications, setIsScanningApplications, false)                                 \
+    X(bool, isAnalyzingApplication, setIsAnalyzingApplication, false)                                 \
+    X(bool, showsUninstallConfirmation, setShowsUninstallConfirmation, false)                         \
+    X(bool, showsWelcome, setShowsWelcome, false)                                                     \
+    X(QString, applicationSearch, setApplicationSearch, {})                                           \
+    X(QStringList, approvedFolders, setApprovedFolders, {})                                           \
+    X(std::optional<QString>, largeFileFolder, setLargeFileFolder, std::nullopt)                      \
+    X(QList<StorageFileItem>, largeFiles, setLargeFiles, {})                                          \
+    X(QList<StorageScanIssue>, largeFileIssues, setLargeFileIssues, {})                               \
+    X(std::optional<Date>, largeFileLastScanDate, setLargeFileLastScanDate, std::nullopt)             \
+    X(bool, isScanningLargeFiles, setIsScanningLargeFiles, false)                                     \
+    X(QSet<QString>, selectedLargeFilePaths, setSelectedLargeFilePaths, {})                           \
+    X(bool, showsLargeFileConfirmation, setShowsLargeFileConfirmation, false)                         \
+    X(std::optional<QString>, duplicateFolder, setDuplicateFolder, std::nullopt)                      \
+    X(QList<DuplicateFileGroup>, duplicateGroups, setDuplicateGroups, {})                             \
+    X(QList<StorageScanIssue>, duplicateIssues, setDuplicateIssues, {})                               \
+    X(std::optional<Date>, duplicateLastScanDate, setDuplicateLastScanDate, std::nullopt)             \
+    X(bool, isScanningDuplicates, setIsScanningDuplicates, false)                                     \
+    X(QSet<QString>, selectedDuplicatePaths, setSelectedDuplicatePaths, {})                           \
+    X(bool, showsDuplicateConfirmation, setShowsDuplicateConfirmation, false)                         \
+    X(std::optional<QString>, largeFileMessage, setLargeFileMessage, std::nullopt)                    \
+    X(std::optional<QString>, duplicateMessage, setDuplicateMessage, std::nullopt)                    \
+    X(bool, hasScannedApplications, setHasScannedApplications, false)
+
+// The one application-state object. It lives on the main thread, holds every
+// published value, and alone calls the services. Each published member has a
+// getter, a setter that notifies only on a real change, and reports through
+// the one `changed(member)` signal. Feature operations are defined beside
+// their feature (AppViewModelCleanup.cpp, features/*/AppViewModel*.cpp).
+class AppViewModel final : public QObject {
+    Q_OBJECT
+
+public:
+#define ORVELO_MEMBER_ID(Type, name, setter, initial) name,
+    enum class Member { ORVELO_PUBLISHED_MEMBERS(ORVELO_MEMBER_ID) };
+#undef ORVELO_MEMBER_ID
+
+    explicit AppViewModel(AppEnvironment environment, QObject *parent = nullptr);
+    ~AppViewModel() override;
+
+#define ORVELO_MEMBER_ACCESS(Type, name, setter, initial)                                             \
+    const Type &name() const { return m_##name; }                                                     \
+    void setter(Type value) { publish(m_##name, std::move(value), Member::name); }
+    ORVELO_PUBLISHED_MEMBERS(ORVELO_MEMBER_ACCESS)
+#undef ORVELO_MEMBER_ACCESS
+
+    // Core and folder access.
+    void clearHistory();
+    void showTrash();
+    void openFilesAndFoldersSettings();
+    bool hasFolderAccess(const QString &folder) const;
+    bool canAddScanFolder(const QString &folder) const;
+    void completeWelcome();
+    void setFolderAccess(const QString &folder, bool readable);
+    QString homeDirectory() const { return m_environment.homeDirectory; }
+    DiagnosticsLog &diagnostics() const { return *m_environment.diagnostics; }
+
+    // Clean-up.
+    void runScan();
+    void cancelScan();
+    void setSelected(const CleanupFinding &finding, bool selected);
+    void setCategory(CleanupCategory category, bool selected);
+    void selectRecommended();
+    void clearSelection();
+    void performCleanup();
+    void copyPath(const CleanupFinding &finding);
+    void reveal(const CleanupFinding &finding);
+
+    bool isScanning() const { return m_activity == AppActivity::scanning; }
+    bool isCleaning() const { return m_activity == AppActivity::cleaning; }
+    qsizetype selectedCount() const { return m_selectedFindingIDs.size(); }
+    qint64 totalFoundBytes() const;
+    qint64 recommendedBytes() const;
+    qint64 selectedBytes() const;
+    std::optional<CleanupFinding> inspectedFinding() const;
+    QList<CleanupFinding> filteredFindings() const;
+    QList<CleanupFinding> findings(CleanupCategory category) const;
+    QList<RemovalReviewItem> cleanupRemovalReviewItems() const;
+
+    // Whether a scan task is held (tests and the withdrawal rule look at it).
+    bool hasScanTask() const { return m_scanTask != nullptr; }
+
+    // Storage tools (features/storage/AppViewModelStorage.cpp).
+
+    // Application uninstaller (features/uninstaller/AppViewModelUninstall.cpp).
+
+    // Performance overview (features/performance/AppViewModelPerformance.cpp).
+
+Q_SIGNALS:
+    void changed(AppViewModel::Member member);
+
+private:
+    template <typename T>
+    void publish(T &field, T value, Member member)
+    {
+        if constexpr (std::equality_comparable<T>) {
+            if (field == value) {
+                return;
+            }
+        }
+        field = std::move(value);
+        Q_EMIT changed(member);
+    }
+
+    void finishScan(const TaskHandlePtr &task, std::optional<ScanReport> report);
+    void finishCleanup(const CleanupReceipt &receipt, const QList<QUuid> &handedIDs);
+    void saveApprovedFolders();
+    QString downloadsLocation() const;
+
+    // Storage tools, private.
+
+    // Application uninstaller, private.
+
+    // Performance overview, private.
+
+#define ORVELO_MEMBER_FIELD(Type, name, setter, initial) Type m_##name = initial;
+    ORVELO_PUBLISHED_MEMBERS(ORVELO_MEMBER_FIELD)
+#undef ORVELO_MEMBER_FIELD
+
+    AppEnvironment m_environment;
+    QList<QList<ResourceProcess>> m_recentProcessSamples;
+    TaskHandlePtr m_scanTask;
+    TaskHandlePtr m_largeFileScanTask;
+    TaskHandlePtr m_duplicateScanTask;
+};
