@@ -1,0 +1,27 @@
+#include "core/CleanupSafetyError.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+constexpr std::array messages{
+    std::pair{CleanupSafetyError::symbolicLink, u"Skipped a symbolic link for safety."},
+    std::pair{CleanupSafetyError::missing, u"The item no longer exists."},
+    std::pair{CleanupSafetyError::unsupportedType,
+              u"The file type is not approved for this cleanup category."},
+    std::pair{CleanupSafetyError::outsideAllowedLocation,
+              u"The item is outside Orvelo\u2019s approved cleanup locations."},
+};
+
+} // namespace
+
+QString description(CleanupSafetyError error)
+{
+    for (const auto &[entry, message] : messages) {
+        if (entry == error) {
+            return QString::fromUtf16(message);
+        }
+    }
+    return {};
+}
