@@ -1,0 +1,80 @@
+#pragma once
+
+#include "platform/FileStat.h"
+#include "platform/PlatformError.h"
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+// Where the Trash folders are. Injected so tests never reach the real one.
+struct TrashLocation final {
+    // The home Trash is dataHome + "/Trash".
+    QString dataHome;
+    // The top folder of the volume that holds `folder` (on `device`), for
+    // items that are not on the home Trash's volume. Default: the highest
+    // folder above it on the same device.
+    std::function<QString(const QString &folder, quint64 device)> topDirectory;
+
+    // $XDG_DATA_HOME, else ~/.local/share, and the mount point lookup.
+    static TrashLocation standard();
+};
+
+// What the caller's check sees: the item as it is just before the move.
+struct TrashCandidate final {
+    QString path;
+    FileStat stat;
+};
+
+// Returns the caller's own sentence to refuse the item, or nothing to let it go.
+using TrashCheck = std::function<std::optional<QString>(const TrashCandidate &)>;
+
+enum class TrashFailure {
+    none,
+    outsideAllowedRoot,
+    // The item or a folder between the root and the item is a link.
+    symbolicLink,
+    missing,
+    // The item's values could not be read.
+    unreadable,
+    refused,
+    // The item moved was not the one checked; it was put back.
+    changed,
+    moveFailed,
+};
+
+struct TrashResult final {
+    TrashFailure failure = TrashFailure::none;
+    // Absolute, inside a Trash "files" folder. Set on success, and on
+    // `changed` when the item could not be put back and stays in the Trash.
+    QString trashedPath;
+    // For a refusal the check's sentence; otherwise a description.
+    QString message;
+    // The system's error behind `missing`, `unreadable` and `moveFailed`.
+    std::optional<PlatformError> error;
+
+    bool succeeded() const { return failure == TrashFailure::none; }
+};
+
+// Our own freedesktop.org Trash. Only ever renames: an item that cannot be
+// renamed into a Trash on its own volume is not moved at all.
+class Trash final {
+public:
+    explicit Trash(TrashLocation location = TrashLocation::standard());
+
+    // Moves the item at `itemPath`, which must lie strictly inside
+    // `allowedRoot` (both standardized). The root is opened as named; every
+    // folder below it is opened without following links, so a link swapped
+    // in after a scan cannot redirect the move. `check` sees the item's
+    // values just before the move; after the move they are compared again
+    // and a different item is moved back.
+    TrashResult moveToTrash(const QString &allowedRoot, const QString &itemPath,
+                            const TrashCheck &check = {}) const;
+
+    // The home Trash's "files" folder ("Show Trash"); it may not exist yet.
+    QString homeTrashFilesPath() const;
+
+private:
+    TrashLocation m_location;
+};

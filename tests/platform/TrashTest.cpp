@@ -1,0 +1,423 @@
+#include "platform/Trash.h"
+
+#include "platform/PathUtils.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QRegularExpression>
+#include <QTemporaryDir>
+
+#include <fcntl.h>
+#include <sys/inotify.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+using testsupport::TempHome;
+using testsupport::TreeEntry;
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
+}
+
+bool exists(const QString &path)
+{
+    struct ::stat values {};
+    return ::lstat(QFile::encodeName(path).constData(), &values) == 0;
+}
+
+int modeOf(const QString &path)
+{
+    struct ::stat values {};
+    return ::lstat(QFile::encodeName(path).constData(), &values) == 0 ? int(values.st_mode & 07777) : -1;
+}
+
+QStringList entries(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                                  QDir::Name);
+}
+
+Trash homeTrash(const QString &dataHome)
+{
+    TrashLocation location;
+    location.dataHome = dataHome;
+    location.topDirectory = [](const QString &, quint64) {
+        ADD_FAILURE() << "the item should go to the home Trash";
+        return QString();
+    };
+    return Trash(location);
+}
+
+// A folder on another device than /tmp, for a data home that is not on the
+// items' volume. Tests that need one are skipped without it.
+std::unique_ptr<QTemporaryDir> otherDeviceFolder()
+{
+    auto folder = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/orvelo-test-XXXXXX"));
+    struct ::stat shm {};
+    struct ::stat tmp {};
+    if (!folder->isValid() || ::stat("/dev/shm", &shm) != 0
+        || ::stat(QFile::encodeName(QDir::tempPath()).constData(), &tmp) != 0 || shm.st_dev == tmp.st_dev) {
+        return nullptr;
+    }
+    return folder;
+}
+
+class TrashTest : public ::testing::Test {
+protected:
+    QString root() const { return m_home.filePath(QStringLiteral("root")); }
+    QString dataHome() const { return m_home.filePath(QStringLiteral("data/share")); }
+    QString item(const char *relative) const { return root() + QLatin1Char('/') + QString::fromUtf8(relative); }
+    QString trashFiles() const { return dataHome() + QStringLiteral("/Trash/files"); }
+    QString trashInfo() const { return dataHome() + QStringLiteral("/Trash/info"); }
+
+    TempHome m_home;
+};
+
+TEST_F(TrashTest, MovesIntoAHomeTrashCreatedWhenTheDataFolderIsMissing)
+{
+    testsupport::makeTree(root(), {
+        {QStringLiteral("a file ü.log"), 0, std::nullopt, false, {}, QByteArray("content")},
+        {QStringLiteral("Tool.app/Contents/Info.plist"), 10},
+        {QStringLiteral("sub/deeper/x.txt"), 3},
+    });
+    ASSERT_FALSE(exists(m_home.filePath(QStringLiteral("data"))));
+    const Trash trash = homeTrash(dataHome());
+    EXPECT_EQ(trash.homeTrashFilesPath(), trashFiles());
+
+    const QDateTime before = QDateTime::currentDateTime().addSecs(-1);
+    const TrashResult moved = trash.moveToTrash(root(), item("a file ü.log"));
+    ASSERT_TRUE(moved.succeeded()) << moved.message.toStdString();
+    EXPECT_EQ(moved.trashedPath, trashFiles() + QStringLiteral("/a file ü.log"));
+    EXPECT_EQ(readAll(moved.trashedPath), QByteArray("content"));
+    EXPECT_FALSE(exists(item("a file ü.log")));
+    for (const char *folder : {"data", "data/share", "data/share/Trash", "data/share/Trash/files",
+                               "data/share/Trash/info"}) {
+        EXPECT_EQ(modeOf(m_home.filePath(QString::fromUtf8(folder))), 0700) << folder;
+    }
+
+    const QList<QByteArray> lines = readAll(trashInfo() + QStringLiteral("/a file ü.log.trashinfo")).split('\n');
+    ASSERT_GE(lines.size(), 3);
+    EXPECT_EQ(lines[0], QByteArray("[Trash Info]"));
+    EXPECT_EQ(lines[1], QByteArray("Path=" + QFile::encodeName(root()) + "/a%20file%20%C3%BC.log"));
+    ASSERT_TRUE(lines[2].startsWith("DeletionDate="));
+    const QString date = QString::fromUtf8(lines[2].mid(13));
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\d{4}-\\d\\d-\\d\\dT\\d\\d:\\d\\d:\\d\\d$")).match(date).hasMatch());
+    const QDateTime deleted = QDateTime::fromString(date, Qt::ISODate);
+    EXPECT_GE(deleted, before);
+    EXPECT_LE(deleted, QDateTime::currentDateTime());
+
+    // Folders and items below sub-folders go the same way.
+    for (const char *relative : {"Tool.app", "sub/deeper/x.txt"}) {
+        const FileStat original = *readFileStat(item(relative)).stat;
+        const TrashResult result = trash.moveToTrash(root(), item(relative));
+        ASSERT_TRUE(result.succeeded()) << relative << result.message.toStdString();
+        EXPECT_TRUE(PathUtils::isStrictlyInside(result.trashedPath, trashFiles()));
+        EXPECT_EQ(readFileStat(result.trashedPath).stat->inode, original.inode);
+        EXPECT_FALSE(exists(item(relative)));
+    }
+    EXPECT_TRUE(exists(trashFiles() + QStringLiteral("/Tool.app/Contents/Info.plist")));
+}
+
+TEST_F(TrashTest, TheInfoFileIsWrittenBeforeTheItemMoves)
+{
+    testsupport::makeTree(root(), {{QStringLiteral("first.log"), 1}, {QStringLiteral("second.log"), 1}});
+    const Trash trash = homeTrash(dataHome());
+    ASSERT_TRUE(trash.moveToTrash(root(), item("first.log")).succeeded());
+
+    const int watcher = ::inotify_init1(IN_NONBLOCK | IN_CLOEXEC);
+    ASSERT_GE(watcher, 0);
+    const int info = ::inotify_add_watch(watcher, QFile::encodeName(trashInfo()).constData(), IN_CREATE);
+    const int files = ::inotify_add_watch(watcher, QFile::encodeName(trashFiles()).constData(), IN_MOVED_TO);
+    ASSERT_TRUE(trash.moveToTrash(root(), item("second.log")).succeeded());
+
+    alignas(inotify_event) char buffer[4096];
+    const ssize_t size = ::read(watcher, buffer, sizeof buffer);
+    ::close(watcher);
+    std::vector<std::pair<int, QByteArray>> events;
+    for (ssize_t offset = 0; offset < size;) {
+        const auto *event = reinterpret_cast<const inotify_event *>(buffer + offset);
+        events.emplace_back(event->wd, QByteArray(event->name));
+        offset += ssize_t(sizeof(inotify_event) + event->len);
+    }
+    ASSERT_EQ(events.size(), 2u);
+    EXPECT_EQ(events[0], std::pair(info, QByteArray("second.log.trashinfo")));
+    EXPECT_EQ(events[1], std::pair(files, QByteArray("second.log")));
+}
+
+TEST_F(TrashTest, CollisionsGetNewNamesAndNothingInTheTrashIsOverwritten)
+{
+    testsupport::makeTree(root(), {
+        {QStringLiteral("a/same.log"), 0, std::nullopt, false, {}, QByteArray("a")},
+        {QStringLiteral("b/same.log"), 0, std::nullopt, false, {}, QByteArray("b")},
+        {QStringLiteral("c/same"), 0, std::nullopt, false, {}, QByteArray("c")},
+    });
+    // An earlier trashed item, and a stray item without an info file.
+    testsupport::makeTree(dataHome() + QStringLiteral("/Trash"), {
+        {QStringLiteral("files/same.log"), 0, std::nullopt, false, {}, QByteArray("old")},
+        {QStringLiteral("info/same.log.trashinfo"), 0, std::nullopt, false, {}, QByteArray("old info")},
+        {QStringLiteral("files/same 2.log"), 0, std::nullopt, false, {}, QByteArray("stray")},
+        {QStringLiteral("files/same"), 0, std::nullopt, false, {}, QByteArray("old plain")},
+    });
+    const Trash trash = homeTrash(dataHome());
+    const struct {
+        const char *item;
+        const char *trashedName;
+    } cases[] = {{"a/same.log", "same 3.log"}, {"b/same.log", "same 4.log"}, {"c/same", "same 2"}};
+    for (const auto &entry : cases) {
+        const TrashResult result = trash.moveToTrash(root(), item(entry.item));
+        ASSERT_TRUE(result.succeeded()) << entry.item;
+        EXPECT_EQ(result.trashedPath, trashFiles() + QLatin1Char('/') + QString::fromUtf8(entry.trashedName));
+        EXPECT_EQ(readAll(result.trashedPath), QByteArray(entry.item).left(1));
+        const QByteArray info = readAll(trashInfo() + QLatin1Char('/') + QString::fromUtf8(entry.trashedName)
+                                        + QStringLiteral(".trashinfo"));
+        EXPECT_TRUE(info.contains(QByteArray("Path=" + QFile::encodeName(item(entry.item)) + '\n'))) << info.constData();
+    }
+    EXPECT_EQ(readAll(trashFiles() + QStringLiteral("/same.log")), QByteArray("old"));
+    EXPECT_EQ(readAll(trashInfo() + QStringLiteral("/same.log.trashinfo")), QByteArray("old info"));
+    EXPECT_EQ(readAll(trashFiles() + QStringLiteral("/same 2.log")), QByteArray("stray"));
+    EXPECT_EQ(readAll(trashFiles() + QStringLiteral("/same")), QByteArray("old plain"));
+    // The name that lost to the stray item left no info file behind.
+    EXPECT_EQ(entries(trashInfo()),
+              QStringList({QStringLiteral("same 2.trashinfo"), QStringLiteral("same 3.log.trashinfo"),
+                           QStringLiteral("same 4.log.trashinfo"), QStringLiteral("same.log.trashinfo")}));
+}
+
+TEST_F(TrashTest, LongNamesAreShortenedToFitTheInfoFile)
+{
+    const QString name = QString(QStringLiteral("é")).repeated(120) + QStringLiteral("xxxxxx.log");
+    ASSERT_EQ(name.toUtf8().size(), 250);
+    testsupport::makeTree(root(), {{name, 1}});
+    const TrashResult result = homeTrash(dataHome()).moveToTrash(root(), root() + QLatin1Char('/') + name);
+    ASSERT_TRUE(result.succeeded()) << result.message.toStdString();
+    const QString trashed = PathUtils::lastComponent(result.trashedPath);
+    EXPECT_TRUE(trashed.endsWith(QStringLiteral(".log")));
+    EXPECT_LE(QByteArray(trashed.toUtf8() + ".trashinfo").size(), 255);
+    EXPECT_TRUE(exists(trashInfo() + QLatin1Char('/') + trashed + QStringLiteral(".trashinfo")));
+}
+
+TEST_F(TrashTest, PathsOutsideTheAllowedRootAreRefused)
+{
+    testsupport::makeTree(m_home.path(), {
+        {QStringLiteral("root/inside/a.log"), 1},
+        {QStringLiteral("outside/a.log"), 1},
+        {QStringLiteral("rootX/a.log"), 1},
+    });
+    const Trash trash = homeTrash(dataHome());
+    const QString cases[] = {
+        item("inside/../../outside/a.log"),
+        root(),
+        root() + QStringLiteral("/"),
+        m_home.filePath(QStringLiteral("rootX/a.log")),
+        QStringLiteral("root/inside/a.log"),
+    };
+    for (const QString &path : cases) {
+        const TrashResult result = trash.moveToTrash(root(), path);
+        EXPECT_EQ(result.failure, TrashFailure::outsideAllowedRoot) << path.toStdString();
+        EXPECT_FALSE(result.message.isEmpty());
+        EXPECT_TRUE(result.trashedPath.isEmpty());
+    }
+    EXPECT_EQ(trash.moveToTrash(QStringLiteral("relative"), QStringLiteral("relative/a")).failure,
+              TrashFailure::outsideAllowedRoot);
+    EXPECT_TRUE(exists(m_home.filePath(QStringLiteral("outside/a.log"))));
+    EXPECT_TRUE(exists(m_home.filePath(QStringLiteral("rootX/a.log"))));
+    EXPECT_FALSE(exists(dataHome()));
+}
+
+TEST_F(TrashTest, LinksSwappedInAfterTheScanAreRefused)
+{
+    testsupport::makeTree(m_home.path(), {
+        {QStringLiteral("root/sub/deeper/file.log"), 1},
+        {QStringLiteral("root/target.log"), 1},
+        {QStringLiteral("root/link.log"), 0, std::nullopt, false, QStringLiteral("target.log")},
+        {QStringLiteral("elsewhere/deeper/file.log"), 1},
+    });
+    // After the scan, the folder "sub" becomes a link to another place that
+    // holds the same names.
+    ASSERT_TRUE(QDir(root()).rename(QStringLiteral("sub"), QStringLiteral("sub-old")));
+    ASSERT_EQ(::symlink("../elsewhere", QFile::encodeName(item("sub")).constData()), 0);
+
+    const Trash trash = homeTrash(dataHome());
+    for (const char *relative : {"sub/deeper/file.log", "sub/deeper", "link.log"}) {
+        const TrashResult result = trash.moveToTrash(root(), item(relative));
+        EXPECT_EQ(result.failure, TrashFailure::symbolicLink) << relative;
+        EXPECT_FALSE(result.message.isEmpty());
+    }
+    EXPECT_TRUE(exists(m_home.filePath(QStringLiteral("elsewhere/deeper/file.log"))));
+    EXPECT_TRUE(exists(item("link.log")));
+    EXPECT_TRUE(exists(item("target.log")));
+    EXPECT_TRUE(entries(trashFiles()).isEmpty());
+}
+
+TEST_F(TrashTest, MissingItemsCarryTheSystemError)
+{
+    testsupport::makeTree(root(), {{QStringLiteral("file"), 1}});
+    const Trash trash = homeTrash(dataHome());
+    for (const char *relative : {"gone.log", "gone/deeper.log", "file/below"}) {
+        const TrashResult result = trash.moveToTrash(root(), item(relative));
+        EXPECT_EQ(result.failure, TrashFailure::missing) << relative;
+        ASSERT_TRUE(result.error.has_value()) << relative;
+        EXPECT_EQ(result.message, result.error->description);
+    }
+    const TrashResult gone = trash.moveToTrash(root(), item("gone.log"));
+    EXPECT_EQ(gone.error->code, PlatformError::fileReadNoSuchFile);
+    EXPECT_EQ(trash.moveToTrash(m_home.filePath(QStringLiteral("no-root")),
+                                m_home.filePath(QStringLiteral("no-root/a"))).failure,
+              TrashFailure::missing);
+}
+
+TEST_F(TrashTest, TheCallersCheckSeesTheItemAndMayRefuseIt)
+{
+    testsupport::makeTree(root(), {{QStringLiteral("big.iso"), 1234}});
+    std::optional<TrashCandidate> seen;
+    const TrashResult result = homeTrash(dataHome()).moveToTrash(
+        root(), item("sub/../big.iso"), [&](const TrashCandidate &candidate) -> std::optional<QString> {
+            seen = candidate;
+            return QStringLiteral("The file changed after the scan. Scan again before moving it.");
+        });
+    EXPECT_EQ(result.failure, TrashFailure::refused);
+    EXPECT_EQ(result.message, QStringLiteral("The file changed after the scan. Scan again before moving it."));
+    ASSERT_TRUE(seen.has_value());
+    EXPECT_EQ(seen->path, item("big.iso"));
+    EXPECT_EQ(seen->stat.type, FileType::regular);
+    EXPECT_EQ(seen->stat.size, 1234);
+    EXPECT_EQ(seen->stat.inode, readFileStat(item("big.iso")).stat->inode);
+    EXPECT_TRUE(exists(item("big.iso")));
+    EXPECT_TRUE(entries(trashInfo()).isEmpty());
+}
+
+TEST_F(TrashTest, AnItemThatChangesBetweenCheckAndMoveIsPutBack)
+{
+    testsupport::makeTree(root(), {
+        {QStringLiteral("grows.log"), 0, std::nullopt, false, {}, QByteArray("12345")},
+        {QStringLiteral("swapped.log"), 0, std::nullopt, false, {}, QByteArray("old")},
+        {QStringLiteral("replacement"), 0, std::nullopt, false, {}, QByteArray("new")},
+    });
+    const Trash trash = homeTrash(dataHome());
+    const struct {
+        const char *item;
+        std::function<void()> change;
+        QByteArray content;
+    } cases[] = {
+        {"grows.log", [&] {
+             QFile file(item("grows.log"));
+             ASSERT_TRUE(file.open(QIODevice::Append));
+             file.write("678");
+         }, QByteArray("12345678")},
+        {"swapped.log", [&] { ASSERT_EQ(::rename(QFile::encodeName(item("replacement")).constData(),
+                                                 QFile::encodeName(item("swapped.log")).constData()), 0); },
+         QByteArray("new")},
+    };
+    for (const auto &entry : cases) {
+        const TrashResult result = trash.moveToTrash(root(), item(entry.item), [&](const TrashCandidate &) {
+            entry.change();
+            return std::optional<QString>();
+        });
+        EXPECT_EQ(result.failure, TrashFailure::changed) << entry.item;
+        EXPECT_FALSE(result.message.isEmpty());
+        EXPECT_TRUE(result.trashedPath.isEmpty());
+        EXPECT_EQ(readAll(item(entry.item)), entry.content) << entry.item;
+    }
+    EXPECT_TRUE(entries(trashFiles()).isEmpty());
+    EXPECT_TRUE(entries(trashInfo()).isEmpty());
+}
+
+TEST_F(TrashTest, ItemsOnAnotherVolumeUseThatVolumesTrash)
+{
+    const std::unique_ptr<QTemporaryDir> otherDevice = otherDeviceFolder();
+    if (!otherDevice) {
+        GTEST_SKIP() << "needs /dev/shm on its own device";
+    }
+    const QString uid = QString::number(::getuid());
+    // Relative to the volume's top folder: what to prepare, where the item lands.
+    const struct {
+        const char *name;
+        std::function<void(const QString &volume)> prepare;
+        QString trashFolder;
+    } cases[] = {
+        {"no shared folder", [](const QString &) {}, QStringLiteral(".Trash-") + uid},
+        {"sticky shared folder", [](const QString &volume) {
+             ASSERT_TRUE(QDir().mkpath(volume + QStringLiteral("/.Trash")));
+             ASSERT_EQ(::chmod(QFile::encodeName(volume + QStringLiteral("/.Trash")).constData(), 01777), 0);
+         }, QStringLiteral(".Trash/") + uid},
+        {"shared folder without sticky bit", [](const QString &volume) {
+             ASSERT_TRUE(QDir().mkpath(volume + QStringLiteral("/.Trash")));
+             ASSERT_EQ(::chmod(QFile::encodeName(volume + QStringLiteral("/.Trash")).constData(), 0777), 0);
+         }, QStringLiteral(".Trash-") + uid},
+        {"shared folder is a link", [](const QString &volume) {
+             ASSERT_TRUE(QDir().mkpath(volume + QStringLiteral("/sticky")));
+             ASSERT_EQ(::chmod(QFile::encodeName(volume + QStringLiteral("/sticky")).constData(), 01777), 0);
+             ASSERT_EQ(::symlink("sticky", QFile::encodeName(volume + QStringLiteral("/.Trash")).constData()), 0);
+         }, QStringLiteral(".Trash-") + uid},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        TempHome volumeHome;
+        const QString volume = volumeHome.path();
+        testsupport::makeTree(volume, {{QStringLiteral("root/data/item.bin"), 7}});
+        entry.prepare(volume);
+        const quint64 device = readFileStat(volume).stat->device;
+
+        TrashLocation location;
+        location.dataHome = otherDevice->path();
+        QString askedFolder;
+        location.topDirectory = [&](const QString &folder, quint64 askedDevice) {
+            askedFolder = folder;
+            EXPECT_EQ(askedDevice, device);
+            return volume;
+        };
+        const TrashResult result = Trash(location).moveToTrash(volume + QStringLiteral("/root"),
+                                                               volume + QStringLiteral("/root/data/item.bin"));
+        ASSERT_TRUE(result.succeeded()) << result.message.toStdString();
+        EXPECT_EQ(askedFolder, volume + QStringLiteral("/root/data"));
+        const QString trashFolder = volume + QLatin1Char('/') + entry.trashFolder;
+        EXPECT_EQ(result.trashedPath, trashFolder + QStringLiteral("/files/item.bin"));
+        EXPECT_TRUE(exists(trashFolder + QStringLiteral("/info/item.bin.trashinfo")));
+        EXPECT_EQ(modeOf(trashFolder), 0700);
+        EXPECT_FALSE(exists(otherDevice->filePath(QStringLiteral("Trash"))));
+    }
+}
+
+TEST_F(TrashTest, AMoveThatCannotBeARenameFailsAndNothingIsCopied)
+{
+    const std::unique_ptr<QTemporaryDir> otherDevice = otherDeviceFolder();
+    if (!otherDevice) {
+        GTEST_SKIP() << "needs /dev/shm on its own device";
+    }
+    testsupport::makeTree(otherDevice->path(), {{QStringLiteral("root/item.bin"), 7}});
+    // A wrong top folder puts the Trash on another volume than the item.
+    TrashLocation location;
+    location.dataHome = dataHome();
+    location.topDirectory = [&](const QString &, quint64) { return m_home.path(); };
+    const TrashResult result = Trash(location).moveToTrash(otherDevice->filePath(QStringLiteral("root")),
+                                                           otherDevice->filePath(QStringLiteral("root/item.bin")));
+    EXPECT_EQ(result.failure, TrashFailure::moveFailed);
+    ASSERT_TRUE(result.error.has_value());
+    ASSERT_NE(result.error->underlyingError(), nullptr);
+    EXPECT_EQ(result.error->underlyingError()->code, EXDEV);
+    EXPECT_TRUE(result.message.contains(QStringLiteral("another volume"))) << result.message.toStdString();
+    EXPECT_TRUE(exists(otherDevice->filePath(QStringLiteral("root/item.bin"))));
+    const QString volumeTrash = m_home.filePath(QStringLiteral(".Trash-")) + QString::number(::getuid());
+    EXPECT_TRUE(entries(volumeTrash + QStringLiteral("/files")).isEmpty());
+    EXPECT_TRUE(entries(volumeTrash + QStringLiteral("/info")).isEmpty());
+}
+
+TEST(TrashLocationTest, StandardLocationFollowsXdgDataHome)
+{
+    // The test main points XDG_DATA_HOME into the temporary home.
+    const TrashLocation location = TrashLocation::standard();
+    EXPECT_EQ(location.dataHome, testsupport::processHome() + QStringLiteral("/.local/share"));
+    EXPECT_TRUE(location.topDirectory);
+    EXPECT_EQ(Trash(location).homeTrashFilesPath(),
+              testsupport::processHome() + QStringLiteral("/.local/share/Trash/files"));
+    EXPECT_EQ(location.topDirectory(QStringLiteral("/proc/self"), readFileStat(QStringLiteral("/proc")).stat->device),
+              QStringLiteral("/proc"));
+}
+
+} // namespace
