@@ -1,0 +1,27 @@
+#include "features/uninstaller/UninstallSafetyError.h"
+
+#include <array>
+#include <utility>
+
+namespace {
+
+constexpr std::array sentences{
+    std::pair{UninstallSafetyError::symbolicLink, u"Skipped a symbolic link for safety."},
+    std::pair{UninstallSafetyError::missing, u"The item no longer exists."},
+    std::pair{UninstallSafetyError::applicationChanged,
+              u"The selected app changed since it was scanned. Scan again before removing it."},
+    std::pair{UninstallSafetyError::outsideApprovedLocation,
+              u"This item is outside the app\u2019s approved removal locations."},
+};
+
+} // namespace
+
+QString errorDescription(UninstallSafetyError error)
+{
+    for (const auto &[candidate, sentence] : sentences) {
+        if (candidate == error) {
+            return QString::fromUtf16(sentence);
+        }
+    }
+    return {};
+}
