@@ -18,12 +18,6 @@
 using namespace Qt::StringLiterals;
 using testsupport::makeTree;
 
-// Readable failure output for texts.
-static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const auto moved = u"Moved to Trash"_s;

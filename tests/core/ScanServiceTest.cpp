@@ -20,12 +20,6 @@ using namespace Qt::StringLiterals;
 using testsupport::makeTree;
 using testsupport::TreeEntry;
 
-// Readable failure output for texts and lists of texts.
-static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 namespace {
 
 const QDateTime fixedNow(QDate(2025, 6, 15), QTime(12, 0), Qt::UTC);

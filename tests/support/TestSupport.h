@@ -9,6 +9,11 @@
 #include <memory>
 #include <optional>
 
+#include <ostream>
+
+// Readable QString values in test failure messages.
+inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+
 namespace testsupport {
 
 // Prepares the process before any test: temporary HOME and XDG folders, UTC,

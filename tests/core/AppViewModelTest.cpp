@@ -1,0 +1,403 @@
+#include "support/AppFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+using testsupport::AppFixture;
+using testsupport::daysAgo;
+using Member = AppViewModel::Member;
+
+namespace {
+
+const QString approvedKey = QStringLiteral("orvelo.approvedScanFolders.v2");
+const QString setupKey = QStringLiteral("orvelo.folderAccessSetup.v2");
+
+// One finding in each category, two of them recommended.
+void makeCleanupHome(const AppFixture &fixture)
+{
+    testsupport::makeTree(fixture.homePath(), {
+        {QStringLiteral("Library/Developer/Xcode/DerivedData/App-abcdefghijklmnop/Build/a.o"), 5000},
+        {QStringLiteral("Library/Logs/DiagnosticReports/old.crash"), 2000, daysAgo(20)},
+        {QStringLiteral("Library/Logs/old.log"), 70'000, daysAgo(40)},
+        {QStringLiteral("Downloads/setup.dmg"), 11 * 1024 * 1024, daysAgo(100)},
+    });
+}
+
+void waitUntilIdle(const AppViewModel &model)
+{
+    QTRY_VERIFY_WITH_TIMEOUT(model.activity() == AppActivity::idle, 20'000);
+}
+
+QStringList names(const QList<CleanupFinding> &findings)
+{
+    QStringList result;
+    for (const CleanupFinding &finding : findings) {
+        result.append(finding.displayName);
+    }
+    return result;
+}
+
+CleanupReceipt receiptAt(double seconds)
+{
+    return CleanupReceipt{QUuid::createUuid(), Date::fromSecondsSinceReferenceDate(seconds), {}};
+}
+
+} // namespace
+
+TEST(AppViewModelStartTest, FirstStartReadsEverythingAndStartsNothing)
+{
+    AppFixture fixture;
+    ReceiptStore(fixture.path(QStringLiteral(".local/share"))).save({receiptAt(10), receiptAt(30), receiptAt(20)});
+    fixture.defaults.setValue(approvedKey, QJsonArray{fixture.path(QStringLiteral("Movies/")),
+                                                      fixture.path(QStringLiteral("Pictures/../Movies"))});
+    AppEnvironment environment = fixture.environment();
+    environment.scanService.readVolume = [](const QString &) { return VolumeCapacity{100, 400}; };
+    AppViewModel model(environment);
+
+    ASSERT_EQ(model.receipts().size(), 3);
+    EXPECT_EQ(model.receipts().first().createdAt.secondsSinceReferenceDate, 30);
+    EXPECT_TRUE(model.uninstallReceipts().isEmpty());
+    EXPECT_EQ(model.storage().available, 100);
+    EXPECT_EQ(model.storage().total, 400);
+    // Both stored spellings stay, standardized to one path.
+    EXPECT_EQ(model.approvedFolders(), QStringList(2, fixture.path(QStringLiteral("Movies"))));
+    EXPECT_TRUE(model.showsWelcome());
+    EXPECT_EQ(model.destination(), SidebarDestination::overview);
+    EXPECT_EQ(model.progress().message, QStringLiteral("Ready"));
+    EXPECT_FALSE(model.hasScanTask());
+    EXPECT_EQ(fixture.eventLines(), QStringList{QStringLiteral("launch started")});
+}
+
+TEST(AppViewModelStartTest, StoredValuesOfTheWrongTypeReadAsNothing)
+{
+    AppFixture fixture;
+    fixture.defaults.setValue(approvedKey, QJsonValue(fixture.homePath()));
+    fixture.defaults.setValue(setupKey, QJsonValue(true));
+    const auto model = fixture.makeViewModel();
+    EXPECT_TRUE(model->approvedFolders().isEmpty());
+    EXPECT_FALSE(model->showsWelcome());
+}
+
+TEST(AppViewModelFolderAccessTest, ApproveAndWithdrawRewriteOnlyOnRealChange)
+{
+    AppFixture fixture;
+    const QString movies = fixture.path(QStringLiteral("Movies"));
+    fixture.defaults.setValue(approvedKey, QJsonArray{QString(movies + QLatin1Char('/')), QString(movies + QStringLiteral("/./"))});
+    const auto model = fixture.makeViewModel();
+    QSignalSpy writes(&fixture.defaults, &UserDefaults::valueChanged);
+
+    EXPECT_TRUE(model->hasFolderAccess(movies + QStringLiteral("/.")));
+    EXPECT_FALSE(model->hasFolderAccess(fixture.path(QStringLiteral("movies"))));
+    model->setFolderAccess(movies, true);
+    model->setFolderAccess(fixture.path(QStringLiteral("Documents")), false);
+    EXPECT_EQ(writes.count(), 0);
+
+    model->setLargeFileFolder(movies);
+    model->setDuplicateFolder(fixture.path(QStringLiteral("Pictures")));
+    model->setSelectedLargeFilePaths({QStringLiteral("/elsewhere/a")});
+    model->setSelectedDuplicatePaths({QStringLiteral("/elsewhere/b")});
+    model->setFolderAccess(movies + QLatin1Char('/'), false);
+    EXPECT_TRUE(model->approvedFolders().isEmpty());
+    EXPECT_FALSE(model->largeFileFolder());
+    EXPECT_EQ(model->duplicateFolder(), fixture.path(QStringLiteral("Pictures")));
+    EXPECT_TRUE(model->selectedLargeFilePaths().isEmpty());
+    EXPECT_TRUE(model->selectedDuplicatePaths().isEmpty());
+    EXPECT_EQ(fixture.defaults.stringListValue(approvedKey), QStringList());
+
+    model->setFolderAccess(fixture.path(QStringLiteral("Pictures/")), true);
+    EXPECT_EQ(fixture.defaults.stringListValue(approvedKey), QStringList{fixture.path(QStringLiteral("Pictures"))});
+    EXPECT_EQ(writes.count(), 2);
+}
+
+TEST(AppViewModelFolderAccessTest, WhichFoldersMayBeAdded)
+{
+    AppFixture fixture;
+    const auto model = fixture.makeViewModel();
+    const QString home = fixture.homePath();
+    const struct {
+        QString path;
+        bool allowed;
+    } cases[] = {
+        {home, false},
+        {home + QStringLiteral("/Library"), false},
+        {home + QStringLiteral("/Library/Caches"), false},
+        {home + QStringLiteral("/LibraryBackup"), true},
+        {home + QStringLiteral("/Projects"), true},
+        {QStringLiteral("/tmp"), false},
+        {QStringLiteral("/"), false},
+        {QStringLiteral("/media"), false},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(model->canAddScanFolder(c.path), c.allowed) << c.path.toStdString();
+    }
+}
+
+TEST(AppViewModelFolderAccessTest, WelcomeTrashAndSettingsGoThroughThePlatform)
+{
+    AppFixture fixture;
+    const auto model = fixture.makeViewModel();
+    model->completeWelcome();
+    EXPECT_TRUE(fixture.defaults.boolValue(setupKey));
+    EXPECT_FALSE(model->showsWelcome());
+
+    model->showTrash();
+    EXPECT_EQ(fixture.workspace.openedFolders, QStringList{fixture.trashFilesPath()});
+    model->openFilesAndFoldersSettings();
+    ASSERT_EQ(fixture.workspace.settingsPanes.size(), 1);
+    EXPECT_EQ(fixture.workspace.settingsPanes.first().toString(),
+              QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_FilesAndFolders"));
+}
+
+TEST(AppViewModelFolderAccessTest, ClearHistoryEmptiesBothFilesAndSaysSo)
+{
+    AppFixture fixture;
+    const QString support = fixture.path(QStringLiteral(".local/share"));
+    ReceiptStore(support).save({receiptAt(1)});
+    UninstallReceiptStore(support).save({UninstallReceipt{QUuid::createUuid(), QStringLiteral("App"),
+                                                          QStringLiteral("com.example.app"), Date{2}, {}}});
+    const auto model = fixture.makeViewModel();
+    model->clearHistory();
+    EXPECT_TRUE(model->receipts().isEmpty());
+    EXPECT_TRUE(model->uninstallReceipts().isEmpty());
+    EXPECT_TRUE(ReceiptStore(support).load().isEmpty());
+    EXPECT_TRUE(UninstallReceiptStore(support).load().isEmpty());
+    EXPECT_TRUE(QFile::exists(support + QStringLiteral("/Orvelo Velmor/cleanup-receipts.json")));
+    EXPECT_EQ(model->statusMessage(), QStringLiteral("Cleanup history cleared. Files in Trash were not changed."));
+}
+
+TEST(AppViewModelCleanupTest, ScanPublishesStepsResultsAndSelection)
+{
+    AppFixture fixture;
+    makeCleanupHome(fixture);
+    const auto model = fixture.makeViewModel();
+    model->setFolderAccess(fixture.path(QStringLiteral("Downloads")), true);
+    QStringList steps;
+    QObject::connect(model.get(), &AppViewModel::changed, [&](Member member) {
+        if (member == Member::progress) {
+            steps.append(model->progress().message);
+        }
+    });
+
+    model->runScan();
+    EXPECT_EQ(model->destination(), SidebarDestination::scan);
+    EXPECT_TRUE(model->isScanning());
+    model->runScan(); // ignored while scanning
+    waitUntilIdle(*model);
+
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("Preparing scan"), QStringLiteral("Checking developer build caches"),
+                                  QStringLiteral("Reviewing old diagnostic reports"),
+                                  QStringLiteral("Reviewing old application logs"),
+                                  QStringLiteral("Checking downloaded installers"),
+                                  // The scanner's last step, then the published result.
+                                  QStringLiteral("Scan complete"), QStringLiteral("Scan complete")}));
+    EXPECT_EQ(names(model->findings()), (QStringList{QStringLiteral("App"), QStringLiteral("old.crash"),
+                                                     QStringLiteral("old.log"), QStringLiteral("setup.dmg")}));
+    EXPECT_TRUE(model->issues().isEmpty());
+    EXPECT_TRUE(model->lastScanDate());
+    EXPECT_EQ(model->progress().fraction, 1.0);
+    // DerivedData, the report and the log are recommended; the installer is for review.
+    EXPECT_EQ(model->selectedCount(), 3);
+    EXPECT_EQ(model->inspectedFinding()->displayName, QStringLiteral("App"));
+    EXPECT_EQ(model->recommendedBytes(), model->totalFoundBytes() - 11 * 1024 * 1024);
+    EXPECT_EQ(fixture.eventLines(), (QStringList{QStringLiteral("launch started"), QStringLiteral("cleanupScan started"),
+                                                 QStringLiteral("cleanupScan completed 4 0")}));
+}
+
+TEST(AppViewModelCleanupTest, WithoutDownloadsTheScanEndsPartialWithItsIssueEvent)
+{
+    AppFixture fixture;
+    const auto model = fixture.makeViewModel();
+    model->runScan();
+    waitUntilIdle(*model);
+    ASSERT_EQ(model->issues().size(), 1);
+    EXPECT_EQ(model->issues().first().location, QStringLiteral("Downloads"));
+    EXPECT_TRUE(model->findings().isEmpty());
+    EXPECT_FALSE(model->inspectedFindingID());
+    EXPECT_EQ(fixture.eventLines().mid(2), (QStringList{QStringLiteral("downloadsAccess unavailable"),
+                                                        QStringLiteral("cleanupScan partial 0 1")}));
+}
+
+TEST(AppViewModelCleanupTest, CancelledScanDropsItsReportAndSaysSo)
+{
+    AppFixture fixture;
+    makeCleanupHome(fixture);
+    AppEnvironment environment = fixture.environment();
+    // Hold the scan inside its first stage until the test has cancelled it.
+    std::atomic<bool> release = false;
+    const ListDirectoryFunction real = environment.scanService.listDirectory;
+    environment.scanService.listDirectory = [&](const QString &folder) {
+        while (!release) {
+            QThread::msleep(5);
+        }
+        return real(folder);
+    };
+    AppViewModel model(environment);
+    model.runScan();
+    model.cancelScan();
+    EXPECT_FALSE(model.hasScanTask());
+    EXPECT_TRUE(model.isScanning()); // until the scan itself notices
+    release = true;
+    waitUntilIdle(model);
+    EXPECT_TRUE(model.findings().isEmpty());
+    EXPECT_EQ(model.cleanupScanInterruption(), QStringLiteral("Scan cancelled. Start a new scan when you’re ready."));
+    EXPECT_EQ(model.progress().message, QStringLiteral("Scan cancelled"));
+    EXPECT_EQ(fixture.eventLines().last(), QStringLiteral("cleanupScan cancelled"));
+}
+
+TEST(AppViewModelCleanupTest, WithdrawingDownloadsCancelsTheScanOtherFoldersDoNot)
+{
+    for (const bool downloads : {true, false}) {
+        AppFixture fixture;
+        makeCleanupHome(fixture);
+        AppEnvironment environment = fixture.environment();
+        std::atomic<bool> release = false;
+        const ListDirectoryFunction real = environment.scanService.listDirectory;
+        environment.scanService.listDirectory = [&](const QString &folder) {
+            while (!release) {
+                QThread::msleep(5);
+            }
+            return real(folder);
+        };
+        AppViewModel model(environment);
+        const QString other = fixture.path(QStringLiteral("Movies"));
+        model.setFolderAccess(fixture.path(QStringLiteral("Downloads")), true);
+        model.setFolderAccess(other, true);
+        model.runScan();
+        model.setFolderAccess(downloads ? fixture.path(QStringLiteral("Downloads")) : other, false);
+        release = true;
+        waitUntilIdle(model);
+        EXPECT_EQ(model.cleanupScanInterruption().has_value(), downloads);
+        EXPECT_EQ(model.findings().isEmpty(), downloads);
+    }
+}
+
+TEST(AppViewModelCleanupTest, SelectionOperationsAndSearch)
+{
+    AppFixture fixture;
+    makeCleanupHome(fixture);
+    const auto model = fixture.makeViewModel();
+    model->runScan();
+    waitUntilIdle(*model);
+
+    model->clearSelection();
+    EXPECT_EQ(model->selectedCount(), 0);
+    model->setCategory(CleanupCategory::applicationLogs, true);
+    EXPECT_EQ(model->selectedBytes(), 70'000);
+    model->selectRecommended();
+    EXPECT_EQ(model->selectedCount(), 3);
+
+    const struct {
+        QString text;
+        QStringList expected;
+    } searches[] = {
+        {QStringLiteral("  "), names(model->findings())},
+        {QStringLiteral("LOG"), {QStringLiteral("old.crash"), QStringLiteral("old.log")}}, // path and category title
+        {QStringLiteral(" log"), {QStringLiteral("old.log")}},                               // "Old Application Logs"
+        {QStringLiteral("developer build"), {QStringLiteral("App")}},
+        {QStringLiteral("nothing"), {}},
+    };
+    const qint64 total = model->totalFoundBytes();
+    for (const auto &search : searches) {
+        model->setSearchText(search.text);
+        EXPECT_EQ(names(model->filteredFindings()), search.expected) << search.text.toStdString();
+        EXPECT_EQ(model->totalFoundBytes(), total);
+    }
+
+    // A hidden finding of the category keeps its selection.
+    model->setSearchText(QStringLiteral("crash"));
+    model->clearSelection();
+    model->setCategory(CleanupCategory::applicationLogs, true);
+    EXPECT_EQ(model->selectedCount(), 0);
+}
+
+TEST(AppViewModelCleanupTest, RemovalMovesReceiptsAndSummarizes)
+{
+    AppFixture fixture;
+    makeCleanupHome(fixture);
+    const auto model = fixture.makeViewModel();
+    model->setFolderAccess(fixture.path(QStringLiteral("Downloads")), true);
+    model->runScan();
+    waitUntilIdle(*model);
+    ASSERT_EQ(model->selectedCount(), 3);
+    const QList<RemovalReviewItem> rows = model->cleanupRemovalReviewItems();
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows.at(2).detail.startsWith(QStringLiteral("Old Application Logs · 70 KB · ")));
+
+    // The log vanishes before the removal: it fails and stays listed, unselected.
+    QFile::remove(fixture.path(QStringLiteral("Library/Logs/old.log")));
+    model->performCleanup();
+    EXPECT_TRUE(model->isCleaning());
+    model->runScan(); // ignored while cleaning
+    waitUntilIdle(*model);
+
+    EXPECT_EQ(names(model->findings()), (QStringList{QStringLiteral("old.log"), QStringLiteral("setup.dmg")}));
+    EXPECT_EQ(model->selectedCount(), 0);
+    EXPECT_EQ(model->inspectedFinding()->displayName, QStringLiteral("old.log"));
+    EXPECT_EQ(model->statusMessage(), QStringLiteral("Moved 2 item(s) to Trash; 1 could not be moved."));
+    ASSERT_EQ(model->receipts().size(), 1);
+    EXPECT_EQ(model->receipts().first().succeededCount(), 2);
+    EXPECT_EQ(ReceiptStore(fixture.path(QStringLiteral(".local/share"))).load(), model->receipts());
+    EXPECT_TRUE(QFileInfo::exists(fixture.trashFilesPath() + QStringLiteral("/old.crash")));
+    EXPECT_EQ(fixture.eventLines().mid(3),
+              (QStringList{QStringLiteral("cleanupRemoval started 3"), QStringLiteral("cleanupRemoval partial 2 1")}));
+
+    // One more, alone: the singular summary.
+    model->setSelected(model->findings().last(), true);
+    model->performCleanup();
+    waitUntilIdle(*model);
+    EXPECT_EQ(model->statusMessage(), QStringLiteral("Moved 1 item to Trash."));
+    EXPECT_EQ(model->receipts().size(), 2);
+}
+
+TEST(AppViewModelCleanupTest, NothingSelectedOrBusyRecordsNothing)
+{
+    AppFixture fixture;
+    const auto model = fixture.makeViewModel();
+    model->performCleanup();
+    EXPECT_EQ(model->activity(), AppActivity::idle);
+    EXPECT_EQ(fixture.eventLines(), QStringList{QStringLiteral("launch started")});
+}
+
+TEST(AppViewModelCleanupTest, CopyAndRevealGoThroughThePlatform)
+{
+    AppFixture fixture;
+    const auto model = fixture.makeViewModel();
+    CleanupFinding finding;
+    finding.url = fixture.path(QStringLiteral("Library/Logs/a b;$(x).log"));
+    model->copyPath(finding);
+    EXPECT_EQ(fixture.pasteboard.text, finding.url);
+    EXPECT_EQ(model->statusMessage(), QStringLiteral("Path copied."));
+    model->reveal(finding);
+    ASSERT_EQ(fixture.workspace.revealed.size(), 1);
+    EXPECT_EQ(fixture.workspace.revealed.first(), QStringList{finding.url});
+}
+
+TEST(AppViewModelLoadTest, BigScanKeepsTheEventLoopTurning)
+{
+    AppFixture fixture;
+    const QString logs = fixture.path(QStringLiteral("Library/Logs/many"));
+    ASSERT_TRUE(QDir().mkpath(logs));
+    for (int folder = 0; folder < 100; ++folder) {
+        const QString dir = logs + QStringLiteral("/d%1").arg(folder);
+        QDir().mkpath(dir);
+        for (int file = 0; file < 1000; ++file) {
+            QFile(dir + QStringLiteral("/f%1.log").arg(file)).open(QIODevice::WriteOnly);
+        }
+    }
+    const auto model = fixture.makeViewModel();
+    int ticks = 0;
+    QTimer timer;
+    QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
+    timer.start(1);
+    model->runScan();
+    waitUntilIdle(*model);
+    EXPECT_GT(ticks, 0);
+    EXPECT_TRUE(model->findings().isEmpty()); // fresh, empty logs are not old enough
+}

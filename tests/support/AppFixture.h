@@ -1,0 +1,43 @@
+#pragma once
+
+#include "core/AppViewModel.h"
+#include "core/DiagnosticsLog.h"
+#include "platform/Pasteboard.h"
+#include "platform/UserDefaults.h"
+#include "platform/Workspace.h"
+#include "support/TestSupport.h"
+
+#include <QStringList>
+
+#include <memory>
+
+namespace testsupport {
+
+// A state object's surroundings on a temporary home: settings in memory, a
+// diagnostics file in the temporary folder, recording workspace and
+// pasteboard, receipt stores and Trash below the home.
+class AppFixture final {
+public:
+    AppFixture();
+
+    QString homePath() const { return m_home.path(); }
+    QString path(const QString &relative) const { return m_home.filePath(relative); }
+    QString trashFilesPath() const;
+
+    // The real services, all pointed into the temporary home.
+    AppEnvironment environment();
+    std::unique_ptr<AppViewModel> makeViewModel();
+
+    // The recorded events as "action outcome [results] [issues]" lines.
+    QStringList eventLines() const;
+
+    InMemoryUserDefaults defaults;
+    RecordingWorkspace workspace;
+    MemoryPasteboard pasteboard;
+    std::unique_ptr<DiagnosticsLog> log;
+
+private:
+    TempHome m_home;
+};
+
+} // namespace testsupport
