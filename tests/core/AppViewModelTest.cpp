@@ -44,6 +44,18 @@ QStringList names(const QList<CleanupFinding> &findings)
     return result;
 }
 
+// The scanner's one-level listings wait until `release` turns true.
+void holdListingUntil(AppEnvironment &environment, const std::atomic<bool> &release)
+{
+    const ListDirectoryFunction real = environment.scanService.listDirectory;
+    environment.scanService.listDirectory = [&release, real](const QString &folder) {
+        while (!release) {
+            QThread::msleep(5);
+        }
+        return real(folder);
+    };
+}
+
 CleanupReceipt receiptAt(double seconds)
 {
     return CleanupReceipt{QUuid::createUuid(), Date::fromSecondsSinceReferenceDate(seconds), {}};
@@ -231,13 +243,7 @@ TEST(AppViewModelCleanupTest, CancelledScanDropsItsReportAndSaysSo)
     AppEnvironment environment = fixture.environment();
     // Hold the scan inside its first stage until the test has cancelled it.
     std::atomic<bool> release = false;
-    const ListDirectoryFunction real = environment.scanService.listDirectory;
-    environment.scanService.listDirectory = [&](const QString &folder) {
-        while (!release) {
-            QThread::msleep(5);
-        }
-        return real(folder);
-    };
+    holdListingUntil(environment, release);
     AppViewModel model(environment);
     model.runScan();
     model.cancelScan();
@@ -258,13 +264,7 @@ TEST(AppViewModelCleanupTest, WithdrawingDownloadsCancelsTheScanOtherFoldersDoNo
         makeCleanupHome(fixture);
         AppEnvironment environment = fixture.environment();
         std::atomic<bool> release = false;
-        const ListDirectoryFunction real = environment.scanService.listDirectory;
-        environment.scanService.listDirectory = [&](const QString &folder) {
-            while (!release) {
-                QThread::msleep(5);
-            }
-            return real(folder);
-        };
+        holdListingUntil(environment, release);
         AppViewModel model(environment);
         const QString other = fixture.path(QStringLiteral("Movies"));
         model.setFolderAccess(fixture.path(QStringLiteral("Downloads")), true);
