@@ -136,6 +136,11 @@ public:
     void setFolderAccess(const QString &folder, bool readable);
     QString homeDirectory() const { return m_environment.homeDirectory; }
     DiagnosticsLog &diagnostics() const { return *m_environment.diagnostics; }
+    // What the settings screen and its sheets reach through the shared state
+    // object: the settings store ("appTheme"), links and the pasteboard.
+    UserDefaults &userDefaults() const { return *m_environment.folderDefaults; }
+    Workspace &workspace() const { return *m_environment.workspace; }
+    Pasteboard &pasteboard() const { return *m_environment.pasteboard; }
 
     // Clean-up.
     void runScan();
@@ -165,8 +170,31 @@ public:
     // Storage tools (features/storage/AppViewModelStorage.cpp).
 
     // Application uninstaller (features/uninstaller/AppViewModelUninstall.cpp).
+    // Lists the installed applications in the background; refused while a
+    // scan, an inspection or an uninstall runs.
+    void scanInstalledApplications();
+    // Selects a listed application and looks for its leftovers; refused
+    // while busy or when the application is not listed.
+    void inspectApplication(const InstalledApplication &application);
+    void setLeftover(const ApplicationLeftover &leftover, bool selected);
+    void requestUninstall();
+    // Moves the selected application with its chosen leftovers to the Trash.
+    // The screen guards it: it checks no busy flag itself.
+    void performUninstall();
+    // The bundle first, then the chosen leftovers of the current analysis.
+    QList<RemovalReviewItem> uninstallRemovalReviewItems() const;
+    QList<InstalledApplication> filteredApplications() const;
 
     // Performance overview (features/performance/AppViewModelPerformance.cpp).
+    // Takes one capture in the background; does nothing while one runs.
+    void refreshPerformance();
+    void applyPerformanceReport(const PerformanceReport &report);
+    // Processes at 80 % CPU or more in each of the last three captures.
+    QSet<qint32> persistentlyBusyProcessIDs() const;
+    // At most five entries: memory, startup, uptime, storage, CPU.
+    QList<PerformanceRecommendation> performanceRecommendations() const;
+    void openLoginItemsSettings();
+    bool canQuitProcessNormally(const ResourceProcess &process) const;
 
 Q_SIGNALS:
     void changed(AppViewModel::Member member);
@@ -192,8 +220,14 @@ private:
     // Storage tools, private.
 
     // Application uninstaller, private.
+    void finishApplicationScan(const QList<InstalledApplication> &applications);
+    void finishInspection(const InstalledApplication &application, const UninstallAnalysis &analysis);
+    void finishUninstall(const InstalledApplication &application, const UninstallReceipt &receipt);
+    // Leftovers of the current analysis whose paths are chosen, in its order.
+    QList<ApplicationLeftover> chosenLeftovers() const;
 
     // Performance overview, private.
+    void finishPerformanceRefresh(const PerformanceReport &report);
 
 #define ORVELO_MEMBER_FIELD(Type, name, setter, initial) Type m_##name = initial;
     ORVELO_PUBLISHED_MEMBERS(ORVELO_MEMBER_FIELD)
