@@ -1,0 +1,51 @@
+#include "platform/widgets/FolderPanel.h"
+
+#include <QFileDialog>
+#include <QToolButton>
+
+using namespace Qt::StringLiterals;
+
+FolderPanel::~FolderPanel() = default;
+
+void DialogFolderPanel::chooseFolder(QWidget *parent, const FolderPanelOptions &options, Done done)
+{
+    auto *dialog = new QFileDialog(parent, options.title);
+    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    dialog->setWindowModality(Qt::WindowModal);
+    dialog->setFileMode(QFileDialog::Directory);
+    // The desktop's own dialogs always offer to create folders; Qt's dialog
+    // can leave that out.
+    dialog->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly
+                       | QFileDialog::DontUseNativeDialog);
+    dialog->setLabelText(QFileDialog::Accept, options.prompt);
+    if (auto *newFolder = dialog->findChild<QToolButton *>(u"newFolderButton"_s)) {
+        newFolder->hide();
+    }
+    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done](int result) {
+        const QStringList chosen = dialog->selectedFiles();
+        if (result != QDialog::Accepted || chosen.isEmpty() || chosen.constFirst().isEmpty()) {
+            done(std::nullopt);
+            return;
+        }
+        done(chosen.constFirst());
+    });
+    dialog->open();
+}
+
+void ScriptedFolderPanel::chooseFolder(QWidget *, const FolderPanelOptions &options, Done done)
+{
+    ++requests;
+    lastOptions = options;
+    if (deferred) {
+        m_pending = std::move(done);
+        return;
+    }
+    done(answer);
+}
+
+void ScriptedFolderPanel::answerPending()
+{
+    if (Done done = std::exchange(m_pending, {})) {
+        done(answer);
+    }
+}
