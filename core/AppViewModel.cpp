@@ -91,11 +91,16 @@ bool AppViewModel::hasFolderAccess(const QString &folder) const
 
 bool AppViewModel::canAddScanFolder(const QString &folder) const
 {
-    const QString home = PathUtils::standardized(m_environment.homeDirectory);
-    const QString homePrefix = home + QLatin1Char('/');
-    if (folder.startsWith(homePrefix)) {
-        const QString library = homePrefix + QStringLiteral("Library");
-        return folder != library && !folder.startsWith(library + QLatin1Char('/'));
+    // The setup stores chosen folders with links resolved, so a home folder
+    // that itself lies behind a link (/home -> /var/home) is matched in both
+    // spellings; otherwise every folder chosen there would be refused.
+    const QString standardHome = PathUtils::standardized(m_environment.homeDirectory);
+    for (const QString &home : {standardHome, PathUtils::canonical(standardHome)}) {
+        const QString homePrefix = home + QLatin1Char('/');
+        if (folder.startsWith(homePrefix)) {
+            const QString library = homePrefix + QStringLiteral("Library");
+            return folder != library && !folder.startsWith(library + QLatin1Char('/'));
+        }
     }
     // Outside home only a folder inside a mounted volume, never its root.
     return PathUtils::isOnExternalVolume(folder);

@@ -151,6 +151,20 @@ TEST(AppViewModelFolderAccessTest, WhichFoldersMayBeAdded)
     }
 }
 
+TEST(AppViewModelFolderAccessTest, HomeBehindALinkAcceptsResolvedFolders)
+{
+    AppFixture fixture;
+    const QString realHome = fixture.path(QStringLiteral("real-home"));
+    testsupport::makeTree(fixture.homePath(), {{QStringLiteral("real-home/Projects"), 0, std::nullopt, true},
+                                               {QStringLiteral("linked-home"), 0, std::nullopt, false, realHome}});
+    AppEnvironment environment = fixture.environment();
+    environment.homeDirectory = fixture.path(QStringLiteral("linked-home"));
+    AppViewModel model(environment);
+    EXPECT_TRUE(model.canAddScanFolder(realHome + QStringLiteral("/Projects")));
+    EXPECT_FALSE(model.canAddScanFolder(realHome + QStringLiteral("/Library")));
+    EXPECT_FALSE(model.canAddScanFolder(realHome));
+}
+
 TEST(AppViewModelFolderAccessTest, WelcomeTrashAndSettingsGoThroughThePlatform)
 {
     AppFixture fixture;
