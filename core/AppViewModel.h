@@ -168,6 +168,32 @@ public:
     bool hasScanTask() const { return m_scanTask != nullptr; }
 
     // Storage tools (features/storage/AppViewModelStorage.cpp).
+    // Each scans its tool's scope in the background; refused while that
+    // tool scans, and opens the folder-access setup on an empty scope.
+    void runLargeFileScan();
+    void runDuplicateScan();
+    // The approved folders a scan or a removal of the tool is confined to.
+    QStringList largeFileRoots() const;
+    QStringList duplicateRoots() const;
+    QString largeFileScopeDescription() const;
+    QString duplicateScopeDescription() const;
+    // Whether a scan task is held: from the start until its report is published.
+    bool hasLargeFileScanTask() const { return m_largeFileScanTask != nullptr; }
+    bool hasDuplicateScanTask() const { return m_duplicateScanTask != nullptr; }
+    void setLargeFile(const StorageFileItem &file, bool selected);
+    // Refuses the last unselected copy of a set: one copy always stays.
+    void setDuplicateFile(const StorageFileItem &file, bool selected);
+    void requestLargeFileRemoval();
+    void requestDuplicateRemoval();
+    // Move the chosen files to the Trash in the background; no busy flag.
+    void performLargeFileRemoval();
+    void performDuplicateRemoval();
+    QList<RemovalReviewItem> largeFileRemovalReviewItems() const;
+    QList<RemovalReviewItem> duplicateRemovalReviewItems() const;
+    QList<RemovalReviewItem> duplicateKeptReviewItems() const;
+    qint64 selectedLargeFileBytes() const;
+    qint64 duplicateReclaimableBytes() const;
+    qint64 selectedDuplicateBytes() const;
 
     // Application uninstaller (features/uninstaller/AppViewModelUninstall.cpp).
     // Lists the installed applications in the background; refused while a
@@ -218,6 +244,20 @@ private:
     QString downloadsLocation() const;
 
     // Storage tools, private.
+    // A scan's report, or the error that ended it (the cancelled domain
+    // for a cancellation).
+    template <typename Report>
+    using StorageScanResult = std::variant<Report, PlatformError>;
+    QStringList scanRoots(const std::optional<QString> &folder) const;
+    static QString scopeDescription(const QStringList &roots);
+    void finishLargeFileScan(StorageScanResult<LargeFileScanReport> result);
+    void finishDuplicateScan(StorageScanResult<DuplicateFileScanReport> result);
+    QList<StorageFileItem> chosenLargeFiles() const;
+    QList<StorageFileItem> chosenDuplicateCopies() const;
+    void startStorageRemoval(const QList<StorageFileItem> &files, const QStringList &roots, bool duplicateTool);
+    void completeStorageRemoval(const CleanupReceipt &receipt, bool duplicateTool);
+    void recordStorageCleanup(const CleanupReceipt &receipt);
+    void finishStorageCleanup(const CleanupReceipt &receipt, bool duplicateTool);
 
     // Application uninstaller, private.
     void finishApplicationScan(const QList<InstalledApplication> &applications);
