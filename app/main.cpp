@@ -1,7 +1,6 @@
-#include <QApplication>
+#include "app/OrveloVelmorApp.h"
 
 int main(int argc, char **argv)
 {
-    QApplication app(argc, argv);
-    return 0;
+    return OrveloVelmorApp::exec(argc, argv);
 }

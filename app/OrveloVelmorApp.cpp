@@ -1,0 +1,113 @@
+#include "app/OrveloVelmorApp.h"
+
+#include "app/SettingsWindow.h"
+#include "platform/UserDefaults.h"
+#include "ui/kit/KitTheme.h"
+#include "ui/main/RootView.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QKeySequence>
+
+#include <cstdio>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+void messageHandler(QtMsgType, const QMessageLogContext &, const QString &message)
+{
+#ifndef NDEBUG
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+#else
+    Q_UNUSED(message);
+#endif
+}
+
+// The platform's Preferences keys plus Ctrl+, which desktops do not all bind.
+QList<QKeySequence> settingsShortcuts()
+{
+    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Preferences);
+    const QKeySequence comma(Qt::CTRL | Qt::Key_Comma);
+    if (!keys.contains(comma)) {
+        keys.append(comma);
+    }
+    return keys;
+}
+
+} // namespace
+
+int OrveloVelmorApp::exec(int &argc, char **argv)
+{
+    installMessageHandler();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(u"Orvelo Velmor"_s);
+    QApplication::setApplicationVersion(QStringLiteral(ORVELO_VERSION));
+    QApplication::setDesktopFileName(QStringLiteral(ORVELO_BUNDLE_IDENTIFIER));
+
+    FileUserDefaults defaults(FileUserDefaults::standardPath());
+    OrveloVelmorApp app(defaults, AppEnvironment::standard(&defaults));
+    app.showMainWindow();
+    return QApplication::exec();
+}
+
+void OrveloVelmorApp::installMessageHandler() { qInstallMessageHandler(&messageHandler); }
+
+OrveloVelmorApp::OrveloVelmorApp(UserDefaults &defaults, AppEnvironment environment,
+                                 QObject *parent)
+    : QObject(parent), m_defaults(defaults)
+{
+    applyStoredTheme();
+    connect(&m_defaults, &UserDefaults::valueChanged, this, [this](const QString &key) {
+        if (key == themeKey) {
+            applyStoredTheme();
+        }
+    });
+
+    m_viewModel = std::make_unique<AppViewModel>(std::move(environment));
+    m_mainWindow = std::make_unique<RootView>(*m_viewModel);
+    m_mainWindow->resize(mainWindowSize);
+    m_mainWindow->setMinimumSize(mainWindowMinimumSize);
+
+    auto *openSettings = new QAction(m_mainWindow.get());
+    openSettings->setShortcuts(settingsShortcuts());
+    openSettings->setShortcutContext(Qt::ApplicationShortcut);
+    connect(openSettings, &QAction::triggered, this, &OrveloVelmorApp::showSettingsWindow);
+    m_mainWindow->addAction(openSettings);
+}
+
+OrveloVelmorApp::~OrveloVelmorApp() = default;
+
+QString OrveloVelmorApp::themeName() const
+{
+    return m_defaults.stringValue(themeKey).value_or(u"light"_s);
+}
+
+AppTheme OrveloVelmorApp::theme() const { return appThemeFromStoredText(themeName()); }
+
+SettingsWindow &OrveloVelmorApp::settingsWindow()
+{
+    if (!m_settingsWindow) {
+        m_settingsWindow = std::make_unique<SettingsWindow>(*m_viewModel);
+    }
+    return *m_settingsWindow;
+}
+
+void OrveloVelmorApp::showMainWindow()
+{
+    m_mainWindow->show();
+    m_mainWindow->raise();
+    m_mainWindow->activateWindow();
+}
+
+void OrveloVelmorApp::showSettingsWindow()
+{
+    SettingsWindow &window = settingsWindow();
+    window.show();
+    window.raise();
+    window.activateWindow();
+}
+
+// Both windows repaint at once: the palette is the application's, and the
+// theme roles are read when they paint.
+void OrveloVelmorApp::applyStoredTheme() { applyTheme(*qApp, theme()); }

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "app/AppTheme.h"
+#include "core/AppViewModel.h"
+
+#include <QObject>
+#include <QSize>
+#include <QString>
+
+#include <memory>
+
+class RootView;
+class SettingsWindow;
+class UserDefaults;
+
+// The application: the stored theme, the one state object, and its two
+// windows — the main window and the Settings window, which Ctrl+, opens.
+class OrveloVelmorApp final : public QObject {
+    Q_OBJECT
+
+public:
+    static inline const QString themeKey = QStringLiteral("appTheme");
+    static constexpr QSize mainWindowSize{1240, 820};
+    static constexpr QSize mainWindowMinimumSize{960, 700};
+
+    // The program: a QApplication, the settings file at its standard place,
+    // the real services, the main window shown. Returns the exit code.
+    static int exec(int &argc, char **argv);
+
+    // Keeps Qt's own messages off standard output: they go to standard error
+    // in debug builds and nowhere otherwise.
+    static void installMessageHandler();
+
+    // `defaults` holds "appTheme" and is the state object's folder defaults
+    // (`environment.folderDefaults`). Needs a QApplication.
+    OrveloVelmorApp(UserDefaults &defaults, AppEnvironment environment, QObject *parent = nullptr);
+    ~OrveloVelmorApp() override;
+
+    // The stored text and the theme it names; anything else is light.
+    QString themeName() const;
+    AppTheme theme() const;
+
+    AppViewModel &viewModel() const { return *m_viewModel; }
+    RootView &mainWindow() const { return *m_mainWindow; }
+    // Built the first time it is asked for.
+    SettingsWindow &settingsWindow();
+
+    void showMainWindow();
+    void showSettingsWindow();
+
+private:
+    void applyStoredTheme();
+
+    UserDefaults &m_defaults;
+    std::unique_ptr<AppViewModel> m_viewModel;
+    // The windows go before the state object they show.
+    std::unique_ptr<RootView> m_mainWindow;
+    std::unique_ptr<SettingsWindow> m_settingsWindow;
+};

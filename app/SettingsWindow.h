@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QWidget>
+
+class AppViewModel;
+
+// The Settings window: a fixed 560 × 430 frame around the settings screen,
+// on the same state object as the main window.
+class SettingsWindow final : public QWidget {
+public:
+    static constexpr QSize fixedSize{560, 430};
+
+    explicit SettingsWindow(AppViewModel &viewModel, QWidget *parent = nullptr);
+
+    AppViewModel &viewModel() const { return m_viewModel; }
+    QWidget *content() const { return m_content; }
+
+private:
+    AppViewModel &m_viewModel;
+    QWidget *m_content;
+};

@@ -1,0 +1,146 @@
+#include "app/SettingsWindow.h"
+#include "ui/ShellFixture.h"
+#include "ui/kit/KitColor.h"
+#include "ui/main/EmptyPage.h"
+#include "ui/main/RootView.h"
+#include "ui/main/SidebarModel.h"
+#include "ui/main/SidebarView.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QJsonValue>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using shellfixture::Shell;
+
+namespace {
+
+// Compared at 8 bits a channel, as painted.
+QRgb pixelAt(QWidget *widget, QPoint point)
+{
+    return widget->grab().toImage().pixel(point);
+}
+
+QWidget *screenArea(const Shell &shell)
+{
+    return shell.app->mainWindow().findChild<QWidget *>(u"screenArea"_s);
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter final : public QObject {
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(OrveloVelmorAppTest, StoredThemeTextNamesTheThemeOrFallsBackToLight)
+{
+    struct Case {
+        QJsonValue stored;
+        AppTheme expected;
+    };
+    const Case cases[] = {
+        {u"light"_s, AppTheme::light}, {u"mild"_s, AppTheme::mild},
+        {u"dark"_s, AppTheme::dark},   {u"Dark"_s, AppTheme::light},
+        {u""_s, AppTheme::light},      {u"sepia"_s, AppTheme::light},
+        {QJsonValue(true), AppTheme::light}, {QJsonValue(QJsonValue::Null), AppTheme::light},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored.toVariant().toString().toStdString());
+        Shell shell;
+        shell.fixture.defaults.setValue(OrveloVelmorApp::themeKey, c.stored);
+        EXPECT_EQ(shell.app->theme(), c.expected);
+        // The appearance and the roles both follow: the palette is light or
+        // dark, and the screen area paints the theme's canvas.
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window),
+                  kitColor(KitColor::windowBackground, c.expected));
+        shell.app->showMainWindow();
+        EXPECT_EQ(pixelAt(screenArea(shell), {2, 2}), canvas(c.expected).rgb());
+        // The stored text itself is never rewritten.
+        EXPECT_EQ(shell.fixture.defaults.value(OrveloVelmorApp::themeKey), c.stored);
+    }
+}
+
+TEST(OrveloVelmorAppTest, NothingStoredStartsLight)
+{
+    testsupport::AppFixture fixture;
+    OrveloVelmorApp app(fixture.defaults, fixture.environment());
+    EXPECT_EQ(app.themeName(), u"light"_s);
+    EXPECT_EQ(app.theme(), AppTheme::light);
+    applyTheme(*qApp, AppTheme::light);
+}
+
+TEST(OrveloVelmorAppTest, ThemeChangeRepaintsBothWindowsAtOnce)
+{
+    Shell shell(u"light"_s);
+    shell.app->showMainWindow();
+    shell.app->showSettingsWindow();
+    QWidget *settings = &shell.app->settingsWindow();
+    QWidget *sidebarView = shell.app->mainWindow().sidebar();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell.app->mainWindow()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    QApplication::processEvents();
+
+    for (const AppTheme theme : {AppTheme::dark, AppTheme::mild, AppTheme::light}) {
+        SCOPED_TRACE(rawValue(theme).toStdString());
+        PaintCounter mainPaints(screenArea(shell));
+        PaintCounter settingsPaints(shell.app->settingsWindow().content());
+        shell.fixture.defaults.setString(OrveloVelmorApp::themeKey, rawValue(theme));
+        QApplication::processEvents();
+        // Mild shares light's palette, so only a repaint from the roles shows it.
+        EXPECT_GT(mainPaints.count, 0);
+        EXPECT_GT(settingsPaints.count, 0);
+        EXPECT_EQ(pixelAt(screenArea(shell), {2, 2}), canvas(theme).rgb());
+        EXPECT_EQ(pixelAt(sidebarView, {2, sidebarView->height() / 2}), sidebar(theme).rgb());
+        EXPECT_EQ(pixelAt(settings, {2, settings->height() - 2}), canvas(theme).rgb());
+        EXPECT_EQ(settings->palette().color(QPalette::WindowText),
+                  kitColor(KitColor::primaryText, theme));
+    }
+}
+
+TEST(OrveloVelmorAppTest, BothWindowsShareOneStateObject)
+{
+    Shell shell;
+    AppViewModel &state = shell.viewModel();
+    EXPECT_EQ(&shell.app->mainWindow().viewModel(), &state);
+    EXPECT_EQ(&shell.app->settingsWindow().viewModel(), &state);
+    // The settings window is built once and kept.
+    EXPECT_EQ(&shell.app->settingsWindow(), &shell.app->settingsWindow());
+    state.setDestination(SidebarDestination::history);
+    EXPECT_EQ(shell.app->mainWindow().sidebar()->model()->current(), SidebarDestination::history);
+}
+
+TEST(OrveloVelmorAppTest, WindowsHaveTheirSizesTitleAndShortcut)
+{
+    Shell shell;
+    RootView &main = shell.app->mainWindow();
+    shell.app->showMainWindow();
+    EXPECT_EQ(main.size(), QSize(1240, 820));
+    EXPECT_EQ(main.minimumSize(), QSize(960, 700));
+    EXPECT_EQ(main.windowTitle(), u"Orvelo Velmor"_s);
+    EXPECT_EQ(main.sidebar()->width(), 236);
+
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(&main, Qt::Key_Comma, Qt::ControlModifier);
+    SettingsWindow &settings = shell.app->settingsWindow();
+    EXPECT_TRUE(settings.isVisible());
+    EXPECT_EQ(settings.size(), QSize(560, 430));
+    EXPECT_EQ(settings.minimumSize(), settings.maximumSize());
+    ASSERT_NE(settings.content(), nullptr);
+    if (auto *page = dynamic_cast<EmptyPage *>(settings.content())) {
+        EXPECT_EQ(page->title(), u"Settings"_s);
+    }
+}

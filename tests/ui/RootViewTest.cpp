@@ -1,0 +1,143 @@
+#include "app/SettingsWindow.h"
+#include "ui/ShellFixture.h"
+#include "ui/main/DashboardView.h"
+#include "ui/main/EmptyPage.h"
+#include "ui/main/RootView.h"
+#include "ui/main/WelcomeSheet.h"
+
+#include <gtest/gtest.h>
+
+#include <QCloseEvent>
+#include <QPointer>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+#include <qtestspontaneevent.h>
+
+#include <typeinfo>
+
+using namespace Qt::StringLiterals;
+using shellfixture::Shell;
+
+namespace {
+
+void runDeferredDeletes()
+{
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+} // namespace
+
+TEST(RootViewTest, EachDestinationShowsItsScreenOrAnEmptyTitledPage)
+{
+    Shell shell;
+    RootView &root = shell.app->mainWindow();
+    for (const SidebarDestination destination : allCases<SidebarDestination>()) {
+        SCOPED_TRACE(rawValue(destination).toStdString());
+        shell.viewModel().setDestination(destination);
+        QWidget *screen = root.currentScreen();
+        ASSERT_NE(screen, nullptr);
+        if (destination == SidebarDestination::overview) {
+            EXPECT_NE(dynamic_cast<DashboardView *>(screen), nullptr);
+        }
+        // A screen not built yet shows only the destination's title.
+        if (auto *page = dynamic_cast<EmptyPage *>(screen)) {
+            EXPECT_EQ(page->title(), title(destination));
+        }
+        // Settings shows what the Settings window shows.
+        if (destination == SidebarDestination::settings) {
+            QWidget *windowContent = shell.app->settingsWindow().content();
+            EXPECT_EQ(typeid(*screen), typeid(*windowContent));
+            EXPECT_NE(screen, windowContent);
+        }
+    }
+}
+
+TEST(RootViewTest, ReenteringADestinationBuildsItsScreenAfreshWhileTheStateStays)
+{
+    Shell shell;
+    shell.app->showMainWindow();
+    RootView &root = shell.app->mainWindow();
+    AppViewModel &state = shell.viewModel();
+    const QList<CleanupFinding> findings = shellfixture::sampleFindings(shell.fixture.homePath());
+    shellfixture::publishScanResult(state, findings);
+    state.setSearchText(u"log"_s);
+    const QSet<QUuid> selection = state.selectedFindingIDs();
+
+    QPointer<QWidget> first = root.currentScreen();
+    auto *dashboard = dynamic_cast<DashboardView *>(first.data());
+    ASSERT_NE(dashboard, nullptr);
+    // Leaving from a button of the screen itself must not pull it from under
+    // the click.
+    dashboard->performanceButton()->click();
+    EXPECT_EQ(state.destination(), SidebarDestination::performance);
+    runDeferredDeletes();
+    EXPECT_TRUE(first.isNull());
+
+    state.setDestination(SidebarDestination::overview);
+    QPointer<QWidget> second = root.currentScreen();
+    ASSERT_NE(dynamic_cast<DashboardView *>(second.data()), nullptr);
+    state.setDestination(SidebarDestination::history);
+    state.setDestination(SidebarDestination::overview);
+    runDeferredDeletes();
+    EXPECT_TRUE(second.isNull());
+    EXPECT_NE(root.currentScreen(), nullptr);
+
+    EXPECT_EQ(state.findings(), findings);
+    EXPECT_EQ(state.selectedFindingIDs(), selection);
+    EXPECT_EQ(state.searchText(), u"log"_s);
+}
+
+TEST(RootViewTest, FirstRunSheetLeavesOnlyThroughItsOwnButton)
+{
+    Shell shell(u"light"_s, false);
+    AppViewModel &state = shell.viewModel();
+    ASSERT_TRUE(state.showsWelcome());
+    shell.app->showMainWindow();
+    RootView &root = shell.app->mainWindow();
+    QPointer<QDialog> sheet = root.welcomeSheet();
+    ASSERT_FALSE(sheet.isNull());
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_EQ(sheet->windowModality(), Qt::WindowModal);
+    EXPECT_EQ(sheet->parentWidget(), &root);
+
+    // Escape and the window's close button (a close from the window system)
+    // do nothing.
+    QTest::keyClick(sheet, Qt::Key_Escape);
+    QCloseEvent closeButton;
+    QSpontaneKeyEvent::setSpontaneous(&closeButton);
+    // notify(), as QTest does: sendEvent() would clear the flag.
+    qApp->notify(sheet, &closeButton);
+    EXPECT_FALSE(closeButton.isAccepted());
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(sheet.isNull());
+    EXPECT_TRUE(sheet->isVisible());
+    EXPECT_TRUE(state.showsWelcome());
+
+    auto *welcome = dynamic_cast<WelcomeSheet *>(sheet.data());
+    ASSERT_NE(welcome, nullptr);
+    welcome->finishButton()->click();
+    EXPECT_FALSE(state.showsWelcome());
+    EXPECT_TRUE(shell.fixture.defaults.boolValue(u"orvelo.folderAccessSetup.v2"_s));
+    runDeferredDeletes();
+    EXPECT_TRUE(sheet.isNull());
+    EXPECT_EQ(root.welcomeSheet(), nullptr);
+
+    // Set again by another operation, the sheet comes back.
+    state.setShowsWelcome(true);
+    ASSERT_NE(root.welcomeSheet(), nullptr);
+    EXPECT_TRUE(root.welcomeSheet()->isVisible());
+}
+
+TEST(RootViewTest, QuittingStillWorksWhileTheSheetIsUp)
+{
+    Shell shell(u"light"_s, false);
+    shell.app->showMainWindow();
+    ASSERT_NE(shell.app->mainWindow().welcomeSheet(), nullptr);
+    QObject scope;
+    QTimer::singleShot(0, &scope, &QCoreApplication::quit);
+    // A quit refused by the sheet would leave exec() running until this fires.
+    QTimer::singleShot(3000, &scope, [] { QCoreApplication::exit(7); });
+    EXPECT_EQ(QApplication::exec(), 0);
+}

@@ -1,0 +1,25 @@
+#include "ui/main/Divider.h"
+
+#include "ui/kit/KitColor.h"
+#include "ui/kit/KitTheme.h"
+
+#include <QPainter>
+
+Divider::Divider(QWidget *parent) : QWidget(parent)
+{
+    setFixedHeight(1);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void Divider::setLeadingInset(int inset)
+{
+    m_leadingInset = inset;
+    update();
+}
+
+void Divider::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect().adjusted(m_leadingInset, 0, 0, 0),
+                     kitColor(KitColor::separator, appTheme(this)));
+}

@@ -1,0 +1,107 @@
+#include "ui/main/RootView.h"
+
+#include "core/AppViewModel.h"
+#include "ui/kit/KitColor.h"
+#include "ui/kit/KitTheme.h"
+#include "ui/main/DestinationScreens.h"
+#include "ui/main/SidebarView.h"
+#include "ui/main/WelcomeSheet.h"
+
+#include <QBoxLayout>
+#include <QDialog>
+#include <QPainter>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A plain painted area: the divider, the screen area's canvas.
+class FilledArea final : public QWidget {
+public:
+    using Fill = QColor (*)(AppTheme);
+
+    explicit FilledArea(Fill fill, QWidget *parent = nullptr) : QWidget(parent), m_fill(fill) {}
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter(this).fillRect(rect(), m_fill(appTheme(this)));
+    }
+
+private:
+    Fill m_fill;
+};
+
+QColor separatorColour(AppTheme theme) { return kitColor(KitColor::separator, theme); }
+
+} // namespace
+
+RootView::RootView(AppViewModel &viewModel, QWidget *parent)
+    : QWidget(parent), m_viewModel(viewModel), m_sidebar(new SidebarView(viewModel, this)),
+      m_screenArea(new FilledArea(&canvas, this)), m_screenLayout(new QVBoxLayout(m_screenArea))
+{
+    setObjectName(u"rootView"_s);
+    // Whatever the window manager would give, the window is titled and sized so.
+    setWindowTitle(u"Orvelo Velmor"_s);
+    setMinimumSize(960, 700);
+
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(0, 0, 0, 0);
+    row->setSpacing(0);
+    row->addWidget(m_sidebar);
+    auto *divider = new FilledArea(&separatorColour, this);
+    divider->setFixedWidth(1);
+    row->addWidget(divider);
+    m_screenArea->setObjectName(u"screenArea"_s);
+    m_screenLayout->setContentsMargins(0, 0, 0, 0);
+    row->addWidget(m_screenArea, 1);
+
+    connect(&m_viewModel, &AppViewModel::changed, this, [this](AppViewModel::Member member) {
+        if (member == AppViewModel::Member::destination) {
+            showScreen();
+        } else if (member == AppViewModel::Member::showsWelcome) {
+            followWelcome();
+        }
+    });
+    showScreen();
+}
+
+void RootView::showScreen()
+{
+    if (m_screen) {
+        // The change may come from a button of this very screen, so it goes
+        // once control has left it.
+        m_screen->hide();
+        m_screenLayout->removeWidget(m_screen);
+        m_screen->deleteLater();
+    }
+    m_screen = makeDestinationScreen(m_viewModel.destination(), m_viewModel, m_screenArea);
+    m_screenLayout->addWidget(m_screen);
+    m_screen->show();
+}
+
+void RootView::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // A sheet needs its window on screen first.
+    followWelcome();
+}
+
+void RootView::followWelcome()
+{
+    if (m_viewModel.showsWelcome()) {
+        if (!m_welcomeSheet && isVisible()) {
+            m_welcomeSheet = makeWelcomeSheet(
+                m_viewModel, [this] { m_viewModel.completeWelcome(); }, this);
+            m_welcomeSheet->setWindowModality(Qt::WindowModal);
+            m_welcomeSheet->open();
+        }
+        return;
+    }
+    if (m_welcomeSheet) {
+        QDialog *sheet = m_welcomeSheet;
+        m_welcomeSheet = nullptr;
+        sheet->hide();
+        sheet->deleteLater();
+    }
+}
