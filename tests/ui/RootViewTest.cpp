@@ -3,7 +3,7 @@
 #include "ui/main/DashboardView.h"
 #include "ui/main/EmptyPage.h"
 #include "ui/main/RootView.h"
-#include "ui/main/WelcomeSheet.h"
+#include "ui/setup/OnboardingView.h"
 
 #include <gtest/gtest.h>
 
@@ -115,9 +115,9 @@ TEST(RootViewTest, FirstRunSheetLeavesOnlyThroughItsOwnButton)
     EXPECT_TRUE(sheet->isVisible());
     EXPECT_TRUE(state.showsWelcome());
 
-    auto *welcome = dynamic_cast<WelcomeSheet *>(sheet.data());
-    ASSERT_NE(welcome, nullptr);
-    welcome->finishButton()->click();
+    auto *setup = dynamic_cast<OnboardingView *>(sheet.data());
+    ASSERT_NE(setup, nullptr);
+    setup->finish(DiagnosticOutcome::skipped);
     EXPECT_FALSE(state.showsWelcome());
     EXPECT_TRUE(shell.fixture.defaults.boolValue(u"orvelo.folderAccessSetup.v2"_s));
     runDeferredDeletes();

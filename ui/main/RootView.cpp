@@ -5,7 +5,7 @@
 #include "ui/kit/KitTheme.h"
 #include "ui/main/DestinationScreens.h"
 #include "ui/main/SidebarView.h"
-#include "ui/main/WelcomeSheet.h"
+#include "ui/setup/OnboardingView.h"
 
 #include <QBoxLayout>
 #include <QDialog>
@@ -91,7 +91,7 @@ void RootView::followWelcome()
 {
     if (m_viewModel.showsWelcome()) {
         if (!m_welcomeSheet && isVisible()) {
-            m_welcomeSheet = makeWelcomeSheet(
+            m_welcomeSheet = new OnboardingView(
                 m_viewModel, [this] { m_viewModel.completeWelcome(); }, this);
             m_welcomeSheet->setWindowModality(Qt::WindowModal);
             m_welcomeSheet->open();

@@ -1,0 +1,30 @@
+#pragma once
+
+#include "app/AppTheme.h"
+
+#include <QAbstractButton>
+
+// One appearance choice of the settings screen: a miniature window in the
+// theme's own colours over its title, framed in the colours of the theme in
+// force. Checked means selected; only the screen changes that, a click just
+// reports itself.
+class ThemeSwatch final : public QAbstractButton {
+    Q_OBJECT
+
+public:
+    explicit ThemeSwatch(AppTheme theme, QWidget *parent = nullptr);
+
+    AppTheme theme() const { return m_theme; }
+    bool isSelected() const { return isChecked(); }
+    void setSelected(bool selected) { setChecked(selected); }
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void nextCheckState() override {}
+
+private:
+    AppTheme m_theme;
+};
