@@ -1,0 +1,143 @@
+#include "features/storage/StorageTrashService.h"
+
+#include "features/storage/StorageToolSafetyError.h"
+#include "platform/FileStat.h"
+#include "platform/PathUtils.h"
+
+#include <QUuid>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+
+// Steps that need the item as it is now: run by the Trash on the item it is
+// about to move.
+std::optional<StorageToolSafetyError> validate(const StorageFileItem &item, const FileStat &current)
+{
+    if (current.isSymbolicLink()) {
+        return StorageToolSafetyError::symbolicLink;
+    }
+    if (!current.isRegularFile()) {
+        return StorageToolSafetyError::notRegularFile;
+    }
+    if (current.size != item.size) {
+        return StorageToolSafetyError::fileChanged;
+    }
+    if (item.modifiedAt) {
+        const Date now = Date::fromSecondsSinceReferenceDate(double(current.modifiedSeconds)
+                                                             - Date::referenceDateUnixSeconds
+                                                             + double(current.modifiedNanoseconds) / 1e9);
+        // Whole microseconds: dates this far from the reference carry about
+        // 0.1 µs of rounding, which must not push exactly 1.0 s over.
+        const qint64 micros = std::llround(std::abs(now.secondsSince(*item.modifiedAt)) * 1e6);
+        if (micros > std::llround(StorageTrashService::modificationDateTolerance * 1e6)) {
+            return StorageToolSafetyError::fileChanged;
+        }
+    }
+    return std::nullopt;
+}
+
+CleanupOutcome outcome(const StorageFileItem &item)
+{
+    CleanupOutcome result;
+    result.id = QUuid::createUuid();
+    result.displayName = item.displayName();
+    result.originalPath = item.url;
+    result.size = item.size;
+    return result;
+}
+
+CleanupOutcome refused(CleanupOutcome result, const QString &message)
+{
+    result.succeeded = false;
+    result.trashedPath.reset();
+    result.message = message;
+    return result;
+}
+
+} // namespace
+
+StorageTrashService::StorageTrashService(TrashLocation location) : m_trash(std::move(location)) {}
+
+CleanupReceipt StorageTrashService::moveToTrash(const QList<StorageFileItem> &items,
+                                                const QList<QString> &allowedRoots) const
+{
+    QList<QString> roots;
+    for (const QString &root : allowedRoots) {
+        roots.append(PathUtils::canonical(PathUtils::standardized(root)));
+    }
+    CleanupReceipt receipt;
+    receipt.id = QUuid::createUuid();
+    for (const StorageFileItem &item : items) {
+        receipt.outcomes.append(move(item, roots));
+    }
+    receipt.createdAt = Date::now();
+    return receipt;
+}
+
+CleanupOutcome StorageTrashService::move(const StorageFileItem &item, const QList<QString> &canonicalRoots) const
+{
+    const CleanupOutcome base = outcome(item);
+    const QString outside = localizedDescription(StorageToolSafetyError::outsideScanScope);
+    const QString scanned = PathUtils::standardized(item.url);
+
+    // Containment on the fully resolved path: a root itself never counts,
+    // and neither does a sibling whose name merely starts like the root.
+    const QString resolved = PathUtils::canonical(scanned);
+    const bool contained = std::any_of(canonicalRoots.begin(), canonicalRoots.end(), [&](const QString &root) {
+        return PathUtils::isStrictlyInside(resolved, root);
+    });
+    if (!contained) {
+        return refused(base, outside);
+    }
+
+    // The item itself, not what a link in its place points to, reached
+    // through its resolved folder from a root that holds it.
+    const QString itemPath = PathUtils::standardized(QString(PathUtils::canonical(PathUtils::parentPath(scanned))
+                                                             + QLatin1Char('/') + PathUtils::lastComponent(scanned)));
+    const auto root = std::find_if(canonicalRoots.begin(), canonicalRoots.end(), [&](const QString &candidate) {
+        return PathUtils::isStrictlyInside(itemPath, candidate);
+    });
+    if (root == canonicalRoots.end()) {
+        return refused(base, outside);
+    }
+
+    const TrashResult result = m_trash.moveToTrash(*root, itemPath, [&item](const TrashCandidate &candidate) {
+        const std::optional<StorageToolSafetyError> error = validate(item, candidate.stat);
+        return error ? std::optional<QString>(localizedDescription(*error)) : std::nullopt;
+    });
+    switch (result.failure) {
+    case TrashFailure::none: {
+        CleanupOutcome moved = base;
+        moved.succeeded = true;
+        if (!result.trashedPath.isEmpty()) {
+            moved.trashedPath = result.trashedPath;
+        }
+        moved.message = QStringLiteral("Moved to Trash");
+        return moved;
+    }
+    case TrashFailure::outsideAllowedRoot:
+        return refused(base, outside);
+    case TrashFailure::symbolicLink: {
+        // The Trash refuses a link on the way as well as in the item's place.
+        const FileStatResult now = readFileStat(itemPath);
+        const bool itemIsLink = now.stat && now.stat->isSymbolicLink();
+        return refused(base, itemIsLink ? localizedDescription(StorageToolSafetyError::symbolicLink) : outside);
+    }
+    case TrashFailure::changed:
+        // Swapped or changed between the check and the move, and put back.
+        // Only when putting it back failed does the Trash's own sentence say
+        // where the file is now.
+        return refused(base, result.trashedPath.isEmpty()
+                                 ? localizedDescription(StorageToolSafetyError::fileChanged)
+                                 : result.message);
+    case TrashFailure::missing:
+    case TrashFailure::unreadable:
+    case TrashFailure::moveFailed:
+        return refused(base, result.error ? result.error->description : result.message);
+    case TrashFailure::refused:
+        break;
+    }
+    return refused(base, result.message);
+}
