@@ -1,0 +1,251 @@
+#include "CleanupReviewFixtures.h"
+
+#include "ui/main/FindingCategorySection.h"
+#include "ui/main/FindingInspectorView.h"
+#include "ui/main/FindingRow.h"
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModelTester>
+#include <QElapsedTimer>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QWheelEvent>
+
+using namespace Qt::StringLiterals;
+using cleanupreview::ReviewFixture;
+using cleanupreview::finding;
+using cleanupreview::settle;
+
+namespace {
+
+// Three logs (two selected), one report, one installer; given out of order.
+QList<CleanupFinding> mixedFindings()
+{
+    return {finding(CleanupCategory::downloadedInstallers, u"setup.dmg"_s, 4000, FindingRecommendation::review),
+            finding(CleanupCategory::applicationLogs, u"a.log"_s, 1000),
+            finding(CleanupCategory::diagnosticReports, u"old.crash"_s, 2000),
+            finding(CleanupCategory::applicationLogs, u"b.log"_s, 1500),
+            finding(CleanupCategory::applicationLogs, u"c.txt"_s, 2500)};
+}
+
+QStringList sectionTitles(const FindingListModel &model)
+{
+    QStringList titles;
+    for (int s = 0; s < model.rowCount(); ++s) {
+        titles.append(model.index(s, 0).data().toString());
+    }
+    return titles;
+}
+
+QPoint centreOf(const QRect &rect) { return rect.center(); }
+
+} // namespace
+
+TEST(CleanupReviewListTest, ModelIsATreeOfShownCategoriesInFixedOrder)
+{
+    ReviewFixture f;
+    QAbstractItemModelTester tester(f.listModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
+    f.setFindings(mixedFindings(), {1, 3});
+
+    EXPECT_EQ(sectionTitles(*f.listModel()), (QStringList{u"Old Diagnostic Reports"_s, u"Old Application Logs"_s,
+                                                          u"Downloaded Installers"_s}));
+    const QModelIndex logs = f.listModel()->sectionIndex(CleanupCategory::applicationLogs);
+    ASSERT_EQ(f.listModel()->rowCount(logs), 3);
+    EXPECT_EQ(f.listModel()->index(2, 0, logs).data().toString(), u"c.txt"_s);
+    EXPECT_EQ(logs.data(FindingListModel::CountRole).toInt(), 3);
+    EXPECT_EQ(logs.data(FindingListModel::SizeRole).toLongLong(), 5000);
+    const FindingCategorySection header{CleanupCategory::applicationLogs, 3, 5000, false, true};
+    EXPECT_EQ(header.totalsText(), u"3 \u2022 5 KB"_s);
+    EXPECT_EQ(header.expandSymbol(), u"chevron.up"_s);
+
+    // The count and the total are those of what the filter shows.
+    f.model->setSearchText(u".log"_s);
+    settle();
+    EXPECT_EQ(sectionTitles(*f.listModel()), QStringList{u"Old Application Logs"_s});
+    EXPECT_EQ(f.listModel()->sectionIndex(CleanupCategory::applicationLogs).data(FindingListModel::CountRole).toInt(), 2);
+    EXPECT_EQ(f.listModel()->sectionIndex(CleanupCategory::applicationLogs).data(FindingListModel::SizeRole).toLongLong(), 2500);
+
+    // Selection and inspection changes go through the tester too.
+    f.model->selectRecommended();
+    f.model->setInspectedFindingID(f.model->findings()[1].id);
+    f.model->setFindings(f.model->findings().mid(1));
+    f.model->setSearchText(QString());
+    settle();
+    EXPECT_EQ(f.listModel()->rowCount(), 2);
+}
+
+TEST(CleanupReviewListTest, FolderPathDropsTheLastComponent)
+{
+    EXPECT_EQ(FindingRow::folderPath(u"/home/user/Library/Logs/a.log"_s), u"/home/user/Library/Logs"_s);
+    EXPECT_EQ(FindingRow::folderPath(u"/home/user/Library/Caches/Folder/"_s), u"/home/user/Library/Caches"_s);
+    EXPECT_EQ(FindingRow::folderPath(u"/a.log"_s), u"/"_s);
+}
+
+TEST(CleanupReviewListTest, SectionCheckboxIsTickedOnlyWhenAllShownAreSelectedAndChangesOnlyThose)
+{
+    ReviewFixture f;
+    f.view->show();
+    f.setFindings(mixedFindings(), {1, 3});
+    const auto logsIndex = [&] { return f.listModel()->sectionIndex(CleanupCategory::applicationLogs); };
+    const auto checked = [&](const QModelIndex &index) {
+        return index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    };
+    const CleanupFinding c = f.model->findings()[4];
+    const CleanupFinding report = f.model->findings()[2];
+
+    // Two of three: an empty box, no mixed state.
+    EXPECT_FALSE(checked(logsIndex()));
+    EXPECT_EQ(logsIndex().data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    // Nothing selected in an empty-free section: empty as well.
+    EXPECT_FALSE(checked(f.listModel()->sectionIndex(CleanupCategory::diagnosticReports)));
+
+    f.click(centreOf(f.list()->checkboxRect(logsIndex())));
+    EXPECT_TRUE(f.model->selectedFindingIDs().contains(c.id));
+    EXPECT_EQ(f.model->selectedCount(), 3);
+    EXPECT_TRUE(checked(logsIndex()));
+
+    f.click(centreOf(f.list()->checkboxRect(logsIndex())));
+    EXPECT_EQ(f.model->selectedCount(), 0);
+
+    // With a filter, only the shown findings of the category change.
+    f.model->setSelectedFindingIDs({report.id});
+    f.model->setSearchText(u"c.txt"_s);
+    settle();
+    f.click(centreOf(f.list()->checkboxRect(logsIndex())));
+    EXPECT_EQ(f.model->selectedFindingIDs(), (QSet<QUuid>{report.id, c.id}));
+    EXPECT_TRUE(checked(logsIndex()));
+    f.model->setSearchText(QString());
+    settle();
+    EXPECT_FALSE(checked(logsIndex()));
+}
+
+TEST(CleanupReviewListTest, ARowClickInspectsAndOnlyItsCheckboxSelects)
+{
+    ReviewFixture f;
+    f.view->show();
+    f.setFindings(mixedFindings(), {1});
+    const QSet<QUuid> selection = f.model->selectedFindingIDs();
+    const QModelIndex logs = f.listModel()->sectionIndex(CleanupCategory::applicationLogs);
+    const QModelIndex b = f.listModel()->index(1, 0, logs);
+    const QUuid bID = b.data(FindingListModel::IDRole).toUuid();
+
+    f.click(f.list()->visualRect(b).center());
+    EXPECT_EQ(f.model->inspectedFindingID(), bID);
+    EXPECT_EQ(f.model->selectedFindingIDs(), selection);
+    int highlighted = 0;
+    for (int s = 0; s < f.listModel()->rowCount(); ++s) {
+        const QModelIndex section = f.listModel()->index(s, 0);
+        for (int r = 0; r < f.listModel()->rowCount(section); ++r) {
+            highlighted += f.listModel()->index(r, 0, section).data(FindingListModel::InspectedRole).toBool();
+        }
+    }
+    EXPECT_EQ(highlighted, 1);
+    EXPECT_TRUE(b.data(FindingListModel::InspectedRole).toBool());
+    EXPECT_EQ(f.view->inspector()->shownName(), u"b.log"_s);
+
+    // A double click is two clicks: it inspects and selects nothing.
+    QTest::mouseDClick(f.list()->viewport(), Qt::LeftButton, {}, f.list()->visualRect(b).center());
+    settle();
+    EXPECT_EQ(f.model->selectedFindingIDs(), selection);
+
+    // The checkbox selects without inspecting.
+    const QModelIndex a = f.listModel()->index(0, 0, logs);
+    f.click(centreOf(f.list()->checkboxRect(b)));
+    EXPECT_TRUE(f.model->selectedFindingIDs().contains(bID));
+    EXPECT_EQ(f.model->inspectedFindingID(), bID);
+    f.click(centreOf(f.list()->checkboxRect(a)));
+    EXPECT_FALSE(f.model->selectedFindingIDs().contains(a.data(FindingListModel::IDRole).toUuid()));
+    EXPECT_EQ(f.model->inspectedFindingID(), bID);
+
+    // A click on a header outside its controls changes nothing.
+    f.click(f.list()->visualRect(logs).center());
+    EXPECT_EQ(f.model->inspectedFindingID(), bID);
+}
+
+TEST(CleanupReviewListTest, CollapsedSectionsKeepTheirStateUntilTheyDisappear)
+{
+    ReviewFixture f;
+    f.view->show();
+    f.setFindings(mixedFindings());
+    FindingListView *list = f.list();
+    const auto logs = [&] { return f.listModel()->sectionIndex(CleanupCategory::applicationLogs); };
+    EXPECT_TRUE(list->isSectionExpanded(CleanupCategory::applicationLogs));
+    const int expandedHeight = list->contentHeight();
+
+    f.click(centreOf(list->expandButtonRect(logs())));
+    EXPECT_FALSE(list->isSectionExpanded(CleanupCategory::applicationLogs));
+    EXPECT_EQ(list->contentHeight(), expandedHeight - 3 * FindingRow::height());
+    QTRY_COMPARE(list->height(), list->contentHeight());
+    // The header, its checkbox and its totals stay.
+    EXPECT_EQ(f.listModel()->rowCount(logs()), 3);
+
+    // A filter that keeps the section keeps it collapsed ...
+    f.model->setSearchText(u"log"_s);
+    settle();
+    EXPECT_FALSE(list->isSectionExpanded(CleanupCategory::applicationLogs));
+    // ... and one that hides it lets it come back expanded.
+    f.model->setSearchText(u"crash"_s);
+    settle();
+    f.model->setSearchText(QString());
+    settle();
+    EXPECT_TRUE(list->isSectionExpanded(CleanupCategory::applicationLogs));
+    EXPECT_EQ(list->height(), expandedHeight);
+}
+
+TEST(CleanupReviewListTest, TenThousandFindingsScrollSmoothly)
+{
+    constexpr int count = 10'000;
+    ReviewFixture f;
+    QList<CleanupFinding> many;
+    many.reserve(count);
+    for (int i = 0; i < count; ++i) {
+        many.append(finding(CleanupCategory(i % 4), u"item-%1.log"_s.arg(i), 1000 + i,
+                            i % 3 == 0 ? FindingRecommendation::review : FindingRecommendation::recommended));
+    }
+    QElapsedTimer timer;
+    timer.start();
+    f.setFindings(many);
+    f.view->show();
+    settle();
+    const qint64 loadMs = timer.elapsed();
+
+    // The list is exactly as tall as its rows.
+    FindingListView *list = f.list();
+    const QModelIndex lastSection = f.listModel()->index(f.listModel()->rowCount() - 1, 0);
+    const QModelIndex lastRow = f.listModel()->index(f.listModel()->rowCount(lastSection) - 1, 0, lastSection);
+    EXPECT_EQ(list->visualRect(lastRow).bottom() + 1, list->height());
+    EXPECT_EQ(list->height(), 4 * FindingCategorySection::height() + 3 * FindingCategorySection::spacing
+                                  + count * FindingRow::height());
+
+    auto *scroll = f.view->findChild<QScrollArea *>(u"findingsList"_s);
+    ASSERT_NE(scroll, nullptr);
+    QScrollBar *bar = scroll->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), count * 40);
+    timer.restart();
+    constexpr int frames = 60;
+    for (int i = 0; i <= frames; ++i) {
+        bar->setValue(bar->maximum() * i / frames);
+        scroll->viewport()->repaint();
+    }
+    const qint64 scrollMs = timer.elapsed();
+    EXPECT_LT(loadMs, 3000);
+    // Well within a frame each: only the rows on screen are painted.
+    EXPECT_LT(scrollMs / (frames + 1), 16) << scrollMs << " ms for " << frames << " frames";
+
+    // The wheel over the list is left to the page it lies in: the window
+    // system hands an ignored wheel event on to the parent.
+    const QPoint inside = list->viewport()->rect().center();
+    QWheelEvent wheel(QPointF(inside), QPointF(list->viewport()->mapToGlobal(inside)), QPoint(),
+                      QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(list->viewport(), &wheel);
+    EXPECT_FALSE(wheel.isAccepted());
+    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+
+    // Ticking a category of 2,500 selects it through one refresh.
+    timer.restart();
+    f.view->findingList()->findingModel()->setData(f.listModel()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    settle();
+    EXPECT_EQ(f.listModel()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(f.view->selectionSummary().section(u' ', 0, 0).toInt(), f.model->selectedCount());
+}

@@ -1,0 +1,182 @@
+#include "ui/main/FindingCategorySection.h"
+
+#include "core/Formatting.h"
+#include "ui/kit/KitColor.h"
+#include "ui/kit/KitFont.h"
+#include "ui/kit/KitTheme.h"
+#include "ui/kit/SymbolIcon.h"
+#include "ui/kit/TintedFrame.h"
+
+#include <QFontMetrics>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWidget>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int padding = 13;
+constexpr int itemSpacing = 12;
+constexpr int tileSize = 34;
+constexpr int symbolSize = 16;
+constexpr int expandButtonSize = 20;
+constexpr int chevronSize = 12;
+constexpr int checkboxSide = 14;
+
+QFont titleFont() { return systemFont(15, QFont::DemiBold); }
+QFont subtitleFont() { return systemFont(12.5); }
+QFont totalsFont() { return monospacedFont(12.5, QFont::Medium); }
+
+QPainterPath cardPath(const QRectF &item, bool cardStarts, bool cardEnds)
+{
+    // Where the card goes on beyond this item, its shape does too; the
+    // clip to the item then leaves only the straight sides.
+    const qreal overhang = FindingCategorySection::cornerRadius + 2;
+    const QRectF shape =
+        item.adjusted(0.5, cardStarts ? 0.5 : -overhang, -0.5, cardEnds ? -0.5 : overhang);
+    QPainterPath path;
+    path.addRoundedRect(shape, FindingCategorySection::cornerRadius,
+                        FindingCategorySection::cornerRadius);
+    return path;
+}
+
+} // namespace
+
+int FindingCategorySection::height()
+{
+    const int texts =
+        QFontMetrics(titleFont()).height() + 2 + QFontMetrics(subtitleFont()).height();
+    return 2 * padding + qMax(tileSize, texts);
+}
+
+QSize FindingCategorySection::checkboxSize(const QWidget *) { return {checkboxSide, checkboxSide}; }
+
+QRect FindingCategorySection::checkboxRect(const QRect &header, const QWidget *widget)
+{
+    const QSize size = checkboxSize(widget);
+    return {QPoint(header.left() + padding, header.center().y() - size.height() / 2 + 1), size};
+}
+
+QRect FindingCategorySection::expandButtonRect(const QRect &header)
+{
+    return {header.right() - padding - expandButtonSize + 1,
+            header.center().y() - expandButtonSize / 2 + 1, expandButtonSize, expandButtonSize};
+}
+
+QString FindingCategorySection::totalsText() const
+{
+    return QString(QString::number(count) + u" \u2022 "_s + fileSize(total));
+}
+
+QString FindingCategorySection::expandSymbol() const
+{
+    return expanded ? u"chevron.up"_s : u"chevron.down"_s;
+}
+
+void FindingCategorySection::paint(QPainter &painter, const QRect &header, bool rowsBelow,
+                                   const QWidget *widget) const
+{
+    const AppTheme theme = appTheme(widget);
+    const qreal ratio = painter.device()->devicePixelRatioF();
+    painter.save();
+
+    const QRect box = checkboxRect(header, widget);
+    paintCheckbox(painter, box, allSelected, widget);
+
+    const QRect tile(box.right() + 1 + itemSpacing, header.center().y() - tileSize / 2 + 1,
+                     tileSize, tileSize);
+    const QColor blue = kitColor(KitColor::blue, theme);
+    paintTinted(painter, QRectF(tile), blue, 0.1, 9);
+    painter.drawPixmap(tile.center() - QPoint(symbolSize / 2 - 1, symbolSize / 2 - 1),
+                       symbolPixmap(symbol(category), symbolSize, blue, ratio));
+
+    const QRect expand = expandButtonRect(header);
+    const int chevronOffset = (expandButtonSize - chevronSize) / 2;
+    painter.drawPixmap(
+        expand.topLeft() + QPoint(chevronOffset, chevronOffset),
+        symbolPixmap(expandSymbol(), chevronSize, kitColor(KitColor::secondaryText, theme), ratio));
+
+    const QString totals = totalsText();
+    const QFontMetrics totalsMetrics(totalsFont());
+    const int totalsWidth = totalsMetrics.horizontalAdvance(totals);
+    const QRect totalsRect(expand.left() - itemSpacing - totalsWidth, header.top(), totalsWidth,
+                           header.height());
+    painter.setFont(totalsFont());
+    painter.setPen(kitColor(KitColor::secondaryText, theme));
+    painter.drawText(totalsRect, Qt::AlignVCenter | Qt::AlignLeft, totals);
+
+    const int textLeft = tile.right() + 1 + itemSpacing;
+    const int textWidth = qMax(0, totalsRect.left() - itemSpacing - textLeft);
+    const QFontMetrics titleMetrics(titleFont());
+    const QFontMetrics subtitleMetrics(subtitleFont());
+    const int textHeight = titleMetrics.height() + 2 + subtitleMetrics.height();
+    const int textTop = header.top() + (header.height() - textHeight) / 2;
+    painter.setFont(titleFont());
+    painter.setPen(kitColor(KitColor::primaryText, theme));
+    painter.drawText(QRect(textLeft, textTop, textWidth, titleMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     titleMetrics.elidedText(title(category), Qt::ElideRight, textWidth));
+    painter.setFont(subtitleFont());
+    painter.setPen(kitColor(KitColor::secondaryText, theme));
+    painter.drawText(
+        QRect(textLeft, textTop + titleMetrics.height() + 2, textWidth, subtitleMetrics.height()),
+        Qt::AlignLeft | Qt::AlignVCenter,
+        subtitleMetrics.elidedText(subtitle(category), Qt::ElideRight, textWidth));
+
+    if (rowsBelow) {
+        painter.fillRect(QRect(header.left() + 1, header.bottom(), header.width() - 2, 1),
+                         kitColor(KitColor::separator, theme));
+    }
+    painter.restore();
+}
+
+void FindingCategorySection::paintCard(QPainter &painter, const QRect &item, bool cardStarts,
+                                       bool cardEnds, const QWidget *widget)
+{
+    const AppTheme theme = appTheme(widget);
+    painter.save();
+    painter.setClipRect(item, Qt::IntersectClip);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath path = cardPath(QRectF(item), cardStarts, cardEnds);
+    painter.fillPath(path, kitColor(KitColor::controlBackground, theme));
+    painter.strokePath(path, QPen(kitColor(KitColor::quaternaryText, theme), 1));
+    painter.restore();
+}
+
+void FindingCategorySection::paintCheckbox(QPainter &painter, const QRect &rect, bool checked,
+                                           const QWidget *widget)
+{
+    // Drawn here rather than by the style: the style's box all but vanishes
+    // on the dark card, and a ticked box is filled with the accent colour.
+    const AppTheme theme = appTheme(widget);
+    const bool enabled = widget == nullptr || widget->isEnabled();
+    const QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (checked) {
+        QColor fill = kitColor(KitColor::accent, theme);
+        if (!enabled) {
+            fill = withOpacity(fill, 0.4);
+        }
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(box, 3.5, 3.5);
+        QPainterPath tick;
+        tick.moveTo(box.left() + box.width() * 0.24, box.top() + box.height() * 0.52);
+        tick.lineTo(box.left() + box.width() * 0.43, box.top() + box.height() * 0.71);
+        tick.lineTo(box.left() + box.width() * 0.77, box.top() + box.height() * 0.30);
+        painter.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(tick);
+    } else {
+        const QColor fill = isDark(theme) ? withOpacity(QColor(Qt::white), 0.08)
+                                          : kitColor(KitColor::controlBackground, theme);
+        const QColor edge =
+            withOpacity(kitColor(KitColor::primaryText, theme), isDark(theme) ? 0.45 : 0.3);
+        painter.setPen(QPen(enabled ? edge : withOpacity(edge, 0.5), 1));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(box, 3.5, 3.5);
+    }
+    painter.restore();
+}

@@ -1,0 +1,240 @@
+#include "ui/main/FindingListView.h"
+
+#include "core/AppViewModel.h"
+#include "ui/main/FindingCategorySection.h"
+#include "ui/main/FindingListDelegate.h"
+#include "ui/main/FindingListModel.h"
+#include "ui/main/FindingRow.h"
+
+#include <QHeaderView>
+#include <QMouseEvent>
+#include <QScrollArea>
+#include <QVariantAnimation>
+#include <QWheelEvent>
+
+namespace {
+
+// Checkboxes and the chevron are small; a few pixels around them count too.
+constexpr int hitMargin = 4;
+
+int categoryKey(CleanupCategory category) { return int(category); }
+
+} // namespace
+
+FindingListView::FindingListView(AppViewModel &viewModel, QWidget *parent)
+    : QTreeView(parent), m_viewModel(viewModel), m_model(new FindingListModel(viewModel, this)),
+      m_delegate(new FindingListDelegate(this)), m_heightAnimation(new QVariantAnimation(this))
+{
+    setHeaderHidden(true);
+    setIndentation(0);
+    setRootIsDecorated(false);
+    setItemsExpandable(false);
+    setExpandsOnDoubleClick(false);
+    setUniformRowHeights(false);
+    // Animated expansion renders everything below the section into one
+    // pixmap, which for a list as tall as its content can be huge.
+    setAnimated(false);
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setAutoScroll(false);
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    // The cards lie on the list's own backdrop.
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+    setItemDelegate(m_delegate);
+    setModel(m_model);
+    header()->setStretchLastSection(true);
+
+    m_heightAnimation->setDuration(180);
+    m_heightAnimation->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_heightAnimation, &QVariantAnimation::valueChanged, this,
+            [this](const QVariant &value) { setFixedHeight(value.toInt()); });
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { restoreExpansion(); });
+    restoreExpansion();
+}
+
+int FindingListView::contentHeight() const
+{
+    qint64 total = 0;
+    for (int s = 0, count = m_model->rowCount(); s < count; ++s) {
+        const QModelIndex section = m_model->index(s, 0);
+        total += FindingListDelegate::sectionHeight(section);
+        if (isExpanded(section)) {
+            total += qint64(m_model->rowCount(section)) * FindingRow::height();
+        }
+    }
+    return int(qMin<qint64>(total, QWIDGETSIZE_MAX));
+}
+
+bool FindingListView::isSectionExpanded(CleanupCategory category) const
+{
+    const QModelIndex section = m_model->sectionIndex(category);
+    return section.isValid() && isExpanded(section);
+}
+
+void FindingListView::setSectionExpanded(CleanupCategory category, bool expanded)
+{
+    const QModelIndex section = m_model->sectionIndex(category);
+    if (!section.isValid() || isExpanded(section) == expanded) {
+        return;
+    }
+    if (expanded) {
+        m_collapsed.remove(categoryKey(category));
+    } else {
+        m_collapsed.insert(categoryKey(category));
+    }
+    setExpanded(section, expanded);
+    updateHeight(true);
+}
+
+void FindingListView::restoreExpansion()
+{
+    // Sections are new after a reset. One that stayed keeps what the user
+    // chose; one that comes back after being hidden starts expanded.
+    QSet<int> stillCollapsed;
+    for (int s = 0, count = m_model->rowCount(); s < count; ++s) {
+        const int key = categoryKey(m_model->sections()[s].category);
+        const bool collapsed = m_collapsed.contains(key);
+        if (collapsed) {
+            stillCollapsed.insert(key);
+        }
+        setExpanded(m_model->index(s, 0), !collapsed);
+    }
+    m_collapsed = stillCollapsed;
+    updateHeight(false);
+}
+
+void FindingListView::updateHeight(bool animated)
+{
+    const int target = contentHeight();
+    m_heightAnimation->stop();
+    if (animated && isVisible() && target != height()) {
+        m_heightAnimation->setStartValue(height());
+        m_heightAnimation->setEndValue(target);
+        m_heightAnimation->start();
+        return;
+    }
+    setFixedHeight(target);
+}
+
+QRect FindingListView::checkboxRect(const QModelIndex &index) const
+{
+    const QRect item = visualRect(index);
+    if (m_model->isSection(index)) {
+        return FindingCategorySection::checkboxRect(FindingListDelegate::headerRect(index, item),
+                                                    this);
+    }
+    return FindingRow::checkboxRect(item, this);
+}
+
+QRect FindingListView::expandButtonRect(const QModelIndex &section) const
+{
+    return FindingCategorySection::expandButtonRect(
+        FindingListDelegate::headerRect(section, visualRect(section)));
+}
+
+std::pair<QModelIndex, FindingListView::Target>
+FindingListView::targetAt(const QPoint &position) const
+{
+    const QModelIndex index = indexAt(position);
+    if (!index.isValid()) {
+        return {{}, Target::none};
+    }
+    const auto near = [&](const QRect &rect) {
+        return rect.adjusted(-hitMargin, -hitMargin, hitMargin, hitMargin).contains(position);
+    };
+    if (m_model->isSection(index)) {
+        if (!FindingListDelegate::headerRect(index, visualRect(index)).contains(position)) {
+            return {index, Target::none};
+        }
+        if (near(checkboxRect(index))) {
+            return {index, Target::checkbox};
+        }
+        if (near(expandButtonRect(index))) {
+            return {index, Target::expandButton};
+        }
+        return {index, Target::none};
+    }
+    return {index, near(checkboxRect(index)) ? Target::checkbox : Target::row};
+}
+
+void FindingListView::mousePressEvent(QMouseEvent *event)
+{
+    // None of the item view's own press handling: there is no current item
+    // and no selection of rows, only the state object's selection.
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const auto [index, target] = targetAt(event->position().toPoint());
+    m_pressed = index;
+    m_pressedTarget = target;
+    event->accept();
+}
+
+void FindingListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second click of a double click counts as a click of its own.
+    mousePressEvent(event);
+}
+
+void FindingListView::mouseMoveEvent(QMouseEvent *event) { event->accept(); }
+
+void FindingListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
+    const auto [index, target] = targetAt(event->position().toPoint());
+    const bool sameTarget = index.isValid() && index == m_pressed && target == m_pressedTarget;
+    m_pressed = QPersistentModelIndex();
+    m_pressedTarget = Target::none;
+    event->accept();
+    if (!sameTarget) {
+        return;
+    }
+    switch (target) {
+    case Target::checkbox: {
+        const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+        m_model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+        break;
+    }
+    case Target::expandButton:
+        if (const FindingListModel::Section *section = m_model->section(index)) {
+            setSectionExpanded(section->category, !isExpanded(index));
+        }
+        break;
+    case Target::row:
+        if (const CleanupFinding *finding = m_model->finding(index)) {
+            m_viewModel.setInspectedFindingID(finding->id);
+        }
+        break;
+    case Target::none:
+        break;
+    }
+}
+
+void FindingListView::wheelEvent(QWheelEvent *event)
+{
+    // The list never scrolls by itself; the review's scroll view does.
+    event->ignore();
+}
+
+void FindingListView::scrollTo(const QModelIndex &index, ScrollHint)
+{
+    for (QWidget *ancestor = parentWidget(); ancestor != nullptr;
+         ancestor = ancestor->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(ancestor)) {
+            const QRect rect = visualRect(index);
+            const QPoint centre = viewport()->mapTo(area->widget(), rect.center());
+            area->ensureVisible(centre.x(), centre.y(), rect.width() / 2, rect.height() / 2 + 1);
+            return;
+        }
+    }
+}
