@@ -12,7 +12,6 @@
 #include <stop_token>
 #include <variant>
 
-struct RootWalk;
 class WorkerPool;
 
 // The read-only scans behind the Large Files and Duplicate Files tools. It

@@ -552,6 +552,7 @@ void CleanupReviewView::followConfirmation()
         [&viewModel] { viewModel.performCleanup(); }, this);
     // The sheet is a window of its own; it still takes this screen's theme.
     sheet->setAttribute(Qt::WA_WindowPropagation);
+    sheet->setWorkspace(&m_viewModel.workspace());
     m_sheet = sheet;
     connect(sheet, &QDialog::finished, this, [this, sheet] {
         if (m_sheet == sheet) {
