@@ -2,6 +2,7 @@
 
 #include "core/AppViewModel.h"
 #include "core/Formatting.h"
+#include "ui/kit/FilledArea.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitFont.h"
@@ -64,22 +65,6 @@ QColor barMaterial(AppTheme theme)
                          : withOpacity(kitColor(KitColor::windowBackground, theme), 0.6);
 }
 
-// A plain area filled with a colour of the current theme.
-class FilledArea final : public QWidget {
-public:
-    using Fill = QColor (*)(AppTheme);
-
-    explicit FilledArea(Fill fill, QWidget *parent = nullptr) : QWidget(parent), m_fill(fill) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), m_fill(appTheme(this)));
-    }
-
-private:
-    Fill m_fill;
-};
 
 QColor listBackdrop(AppTheme theme)
 {

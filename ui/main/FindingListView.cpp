@@ -1,6 +1,7 @@
 #include "ui/main/FindingListView.h"
 
 #include "core/AppViewModel.h"
+#include "ui/kit/EnclosingScroll.h"
 #include "ui/main/FindingCategorySection.h"
 #include "ui/main/FindingListDelegate.h"
 #include "ui/main/FindingListModel.h"
@@ -228,13 +229,5 @@ void FindingListView::wheelEvent(QWheelEvent *event)
 
 void FindingListView::scrollTo(const QModelIndex &index, ScrollHint)
 {
-    for (QWidget *ancestor = parentWidget(); ancestor != nullptr;
-         ancestor = ancestor->parentWidget()) {
-        if (auto *area = qobject_cast<QScrollArea *>(ancestor)) {
-            const QRect rect = visualRect(index);
-            const QPoint centre = viewport()->mapTo(area->widget(), rect.center());
-            area->ensureVisible(centre.x(), centre.y(), rect.width() / 2, rect.height() / 2 + 1);
-            return;
-        }
-    }
+    scrollEnclosingAreaTo(*this, index);
 }

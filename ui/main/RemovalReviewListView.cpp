@@ -1,5 +1,6 @@
 #include "ui/main/RemovalReviewListView.h"
 
+#include "ui/kit/EnclosingScroll.h"
 #include "ui/main/RemovalReviewDelegate.h"
 
 #include <QCoreApplication>
@@ -96,16 +97,7 @@ void RemovalReviewListView::showEvent(QShowEvent *event)
 
 void RemovalReviewListView::scrollTo(const QModelIndex &index, ScrollHint)
 {
-    // The scroll area around the list does the scrolling.
-    for (QWidget *ancestor = parentWidget(); ancestor != nullptr;
-         ancestor = ancestor->parentWidget()) {
-        if (auto *area = qobject_cast<QScrollArea *>(ancestor)) {
-            const QRect rect = visualRect(index);
-            const QPoint centre = viewport()->mapTo(area->widget(), rect.center());
-            area->ensureVisible(centre.x(), centre.y(), rect.width() / 2, rect.height() / 2 + 1);
-            return;
-        }
-    }
+    scrollEnclosingAreaTo(*this, index);
 }
 
 void RemovalReviewListView::mousePressEvent(QMouseEvent *event)

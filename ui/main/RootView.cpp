@@ -1,6 +1,7 @@
 #include "ui/main/RootView.h"
 
 #include "core/AppViewModel.h"
+#include "ui/kit/FilledArea.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/main/DestinationScreens.h"
@@ -15,22 +16,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// A plain painted area: the divider, the screen area's canvas.
-class FilledArea final : public QWidget {
-public:
-    using Fill = QColor (*)(AppTheme);
-
-    explicit FilledArea(Fill fill, QWidget *parent = nullptr) : QWidget(parent), m_fill(fill) {}
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter(this).fillRect(rect(), m_fill(appTheme(this)));
-    }
-
-private:
-    Fill m_fill;
-};
 
 QColor separatorColour(AppTheme theme) { return kitColor(KitColor::separator, theme); }
 

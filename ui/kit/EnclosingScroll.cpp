@@ -1,0 +1,17 @@
+#include "ui/kit/EnclosingScroll.h"
+
+#include <QAbstractItemView>
+#include <QScrollArea>
+
+bool scrollEnclosingAreaTo(QAbstractItemView &view, const QModelIndex &index)
+{
+    for (QWidget *ancestor = view.parentWidget(); ancestor != nullptr; ancestor = ancestor->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(ancestor)) {
+            const QRect rect = view.visualRect(index);
+            const QPoint centre = view.viewport()->mapTo(area->widget(), rect.center());
+            area->ensureVisible(centre.x(), centre.y(), rect.width() / 2, rect.height() / 2 + 1);
+            return true;
+        }
+    }
+    return false;
+}
