@@ -1,5 +1,7 @@
 #include "platform/widgets/FolderPanel.h"
 
+#include "platform/widgets/FileDialogAnswer.h"
+
 #include <QFileDialog>
 #include <QToolButton>
 
@@ -21,15 +23,7 @@ void DialogFolderPanel::chooseFolder(QWidget *parent, const FolderPanelOptions &
     if (auto *newFolder = dialog->findChild<QToolButton *>(u"newFolderButton"_s)) {
         newFolder->hide();
     }
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done](int result) {
-        const QStringList chosen = dialog->selectedFiles();
-        if (result != QDialog::Accepted || chosen.isEmpty() || chosen.constFirst().isEmpty()) {
-            done(std::nullopt);
-            return;
-        }
-        done(chosen.constFirst());
-    });
-    dialog->open();
+    openForOnePath(dialog, std::move(done));
 }
 
 void ScriptedFolderPanel::chooseFolder(QWidget *, const FolderPanelOptions &options, Done done)

@@ -1,5 +1,7 @@
 #include "platform/widgets/SavePanel.h"
 
+#include "platform/widgets/FileDialogAnswer.h"
+
 #include <QFileDialog>
 
 SavePanel::~SavePanel() = default;
@@ -14,15 +16,7 @@ void DialogSavePanel::chooseLocation(QWidget *parent, const SavePanelOptions &op
     dialog->setNameFilters(options.nameFilters);
     dialog->setDefaultSuffix(options.defaultSuffix);
     dialog->selectFile(options.proposedName);
-    QObject::connect(dialog, &QFileDialog::finished, dialog, [dialog, done](int result) {
-        const QStringList chosen = dialog->selectedFiles();
-        if (result != QDialog::Accepted || chosen.isEmpty() || chosen.constFirst().isEmpty()) {
-            done(std::nullopt);
-            return;
-        }
-        done(chosen.constFirst());
-    });
-    dialog->open();
+    openForOnePath(dialog, std::move(done));
 }
 
 void ScriptedSavePanel::chooseLocation(QWidget *, const SavePanelOptions &options, Done done)

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+#include <optional>
+
+class QFileDialog;
+
+// Opens the dialog window-modally and hands its one chosen path to `done`,
+// or nothing when it was cancelled or chose nothing.
+void openForOnePath(QFileDialog *dialog, std::function<void(std::optional<QString>)> done);
