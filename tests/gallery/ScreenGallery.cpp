@@ -2,24 +2,37 @@
 // folder given as the only argument. A screen that cannot be rendered makes
 // the run fail. A new screen is one more row of `screens`.
 #include "app/SettingsWindow.h"
+#include "core/BackgroundTask.h"
 #include "core/DiagnosticsLog.h"
 #include "support/TestSupport.h"
 #include "ui/ShellFixture.h"
+#include "ui/main/RemovalReviewSheet.h"
 #include "ui/main/RootView.h"
 #include "ui/main/SidebarView.h"
 #include "ui/setup/ApplicationBundle.h"
 #include "ui/setup/DiagnosticsView.h"
+#include "ui/setup/OnboardingView.h"
 #include "ui/setup/SettingsView.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTest>
+#include <QThreadPool>
 
 #include <cerrno>
+#include <condition_variable>
 #include <cstdio>
 #include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 
 using namespace Qt::StringLiterals;
 using shellfixture::Shell;
@@ -136,6 +149,157 @@ UninstallReceipt sampleUninstallReceipt()
                           u"Permission denied."_s}}};
 }
 
+// The first-run sheet the app opens over the main window, moved on to `step`
+// (0 welcome, 1 folder access, 2 ready) with its own primary button.
+OnboardingView *setupSheet(Shell &shell, int step)
+{
+    shell.app->showMainWindow();
+    QApplication::processEvents();
+    auto *sheet = qobject_cast<OnboardingView *>(shell.app->mainWindow().welcomeSheet());
+    for (int index = 0; sheet != nullptr && index < step; ++index) {
+        sheet->findChild<QPushButton *>(u"primaryButton"_s)->click();
+    }
+    return sheet;
+}
+
+// A sheet's scrolled content with the child named `name` at the top (or as
+// near as the content allows), once the layout has settled.
+QWidget *scrolledTo(QWidget *sheet, const QString &name)
+{
+    if (sheet == nullptr) {
+        return nullptr;
+    }
+    QApplication::processEvents();
+    auto *scroll = sheet->findChild<QScrollArea *>();
+    const QWidget *child = scroll->widget()->findChild<QWidget *>(name);
+    scroll->verticalScrollBar()->setValue(child->mapTo(scroll->widget(), QPoint()).y());
+    return sheet;
+}
+
+// A folder probe held on its worker thread until released.
+class HeldProbe final {
+public:
+    void wait()
+    {
+        std::unique_lock lock(m_mutex);
+        m_released.wait(lock, [this] { return m_open; });
+    }
+
+    void release()
+    {
+        {
+            const std::lock_guard lock(m_mutex);
+            m_open = true;
+        }
+        m_released.notify_all();
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_released;
+    bool m_open = false;
+};
+
+// The folder step after "Check all five folders": each folder answers with a
+// fixed status, and Pictures, checked last, stays "Checking…".
+QWidget *setupFolderStatuses(Shell &shell)
+{
+    OnboardingView *sheet = setupSheet(shell, 1);
+    if (sheet == nullptr) {
+        return nullptr;
+    }
+    const std::map<QString, FolderReadStatus> statuses{
+        {location(SetupFolder::downloads), FolderReadStatus::readable},
+        {location(SetupFolder::documents), FolderReadStatus::blocked},
+        {location(SetupFolder::desktop), FolderReadStatus::missing},
+        {location(SetupFolder::movies), FolderReadStatus::unavailable},
+    };
+    auto held = std::make_shared<HeldProbe>();
+    sheet->setFolderCheck([statuses, held](const QString &folder) {
+        const auto found = statuses.find(folder);
+        if (found == statuses.end()) {
+            held->wait();
+            return FolderReadStatus(FolderReadStatus::unavailable);
+        }
+        return found->second;
+    });
+    // The held probe must end, and its worker with it, before the state
+    // object it reports to goes away with the app.
+    QObject::connect(sheet, &QObject::destroyed, [held] {
+        held->release();
+        background::pool().waitForDone(5000);
+    });
+    sheet->findChild<QPushButton *>(u"checkAllButton"_s)->click();
+    const bool reachedLast = QTest::qWaitFor(
+        [sheet] { return sheet->checking() == SetupFolder::pictures; }, 5000);
+    return reachedLast ? scrolledTo(sheet, u"folderRow.Downloads"_s) : nullptr;
+}
+
+// One photo in three places, the first one kept: what a duplicate scan and
+// the user's choice leave in the state object.
+void publishDuplicates(AppViewModel &state, const QString &home)
+{
+    const Date modified = shellfixture::sampleScanDate().addingSeconds(-30.0 * 86'400);
+    DuplicateFileGroup group{u"4f1c9e0a7b"_s, {}};
+    for (const char16_t *path : {u"Pictures/Holiday 2026/IMG_2044.jpg", u"Downloads/IMG_2044 (1).jpg",
+                                 u"Desktop/Sorting/From phone/Holiday 2026/IMG_2044.jpg"}) {
+        const QString url = home + u'/' + QString::fromUtf16(path);
+        group.files.append(StorageFileItem{url, 4'215'000, modified});
+    }
+    state.setDuplicateGroups({group});
+    state.setSelectedDuplicatePaths({group.files[1].url, group.files[2].url});
+}
+
+// An application chosen for removal with two of its three leftovers.
+void publishUninstall(AppViewModel &state, const QString &home)
+{
+    const QString identifier = u"com.example.sketchpad"_s;
+    const QString bundle = home + u"/Applications/Sketchpad.app"_s;
+    state.setSelectedApplication(
+        InstalledApplication{bundle, identifier, u"Sketchpad"_s, u"3.2"_s, true, true});
+    UninstallAnalysis analysis;
+    const struct {
+        const char16_t *folder;
+        const char16_t *kind;
+        qint64 size;
+    } leftovers[] = {
+        {u"Application Support/com.example.sketchpad", u"Application Support", 1'104'000'000},
+        {u"Caches/com.example.sketchpad", u"Cache", 88'300'000},
+        {u"Preferences/com.example.sketchpad.plist", u"Preference file", 4'100},
+    };
+    for (const auto &leftover : leftovers) {
+        const QString path = home + u"/Library/"_s + QString::fromUtf16(leftover.folder);
+        analysis.leftovers.append(ApplicationLeftover{path, path.section(u'/', -1), identifier,
+                                                      QString::fromUtf16(leftover.kind),
+                                                      leftover.size, std::nullopt});
+    }
+    state.setUninstallAnalysis(analysis);
+    state.setSelectedLeftoverIDs({analysis.leftovers[0].id(), analysis.leftovers[1].id()});
+}
+
+// The removal review over the main window with both acknowledgements ticked,
+// as the user leaves it for the final confirmation.
+RemovalReviewSheet *removalReview(Shell &shell, RemovalReviewKind kind,
+                                  const QList<RemovalReviewItem> &items,
+                                  const QList<RemovalReviewItem> &kept = {})
+{
+    auto *sheet = new RemovalReviewSheet(kind, items, kept, [] {}, &shell.app->mainWindow());
+    sheet->setWorkspace(&shell.viewModel().workspace());
+    sheet->open();
+    for (const QString &name : {u"reviewedSelection"_s, u"understandsRisk"_s}) {
+        sheet->findChild<QCheckBox *>(name)->click();
+    }
+    return sheet;
+}
+
+RemovalReviewSheet *duplicatesReview(Shell &shell)
+{
+    AppViewModel &state = shell.viewModel();
+    publishDuplicates(state, shell.fixture.homePath());
+    return removalReview(shell, RemovalReviewKind::duplicates, state.duplicateRemovalReviewItems(),
+                         state.duplicateKeptReviewItems());
+}
+
 const GalleryScreen screens[] = {
     {"dashboard-never-scanned", true, &mainWindow},
     {"dashboard-findings", true,
@@ -188,12 +352,15 @@ const GalleryScreen screens[] = {
          }
          return sheet;
      }},
-    {"first-run-sheet", false,
-     [](Shell &shell) -> QWidget * {
-         shell.app->showMainWindow();
-         QApplication::processEvents();
-         return shell.app->mainWindow().welcomeSheet();
+    {"first-run-sheet", false, [](Shell &shell) -> QWidget * { return setupSheet(shell, 0); }},
+    {"setup-folder-access", false, [](Shell &shell) -> QWidget * { return setupSheet(shell, 1); }},
+    {"setup-folder-statuses", false, &setupFolderStatuses},
+    {"setup-custom-folder", false,
+     [](Shell &shell) {
+         shell.viewModel().setFolderAccess(shell.fixture.homePath() + u"/Projects/Client Work"_s, true);
+         return scrolledTo(setupSheet(shell, 1), u"customFolders"_s);
      }},
+    {"setup-ready", false, [](Shell &shell) -> QWidget * { return setupSheet(shell, 2); }},
     {"cleanup-review-never-scanned", true,
      [](Shell &shell) { return destinationWith(shell, SidebarDestination::scan, [](AppViewModel &) {}); }},
     {"cleanup-review-interrupted", true,
@@ -255,6 +422,20 @@ const GalleryScreen screens[] = {
          });
          QApplication::processEvents();
          return shell.app->mainWindow().findChild<QDialog *>();
+     }},
+    {"removal-review-duplicates", true,
+     [](Shell &shell) { return scrolledTo(duplicatesReview(shell), u"keptSection"_s); }},
+    {"removal-review-uninstall", true,
+     [](Shell &shell) -> QWidget * {
+         publishUninstall(shell.viewModel(), shell.fixture.homePath());
+         return removalReview(shell, RemovalReviewKind::uninstall,
+                              shell.viewModel().uninstallRemovalReviewItems());
+     }},
+    {"removal-review-final-alert", true,
+     [](Shell &shell) -> QWidget * {
+         RemovalReviewSheet *sheet = duplicatesReview(shell);
+         sheet->findChild<QPushButton *>(u"continueButton"_s)->click();
+         return sheet->findChild<QMessageBox *>(u"finalConfirmation"_s);
      }},
     {"history-empty", true,
      [](Shell &shell) { return destinationWith(shell, SidebarDestination::history, [](AppViewModel &) {}); }},

@@ -9,8 +9,11 @@
 #include <QApplication>
 #include <QFontInfo>
 #include <QLabel>
+#include <QProxyStyle>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QStyle>
+#include <QStyleFactory>
 
 using namespace Qt::StringLiterals;
 
@@ -34,7 +37,9 @@ TEST(KitThemeTest, ApplicationThemeSetsFusionPaletteAndLookup)
     QWidget orphan;
     for (const AppTheme theme : allCases<AppTheme>()) {
         applyTheme(*qApp, theme);
-        EXPECT_EQ(qApp->style()->name().toLower(), u"fusion"_s);
+        const auto *style = qobject_cast<const QProxyStyle *>(qApp->style());
+        ASSERT_NE(style, nullptr);
+        EXPECT_EQ(style->baseStyle()->name().toLower(), u"fusion"_s);
         EXPECT_EQ(appTheme(&orphan), theme);
         const QPalette palette = QApplication::palette();
         EXPECT_EQ(palette.color(QPalette::Window), kitColor(KitColor::windowBackground, theme));
@@ -47,6 +52,49 @@ TEST(KitThemeTest, ApplicationThemeSetsFusionPaletteAndLookup)
     EXPECT_EQ(themePalette(AppTheme::mild), themePalette(AppTheme::light));
     EXPECT_NE(themePalette(AppTheme::dark).color(QPalette::Window),
               themePalette(AppTheme::light).color(QPalette::Window));
+}
+
+// Fusion paints a scroll bar's track and handle from the one Button colour,
+// which left the dark track a light grey with the handle barely showing.
+TEST(KitThemeTest, ScrollBarTrackIsDarkInTheDarkThemeAndFusionsOwnInLightOnes)
+{
+    ApplicationThemeGuard guard;
+    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(u"Fusion"_s));
+    // The handle fills the upper half; the lower half is bare track.
+    const auto render = [](QScrollBar &bar, QStyle *style) {
+        bar.setStyle(style);
+        bar.setRange(0, 100);
+        bar.setPageStep(100);
+        bar.resize(bar.sizeHint().width(), 300);
+        return bar.grab().toImage();
+    };
+    const auto gray = [](const QImage &image, double y) {
+        return qGray(image.pixel(image.width() / 2, int(image.height() * y)));
+    };
+    const auto expectDark = [&gray](const QImage &image) {
+        const int track = gray(image, 0.8);
+        EXPECT_LT(track, 60);
+        EXPECT_GE(gray(image, 0.25) - track, 30) << "the handle stands out from the track";
+    };
+    for (const AppTheme theme : allCases<AppTheme>()) {
+        SCOPED_TRACE(rawValue(theme).toStdString());
+        applyTheme(*qApp, theme);
+        QScrollBar bar(Qt::Vertical);
+        const QImage kit = render(bar, qApp->style());
+        if (isDark(theme)) {
+            expectDark(kit);
+            EXPECT_GT(gray(render(bar, fusion.get()), 0.8), gray(kit, 0.8));
+        } else {
+            EXPECT_EQ(kit, render(bar, fusion.get()));
+        }
+    }
+
+    // A tree themed on its own gets the dark track too.
+    applyTheme(*qApp, AppTheme::light);
+    QWidget root;
+    applyTheme(&root, AppTheme::dark);
+    auto *bar = new QScrollBar(Qt::Vertical, &root);
+    expectDark(render(*bar, qApp->style()));
 }
 
 TEST(KitThemeTest, NamedColoursFollowTheAppearance)

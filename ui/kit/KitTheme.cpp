@@ -1,9 +1,9 @@
 #include "ui/kit/KitTheme.h"
 
+#include "ui/kit/KitStyle.h"
+
 #include <QApplication>
 #include <QEvent>
-#include <QStyle>
-#include <QStyleFactory>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -127,8 +127,8 @@ QPalette themePalette(AppTheme theme)
 
 void applyTheme(QApplication &app, AppTheme theme)
 {
-    if (app.style()->name().compare(u"fusion"_s, Qt::CaseInsensitive) != 0) {
-        app.setStyle(QStyleFactory::create(u"Fusion"_s));
+    if (dynamic_cast<KitStyle *>(app.style()) == nullptr) {
+        app.setStyle(new KitStyle);
     }
     setThemeOf(&app, theme);
     app.setPalette(themePalette(theme));

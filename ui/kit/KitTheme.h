@@ -14,7 +14,7 @@ class QWidget;
 // values for `dark`, whatever the desktop's own scheme is.
 QPalette themePalette(AppTheme theme);
 
-// Makes `theme` the whole application's: Fusion style, its palette, and a
+// Makes `theme` the whole application's: Fusion (as KitStyle), its palette, and a
 // repaint of every widget (light and mild share a palette but not their roles).
 void applyTheme(QApplication &app, AppTheme theme);
 
