@@ -22,7 +22,7 @@ struct RoleCase {
 void expectColour(const QColor &actual, double r, double g, double b, double a,
                   const std::string &where)
 {
-    // QColor keeps 16 bits per channel; the spec gives three decimals.
+    // QColor keeps 16 bits per channel; the roles are given to three decimals.
     constexpr double tolerance = 0.0005;
     EXPECT_NEAR(actual.redF(), r, tolerance) << where;
     EXPECT_NEAR(actual.greenF(), g, tolerance) << where;

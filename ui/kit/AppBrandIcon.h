@@ -8,7 +8,7 @@ class AppBrandIcon final : public QWidget {
 public:
     explicit AppBrandIcon(qreal size, QWidget *parent = nullptr);
 
-    // The spec's `size`; QWidget::size() already names the widget's own.
+    // The icon's size; QWidget::size() already names the widget's own.
     qreal iconSize() const { return m_size; }
     QSize sizeHint() const override;
 
