@@ -186,15 +186,26 @@ private:
         }
     }
 
-    void readTail(Unit &unit)
+    // The unit's file opened again where its hashing stopped; the unit is
+    // unreadable when that fails.
+    std::optional<HashSource> reopen(Unit &unit)
     {
         std::optional<HashSource> source = openPath(unit, unit.members.front());
         if (!source) {
             unit.state = Unit::State::unreadable;
             unit.hash.reset();
-            return;
+            return std::nullopt;
         }
         source->seek(unit.offset);
+        return source;
+    }
+
+    void readTail(Unit &unit)
+    {
+        std::optional<HashSource> source = reopen(unit);
+        if (!source) {
+            return;
+        }
         if (unit.size - unit.offset <= 2 * tailBytes) {
             // Hardly more than a tail is left: finishing the file costs no more.
             const HashSource::Status status = source->feed(*unit.hash, m_stop);
@@ -220,13 +231,10 @@ private:
 
     void readRest(Unit &unit)
     {
-        std::optional<HashSource> source = openPath(unit, unit.members.front());
+        std::optional<HashSource> source = reopen(unit);
         if (!source) {
-            unit.state = Unit::State::unreadable;
-            unit.hash.reset();
             return;
         }
-        source->seek(unit.offset);
         if (unit.tail.isEmpty()) {
             const HashSource::Status status = source->feed(*unit.hash, m_stop);
             unit.offset = source->offset();
