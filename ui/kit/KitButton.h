@@ -4,7 +4,7 @@ class QPushButton;
 
 enum class ButtonStyle {
     prominent, // accent fill, white text
-    bordered,  // Fusion's own button
+    bordered,  // Fusion's own button, with the prominent one's padding
     plain,     // flat, accent text (links)
 };
 

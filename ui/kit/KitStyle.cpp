@@ -4,15 +4,27 @@
 
 #include <QPainter>
 #include <QStyleFactory>
+#include <QStyleOptionFrame>
 #include <QStyleOptionSlider>
+#include <QWidget>
 
 using namespace Qt::StringLiterals;
 
 namespace {
 
+// Between the frame of a line edit and its text (and placeholder), on top of
+// QLineEdit's own 2 px, which leave the text touching the frame.
+constexpr int lineEditTextInset = 4;
+
 bool isDarkPalette(const QPalette &palette)
 {
     return palette.color(QPalette::Window).lightness() < 128;
+}
+
+bool isFramedLineEdit(const QStyleOption *option)
+{
+    const auto *frame = qstyleoption_cast<const QStyleOptionFrame *>(option);
+    return frame != nullptr && frame->lineWidth > 0;
 }
 
 } // namespace
@@ -48,4 +60,52 @@ void KitStyle::drawComplexControl(ComplexControl control, const QStyleOptionComp
     QStyleOptionSlider rest(*bar);
     rest.subControls &= ~SC_ScrollBarGroove;
     QProxyStyle::drawComplexControl(control, &rest, painter, widget);
+}
+
+void KitStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option,
+                             QPainter *painter, const QWidget *widget) const
+{
+    // Focused, Fusion's accent outline shows well in every palette.
+    if (element != PE_FrameLineEdit || !isDarkPalette(option->palette)
+        || (option->state & State_HasFocus)) {
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+        return;
+    }
+    // Fusion's shape, in the tertiary text colour instead of a shade of the window.
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing, true);
+    painter->translate(0.5, 0.5);
+    painter->setPen(kitColor(KitColor::tertiaryText, AppTheme::dark));
+    painter->setBrush(Qt::NoBrush);
+    painter->drawRoundedRect(option->rect.adjusted(0, 0, -1, -1), 2, 2);
+    painter->restore();
+}
+
+QSize KitStyle::sizeFromContents(ContentsType type, const QStyleOption *option,
+                                 const QSize &contentsSize, const QWidget *widget) const
+{
+    if (type == CT_PushButton && widget != nullptr
+        && widget->property(kitbutton::borderedProperty).toBool()) {
+        // The prominent style sheet's box: padding and a 1-px border around the contents.
+        using namespace kitbutton;
+        return {contentsSize.width() + 2 * (horizontalPadding + borderWidth),
+                qMax(contentsSize.height(), minimumContentHeight)
+                    + 2 * (verticalPadding + borderWidth)};
+    }
+    QSize size = QProxyStyle::sizeFromContents(type, option, contentsSize, widget);
+    if (type == CT_LineEdit && isFramedLineEdit(option)) {
+        size.rwidth() += 2 * lineEditTextInset;
+    }
+    return size;
+}
+
+QRect KitStyle::subElementRect(SubElement element, const QStyleOption *option,
+                               const QWidget *widget) const
+{
+    QRect rect = QProxyStyle::subElementRect(element, option, widget);
+    // Frameless edits sit inside spin boxes and combo boxes, which place them.
+    if (element == SE_LineEditContents && isFramedLineEdit(option)) {
+        rect.adjust(lineEditTextInset, 0, -lineEditTextInset, 0);
+    }
+    return rect;
 }

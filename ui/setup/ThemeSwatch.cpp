@@ -99,9 +99,15 @@ void ThemeSwatch::paintEvent(QPaintEvent *)
                      fontMetrics().elidedText(text(), Qt::ElideRight,
                                               int(row.width()) - checkSize - 4));
 
-    if (hasFocus()) {
-        painter.setPen(QPen(withOpacity(kitColor(KitColor::accent, inForce), 0.5), 2));
+    // Only focus reached with the keyboard is shown (the window gets focus on
+    // its first swatch when shown), and as a thin dashed ring inside the frame,
+    // so the solid accent frame keeps meaning "selected".
+    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
+        QPen ring(withOpacity(kitColor(KitColor::accent, inForce), 0.8), 1, Qt::DashLine);
+        painter.setPen(ring);
         painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), outerRadius, outerRadius);
+        constexpr qreal inset = 3.5;
+        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset),
+                                outerRadius - 3, outerRadius - 3);
     }
 }
