@@ -68,13 +68,20 @@ QString fileSize(qint64 bytes, const QLocale &locale)
     return QString(sign + number + u' ' + QLatin1String(byteUnits[unit].name));
 }
 
+QString abbreviatedDate(const QDateTime &dateTime, const QLocale &locale)
+{
+    return locale.toString(dateTime.toLocalTime().date(), abbreviatedDateFormat(locale));
+}
+
+QString shortTime(const QDateTime &dateTime, const QLocale &locale)
+{
+    return locale.toString(dateTime.toLocalTime().time(), QLocale::ShortFormat);
+}
+
 QString compactDateTime(const QDateTime &dateTime, const QLocale &locale)
 {
-    const QDateTime local = dateTime.toLocalTime();
-    const QString date = locale.toString(local.date(), abbreviatedDateFormat(locale));
-    const QString time = locale.toString(local.time(), QLocale::ShortFormat);
     const QString joiner = locale.language() == QLocale::English ? u" at "_s : u", "_s;
-    return QString(date + joiner + time);
+    return QString(abbreviatedDate(dateTime, locale) + joiner + shortTime(dateTime, locale));
 }
 
 QString compactDateTime(const Date &date, const QLocale &locale)

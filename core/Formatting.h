@@ -10,6 +10,9 @@
 // the unit picked by magnitude, "Zero KB" for nothing.
 QString fileSize(qint64 bytes, const QLocale &locale = QLocale());
 
+// The two halves of compactDateTime(), for places that show them apart.
+QString abbreviatedDate(const QDateTime &dateTime, const QLocale &locale = QLocale());
+QString shortTime(const QDateTime &dateTime, const QLocale &locale = QLocale());
 // An abbreviated date with a short time, "Dec 17, 2026 at 3:25 PM" in en_US,
 // in local time.
 QString compactDateTime(const QDateTime &dateTime, const QLocale &locale = QLocale());

@@ -19,7 +19,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QPushButton>
-#include <QRegularExpression>
 
 #include <array>
 
@@ -54,23 +53,6 @@ constexpr std::array capabilities{
     CapabilityText{"cpu", "Activity", "Busy processes shown as snapshots."},
     CapabilityText{"person.badge.clock", "Startup", "Read-only launch-item review."},
 };
-
-// The locale's long date without the weekday and with the month abbreviated,
-// the form compactDateTime() writes before its time.
-QString abbreviatedDate(const QDateTime &dateTime)
-{
-    const QLocale locale;
-    QString format = locale.dateFormat(QLocale::LongFormat);
-    static const QRegularExpression weekday(u"d{4}[,.]?\\s*|\\s*[,.]?\\s*d{4}"_s);
-    format.remove(weekday);
-    format.replace(u"MMMM"_s, u"MMM"_s);
-    return locale.toString(dateTime.toLocalTime().date(), format.trimmed());
-}
-
-QString shortTime(const QDateTime &dateTime)
-{
-    return QLocale().toString(dateTime.toLocalTime().time(), QLocale::ShortFormat);
-}
 
 // Cards paint their shadow outside what is visible; a widget that is not a
 // card gets the same side insets so that both line up.
