@@ -71,7 +71,7 @@ duplicate_tools() {
   cat <<EOF
 jdupes|jdupes -r -q -X size+=:$DUPLICATE_MIN $tree|blank|jdupes -r -q -X size+=:$DUPLICATE_MIN $tree >"\$OUT"
 rdfind|rdfind -minsize $DUPLICATE_MIN -makeresultsfile false $tree|rdfind|rdfind -minsize $DUPLICATE_MIN -outputname "\$OUT" $tree >/dev/null
-rmlint|rmlint -T df -s $DUPLICATE_MIN -o json:/dev/null $tree|rmlint|rmlint -T df -s $DUPLICATE_MIN -o json:"\$OUT" $tree >/dev/null
+rmlint|rmlint -T df -s $DUPLICATE_MIN -o json:$WORK/rmlint-timed.json $tree|rmlint|rmlint -T df -s $DUPLICATE_MIN -o json:"\$OUT" $tree >/dev/null
 fdupes|fdupes -r -q -G $DUPLICATE_MIN $tree|blank|fdupes -r -q -G $DUPLICATE_MIN $tree >"\$OUT"
 EOF
 }
