@@ -342,14 +342,23 @@ TrashResult Trash::moveToTrash(const QString &allowedRoot, const QString &itemPa
         }
     }
 
+    // The Trash is chosen by the volume of the folder that holds the item,
+    // not by the item's own device: a mount point chosen as the item, or a
+    // file on an overlay that reports its layer's device, is still in that
+    // folder's volume, and a Trash beside it would only hide it.
+    struct ::stat folderValues {};
+    if (::fstat(folder.get(), &folderValues) != 0) {
+        return lookupFailure(-1, {}, PathUtils::parentPath(item), errno);
+    }
+    const quint64 folderDevice = quint64(folderValues.st_dev);
     const QString homeTrash = PathUtils::standardized(QDir(m_location.dataHome).absolutePath()
                                                       + QStringLiteral("/Trash"));
     const std::optional<quint64> homeDevice = deviceOfNearestFolder(homeTrash);
     TrashFolderResult trash;
-    if (homeDevice == checked.device) {
+    if (homeDevice == folderDevice) {
         trash = openHomeTrash(homeTrash, itemName);
     } else {
-        const QString top = m_location.topDirectory(PathUtils::parentPath(item), checked.device);
+        const QString top = m_location.topDirectory(PathUtils::parentPath(item), folderDevice);
         trash = openVolumeTrash(top.isEmpty() ? QStringLiteral("/") : top, itemName);
     }
     if (!trash.folder) {

@@ -12,6 +12,7 @@
 
 #include <fcntl.h>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -50,7 +51,8 @@ Trash homeTrash(const QString &dataHome)
     location.dataHome = dataHome;
     location.topDirectory = [](const QString &, quint64) {
         ADD_FAILURE() << "the item should go to the home Trash";
-        return QString();
+        // A top that does not exist, so a wrong choice creates nothing.
+        return QStringLiteral("/nonexistent-orvelo-test-volume");
     };
     return Trash(location);
 }
@@ -406,6 +408,24 @@ TEST_F(TrashTest, AMoveThatCannotBeARenameFailsAndNothingIsCopied)
     const QString volumeTrash = m_home.filePath(QStringLiteral(".Trash-")) + QString::number(::getuid());
     EXPECT_TRUE(entries(volumeTrash + QStringLiteral("/files")).isEmpty());
     EXPECT_TRUE(entries(volumeTrash + QStringLiteral("/info")).isEmpty());
+}
+
+TEST_F(TrashTest, AMountPointGoesNowhereAndLeavesNoTrashBesideIt)
+{
+    testsupport::makeTree(root(), {{QStringLiteral("volume"), 0, std::nullopt, true}});
+    const QByteArray target = QFile::encodeName(item("volume"));
+    if (::mount("tmpfs", target.constData(), "tmpfs", 0, "size=1m") != 0) {
+        GTEST_SKIP() << "mounting is not allowed here";
+    }
+    testsupport::makeTree(item("volume"), {{QStringLiteral("kept.bin"), 3}});
+    const TrashResult result = homeTrash(dataHome()).moveToTrash(root(), item("volume"));
+    EXPECT_FALSE(result.succeeded());
+    EXPECT_TRUE(exists(item("volume/kept.bin")));
+    // Nothing was set up beside the item for a Trash it could never use.
+    EXPECT_EQ(entries(root()), QStringList{QStringLiteral("volume")});
+    EXPECT_TRUE(entries(trashFiles()).isEmpty());
+    EXPECT_TRUE(entries(trashInfo()).isEmpty());
+    ::umount2(target.constData(), MNT_DETACH);
 }
 
 TEST(TrashLocationTest, StandardLocationFollowsXdgDataHome)
