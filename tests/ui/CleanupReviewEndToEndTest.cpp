@@ -1,4 +1,5 @@
 #include "CleanupReviewFixtures.h"
+#include "MessageBoxButtons.h"
 
 #include "ui/main/RemovalReviewSheet.h"
 #include "ui/setup/HistoryView.h"
@@ -26,16 +27,6 @@ QStringList names(const QList<CleanupFinding> &findings)
         result.append(finding.displayName);
     }
     return result;
-}
-
-QAbstractButton *buttonWithRole(QMessageBox &box, QMessageBox::ButtonRole role)
-{
-    for (QAbstractButton *button : box.buttons()) {
-        if (box.buttonRole(button) == role) {
-            return button;
-        }
-    }
-    return nullptr;
 }
 
 } // namespace

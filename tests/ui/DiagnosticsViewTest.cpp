@@ -1,4 +1,5 @@
 #include "ui/setup/DiagnosticsView.h"
+#include "MessageBoxButtons.h"
 
 #include "core/DiagnosticsLog.h"
 #include "platform/Pasteboard.h"
@@ -241,12 +242,7 @@ TEST(DiagnosticsViewTest, ClearLogClearsOnlyAfterItsConfirmation)
     f.click("clearLog");
     box = f.view->clearConfirmation();
     ASSERT_NE(box, nullptr);
-    QAbstractButton *clear = nullptr;
-    for (QAbstractButton *candidate : box->buttons()) {
-        if (box->buttonRole(candidate) == QMessageBox::DestructiveRole) {
-            clear = candidate;
-        }
-    }
+    QAbstractButton *clear = buttonWithRole(*box, QMessageBox::DestructiveRole);
     ASSERT_NE(clear, nullptr);
     EXPECT_EQ(clear->text(), u"Clear Log"_s);
     clear->click();

@@ -1,4 +1,5 @@
 #include "support/AppFixture.h"
+#include "MessageBoxButtons.h"
 
 #include "core/Formatting.h"
 #include "ui/main/CleanupReviewView.h"
@@ -86,12 +87,7 @@ struct HistoryFixture {
 
     QAbstractButton *button(QMessageBox *box, QMessageBox::ButtonRole role) const
     {
-        for (QAbstractButton *candidate : box->buttons()) {
-            if (box->buttonRole(candidate) == role) {
-                return candidate;
-            }
-        }
-        return nullptr;
+        return buttonWithRole(*box, role);
     }
 
     testsupport::AppFixture app;

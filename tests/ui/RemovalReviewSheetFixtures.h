@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Models.h"
+#include "MessageBoxButtons.h"
 #include "ui/main/RemovalReviewSheet.h"
 
 #include <QCheckBox>
@@ -63,15 +64,7 @@ struct SheetFixture {
         return nullptr;
     }
 
-    QAbstractButton *alertButton(QMessageBox::ButtonRole role) const
-    {
-        for (QAbstractButton *button : alert()->buttons()) {
-            if (alert()->buttonRole(button) == role) {
-                return button;
-            }
-        }
-        return nullptr;
-    }
+    QAbstractButton *alertButton(QMessageBox::ButtonRole role) const { return buttonWithRole(*alert(), role); }
 
     // Opens the sheet, sets both checkboxes and opens the final alert.
     void openAlert() const

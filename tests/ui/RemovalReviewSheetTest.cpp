@@ -307,12 +307,7 @@ TEST(RemovalReviewSheetTest, ConfirmActionMayDeleteTheSheet)
     sheet->findChild<QPushButton *>(u"continueButton"_s)->click();
     auto *alert = sheet->findChild<QMessageBox *>(u"finalConfirmation"_s);
     ASSERT_NE(alert, nullptr);
-    for (QAbstractButton *button : alert->buttons()) {
-        if (alert->buttonRole(button) == QMessageBox::DestructiveRole) {
-            button->click();
-            break;
-        }
-    }
+    buttonWithRole(*alert, QMessageBox::DestructiveRole)->click();
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(watch.isNull());
 }
@@ -334,11 +329,7 @@ TEST(RemovalReviewSheetTest, SheetClosedByTheActionFinishesOnce)
     sheet->findChild<QPushButton *>(u"continueButton"_s)->click();
     auto *alert = sheet->findChild<QMessageBox *>(u"finalConfirmation"_s);
     ASSERT_NE(alert, nullptr);
-    for (QAbstractButton *button : alert->buttons()) {
-        if (alert->buttonRole(button) == QMessageBox::DestructiveRole) {
-            button->click();
-        }
-    }
+    buttonWithRole(*alert, QMessageBox::DestructiveRole)->click();
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(finished.size(), 1);

@@ -131,7 +131,7 @@ void ExternalLegalButton::leaveEvent(QEvent *event)
 
 LegalAndPrivacyLinks::LegalAndPrivacyLinks(Workspace &workspace, LegalConfiguration configuration,
                                            QWidget *parent)
-    : QWidget(parent), m_configuration(std::move(configuration))
+    : LinkGroup(std::move(configuration), parent)
 {
     m_buttons = buildLinkCard(
         this, u"doc.text.magnifyingglass"_s, u"Legal & Privacy"_s,
@@ -148,7 +148,7 @@ LegalAndPrivacyLinks::LegalAndPrivacyLinks(Workspace &workspace, LegalConfigurat
 
 OrveloOnlineResources::OrveloOnlineResources(Workspace &workspace,
                                              LegalConfiguration configuration, QWidget *parent)
-    : QWidget(parent), m_configuration(std::move(configuration))
+    : LinkGroup(std::move(configuration), parent)
 {
     m_buttons = buildLinkCard(
         this, u"safari"_s, u"Orvelo Online"_s,

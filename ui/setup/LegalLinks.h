@@ -39,37 +39,40 @@ private:
     bool m_hovered = false;
 };
 
+// What both link groups hold: the addresses they were built from and one
+// button per link, in order.
+class LinkGroup : public QWidget {
+public:
+    const LegalConfiguration &configuration() const { return m_configuration; }
+    QList<ExternalLegalButton *> buttons() const { return m_buttons; }
+
+protected:
+    LinkGroup(LegalConfiguration configuration, QWidget *parent)
+        : QWidget(parent), m_configuration(std::move(configuration))
+    {
+    }
+
+    LegalConfiguration m_configuration;
+    QList<ExternalLegalButton *> m_buttons;
+};
+
 // "Legal & Privacy": privacy policy, privacy choices, terms, licence, support.
 // Plain content; the settings screen puts it in a card.
-class LegalAndPrivacyLinks final : public QWidget {
+class LegalAndPrivacyLinks final : public LinkGroup {
     Q_OBJECT
 
 public:
     explicit LegalAndPrivacyLinks(Workspace &workspace,
                                   LegalConfiguration configuration = LegalConfiguration::shared(),
                                   QWidget *parent = nullptr);
-
-    const LegalConfiguration &configuration() const { return m_configuration; }
-    QList<ExternalLegalButton *> buttons() const { return m_buttons; }
-
-private:
-    LegalConfiguration m_configuration;
-    QList<ExternalLegalButton *> m_buttons;
 };
 
 // "Orvelo Online": website, safety guidance, support.
-class OrveloOnlineResources final : public QWidget {
+class OrveloOnlineResources final : public LinkGroup {
     Q_OBJECT
 
 public:
     explicit OrveloOnlineResources(Workspace &workspace,
                                    LegalConfiguration configuration = LegalConfiguration::shared(),
                                    QWidget *parent = nullptr);
-
-    const LegalConfiguration &configuration() const { return m_configuration; }
-    QList<ExternalLegalButton *> buttons() const { return m_buttons; }
-
-private:
-    LegalConfiguration m_configuration;
-    QList<ExternalLegalButton *> m_buttons;
 };
