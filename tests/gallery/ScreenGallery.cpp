@@ -1,6 +1,6 @@
-// Renders every screen with fixture state in each theme to PNG files in the
-// folder given as the only argument. A screen that cannot be rendered makes
-// the run fail. A new screen is one more row of `screens`.
+// The screens of the dashboard, clean-up review, removal sheet, setup,
+// settings, diagnostics and history.
+#include "gallery/GalleryScreen.h"
 #include "app/SettingsWindow.h"
 #include "core/BackgroundTask.h"
 #include "core/DiagnosticsLog.h"
@@ -39,18 +39,6 @@ using shellfixture::Shell;
 
 namespace {
 
-struct GalleryScreen {
-    const char *name;
-    // Whether the first-run setup is done before the app starts.
-    bool setupDone;
-    // Puts the fixture state in place and returns the widget to render.
-    std::function<QWidget *(Shell &)> setup;
-};
-
-QWidget *mainWindow(Shell &shell)
-{
-    return &shell.app->mainWindow();
-}
 
 QWidget *sidebarAt(Shell &shell, SidebarDestination destination)
 {
@@ -107,15 +95,6 @@ QWidget *diagnosticsSheet(Shell &shell)
     return settings->diagnosticsSheet();
 }
 
-// The main window on the clean-up review or the history after `setup` has
-// put its state in place.
-QWidget *destinationWith(Shell &shell, SidebarDestination destination,
-                         const std::function<void(AppViewModel &)> &setup)
-{
-    shell.viewModel().setDestination(destination);
-    setup(shell.viewModel());
-    return mainWindow(shell);
-}
 
 QList<ScanIssue> sampleIssues()
 {
@@ -162,19 +141,6 @@ OnboardingView *setupSheet(Shell &shell, int step)
     return sheet;
 }
 
-// A sheet's scrolled content with the child named `name` at the top (or as
-// near as the content allows), once the layout has settled.
-QWidget *scrolledTo(QWidget *sheet, const QString &name)
-{
-    if (sheet == nullptr) {
-        return nullptr;
-    }
-    QApplication::processEvents();
-    auto *scroll = sheet->findChild<QScrollArea *>();
-    const QWidget *child = scroll->widget()->findChild<QWidget *>(name);
-    scroll->verticalScrollBar()->setValue(child->mapTo(scroll->widget(), QPoint()).y());
-    return sheet;
-}
 
 // A folder probe held on its worker thread until released.
 class HeldProbe final {
@@ -277,20 +243,6 @@ void publishUninstall(AppViewModel &state, const QString &home)
     state.setSelectedLeftoverIDs({analysis.leftovers[0].id(), analysis.leftovers[1].id()});
 }
 
-// The removal review over the main window with both acknowledgements ticked,
-// as the user leaves it for the final confirmation.
-RemovalReviewSheet *removalReview(Shell &shell, RemovalReviewKind kind,
-                                  const QList<RemovalReviewItem> &items,
-                                  const QList<RemovalReviewItem> &kept = {})
-{
-    auto *sheet = new RemovalReviewSheet(kind, items, kept, [] {}, &shell.app->mainWindow());
-    sheet->setWorkspace(&shell.viewModel().workspace());
-    sheet->open();
-    for (const QString &name : {u"reviewedSelection"_s, u"understandsRisk"_s}) {
-        sheet->findChild<QCheckBox *>(name)->click();
-    }
-    return sheet;
-}
 
 RemovalReviewSheet *duplicatesReview(Shell &shell)
 {
@@ -300,7 +252,7 @@ RemovalReviewSheet *duplicatesReview(Shell &shell)
                          state.duplicateKeptReviewItems());
 }
 
-const GalleryScreen screens[] = {
+const GalleryRegistration coreScreens{
     {"dashboard-never-scanned", true, &mainWindow},
     {"dashboard-findings", true,
      [](Shell &shell) {
@@ -461,46 +413,4 @@ const GalleryScreen screens[] = {
      }},
 };
 
-bool render(const GalleryScreen &screen, AppTheme theme, const QDir &output)
-{
-    Shell shell(rawValue(theme), screen.setupDone);
-    shell.app->showMainWindow();
-    QWidget *target = screen.setup(shell);
-    if (target == nullptr) {
-        return false;
-    }
-    target->window()->show();
-    // Twice: layouts settle, then deferred deletions and repaints run.
-    QApplication::processEvents();
-    QApplication::processEvents();
-    const QPixmap picture = target->grab();
-    const QString file = output.filePath(u"%1-%2.png"_s.arg(QLatin1String(screen.name), rawValue(theme)));
-    return !picture.isNull() && picture.save(file);
-}
-
 } // namespace
-
-int main(int argc, char **argv)
-{
-    testsupport::prepareProcessEnvironment();
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    OrveloVelmorApp::installMessageHandler();
-    QApplication application(argc, argv);
-    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : u"gallery"_s;
-    if (!QDir().mkpath(folder)) {
-        std::fprintf(stderr, "cannot create %s\n", qPrintable(folder));
-        return 2;
-    }
-    const QDir output(folder);
-    int failures = 0;
-    for (const GalleryScreen &screen : screens) {
-        for (const AppTheme theme : allCases<AppTheme>()) {
-            if (!render(screen, theme, output)) {
-                std::fprintf(stderr, "could not render %s in %s\n", screen.name,
-                             qPrintable(rawValue(theme)));
-                ++failures;
-            }
-        }
-    }
-    return failures == 0 ? 0 : 1;
-}

@@ -1,0 +1,62 @@
+#include "gallery/GalleryScreen.h"
+
+#include "ui/main/RemovalReviewSheet.h"
+#include "ui/main/RootView.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QScrollArea>
+#include <QScrollBar>
+
+using namespace Qt::StringLiterals;
+using shellfixture::Shell;
+
+std::vector<GalleryScreen> &galleryScreens()
+{
+    // A function-local list, so registrations from any file find it built.
+    static std::vector<GalleryScreen> screens;
+    return screens;
+}
+
+GalleryRegistration::GalleryRegistration(std::initializer_list<GalleryScreen> screens)
+{
+    galleryScreens().insert(galleryScreens().end(), screens.begin(), screens.end());
+}
+
+QWidget *mainWindow(Shell &shell)
+{
+    return &shell.app->mainWindow();
+}
+
+QWidget *destinationWith(Shell &shell, SidebarDestination destination,
+                         const std::function<void(AppViewModel &)> &setup)
+{
+    shell.viewModel().setDestination(destination);
+    setup(shell.viewModel());
+    return mainWindow(shell);
+}
+
+QWidget *scrolledTo(QWidget *sheet, const QString &name)
+{
+    if (sheet == nullptr) {
+        return nullptr;
+    }
+    QApplication::processEvents();
+    auto *scroll = sheet->findChild<QScrollArea *>();
+    const QWidget *child = scroll->widget()->findChild<QWidget *>(name);
+    scroll->verticalScrollBar()->setValue(child->mapTo(scroll->widget(), QPoint()).y());
+    return sheet;
+}
+
+RemovalReviewSheet *removalReview(Shell &shell, RemovalReviewKind kind,
+                                  const QList<RemovalReviewItem> &items,
+                                  const QList<RemovalReviewItem> &kept)
+{
+    auto *sheet = new RemovalReviewSheet(kind, items, kept, [] {}, &shell.app->mainWindow());
+    sheet->setWorkspace(&shell.viewModel().workspace());
+    sheet->open();
+    for (const QString &name : {u"reviewedSelection"_s, u"understandsRisk"_s}) {
+        sheet->findChild<QCheckBox *>(name)->click();
+    }
+    return sheet;
+}
