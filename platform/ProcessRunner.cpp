@@ -5,14 +5,23 @@
 
 #include <algorithm>
 
+#include <csignal>
+#include <sys/types.h>
+#include <unistd.h>
+
 namespace ProcessRunner {
 
 namespace {
 
 void stop(QProcess &process)
 {
-    // Only our own child is killed. The reap is bounded too: a process stuck
-    // in uninterruptible I/O dies only when that I/O ends.
+    // The tool leads its own process group, so whatever it started goes
+    // with it. Killing the child directly as well covers the moment before
+    // the group exists. The reap is bounded too: a process stuck in
+    // uninterruptible I/O dies only when that I/O ends.
+    if (const qint64 leader = process.processId(); leader > 0) {
+        ::kill(-pid_t(leader), SIGKILL);
+    }
     process.kill();
     process.waitForFinished(2000);
 }
@@ -32,6 +41,7 @@ Result run(const QString &program, const QStringList &arguments,
     process.setStandardErrorFile(QProcess::nullDevice());
     // A tool that waits on its input would otherwise hang on our open pipe.
     process.setStandardInputFile(QProcess::nullDevice());
+    process.setChildProcessModifier([] { ::setpgid(0, 0); });
 
     process.start(QIODevice::ReadOnly);
     if (!process.waitForStarted(int(std::max<qint64>(deadline.remainingTime(), 0)))) {

@@ -8,7 +8,9 @@
 
 // Runs a system tool directly (never through a shell) and waits for it with
 // a time limit. Usable from any thread: the child process is created on the
-// calling thread and waited for without an event loop.
+// calling thread and waited for without an event loop. The tool runs in a
+// process group of its own, and at the limit the whole group is killed, so
+// nothing it started is left behind.
 namespace ProcessRunner {
 
 using namespace std::chrono_literals;

@@ -1,11 +1,16 @@
 #include "platform/ProcessRunner.h"
+#include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QElapsedTimer>
+#include <QFile>
 #include <QtConcurrent/QtConcurrentRun>
 
 #include <thread>
+
+#include <csignal>
+#include <sys/types.h>
 
 using namespace std::chrono_literals;
 
@@ -71,4 +76,44 @@ TEST(ProcessRunnerTest, RunsOnWorkerThreadsWithoutAnEventLoop)
     std::thread worker([&plain] { plain = shell("sleep 5", 300ms); });
     worker.join();
     EXPECT_TRUE(plain.timedOut);
+}
+
+namespace {
+
+// Gone, or a zombie waiting for init to reap it: either way no longer running.
+bool isRunning(pid_t pid)
+{
+    QFile stat(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!stat.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    const QByteArray line = stat.readAll();
+    const qsizetype end = line.lastIndexOf(')');
+    return end < 0 || line.mid(end + 2, 1) != "Z";
+}
+
+} // namespace
+
+TEST(ProcessRunnerTest, ATimedOutToolTakesWhatItStartedWithIt)
+{
+    testsupport::TempHome home;
+    const QString pidFile = home.filePath(QStringLiteral("grandchild.pid"));
+    const QString script = QStringLiteral("sleep 30 & echo $! > '%1'; wait").arg(pidFile);
+    const auto result = ProcessRunner::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, 1500ms);
+    EXPECT_TRUE(result.timedOut);
+
+    QFile file(pidFile);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the tool never started its child";
+    const pid_t grandchild = pid_t(file.readAll().trimmed().toInt());
+    ASSERT_GT(grandchild, 0);
+    QElapsedTimer timer;
+    timer.start();
+    while (isRunning(grandchild) && timer.elapsed() < 2000) {
+        std::this_thread::sleep_for(10ms);
+    }
+    const bool running = isRunning(grandchild);
+    if (running) {
+        ::kill(grandchild, SIGKILL); // never leave it behind, even on failure
+    }
+    EXPECT_FALSE(running);
 }
