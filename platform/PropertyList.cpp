@@ -38,9 +38,16 @@ struct Trailer {
 };
 
 struct ObjectShape {
+    int type = 0;
     quint64 payloadBytes = 0;
     quint64 referencesAt = 0;
     quint64 referenceCount = 0;
+    // Where a counted object's items start, and its count: in the marker's
+    // low nibble, or (countWidth > 0) in the integer that follows it.
+    quint64 itemsAt = 0;
+    quint64 count = 0;
+    quint64 countAt = 0;
+    int countWidth = 0;
 };
 
 bool readBigEndian(const QByteArray &data, quint64 at, int width, quint64 &out)
@@ -95,6 +102,7 @@ std::optional<ObjectShape> shapeOf(const QByteArray &data, const Trailer &traile
     quint64 at = offset + 1;
     const bool counted = type == 0x4 || type == 0x5 || type == 0x6 || type == 0xa
         || type == 0xc || type == 0xd;
+    ObjectShape shape;
     if (counted && count == 0x0f) {
         if (at >= trailer.tableOffset) {
             return std::nullopt;
@@ -105,12 +113,16 @@ std::optional<ObjectShape> shapeOf(const QByteArray &data, const Trailer &traile
             || !readBigEndian(data, at + 1, 1 << exponent, count)) {
             return std::nullopt;
         }
+        shape.countAt = at + 1;
+        shape.countWidth = 1 << exponent;
         at += 1 + (quint64(1) << exponent);
     }
     if (counted && count > quint64(data.size())) {
         return std::nullopt;
     }
-    ObjectShape shape;
+    shape.type = type;
+    shape.itemsAt = at;
+    shape.count = count;
     switch (type) {
     case 0xa:
     case 0xc:
@@ -171,6 +183,41 @@ bool binaryExpansionIsBounded(const QByteArray &data)
     return true;
 }
 
+// libplist aborts when a dictionary key it hands back holds a NUL, and in
+// the formats it reads only a UTF-16 string can bring one in (it cuts ASCII
+// strings and XML keys at the NUL itself). Such strings are cut at their
+// first NUL here, so every string reads as its text up to the first NUL.
+QByteArray cutUtf16StringsAtNul(const QByteArray &data)
+{
+    const auto trailer = readTrailer(data);
+    if (!trailer) {
+        return data;
+    }
+    QByteArray cut = data;
+    for (quint64 index = 0; index < trailer->objectCount; ++index) {
+        const auto shape = shapeOf(data, *trailer, index);
+        if (!shape || shape->type != 0x6 || shape->count > (quint64(data.size()) - shape->itemsAt) / 2) {
+            continue;
+        }
+        const auto at = qsizetype(shape->itemsAt);
+        for (quint64 unit = 0; unit < shape->count; ++unit) {
+            if (data[at + qsizetype(2 * unit)] != 0 || data[at + qsizetype(2 * unit) + 1] != 0) {
+                continue;
+            }
+            if (shape->countWidth == 0) {
+                cut[at - 1] = char(0x60 | unit);
+            } else {
+                for (int byte = 0; byte < shape->countWidth; ++byte) {
+                    cut[qsizetype(shape->countAt) + byte] =
+                        char((unit >> (8 * (shape->countWidth - 1 - byte))) & 0xff);
+                }
+            }
+            break;
+        }
+    }
+    return cut;
+}
+
 struct PlistDeleter {
     void operator()(void *node) const { plist_free(static_cast<plist_t>(node)); }
 };
@@ -212,6 +259,8 @@ std::optional<QVariant> convertDictionary(plist_t node, int depth)
     for (;;) {
         char *key = nullptr;
         plist_t value = nullptr;
+        // Safe only because no key holds a NUL by now (see
+        // cutUtf16StringsAtNul): the key getter aborts on one.
         plist_dict_next_item(node, iterator, &key, &value);
         const QString name = takeString(key);
         if (!value) {
@@ -250,21 +299,16 @@ std::optional<QVariant> convert(plist_t node, int depth)
         return QVariant(value);
     }
     case PLIST_STRING: {
-        char *value = nullptr;
-        plist_get_string_val(node, &value);
-        return QVariant(takeString(value));
-    }
-    case PLIST_KEY: {
-        char *value = nullptr;
-        plist_get_key_val(node, &value);
-        return QVariant(takeString(value));
+        // By pointer and length: the copying getter aborts on a NUL inside.
+        uint64_t length = 0;
+        const char *value = plist_get_string_ptr(node, &length);
+        return QVariant(value ? QString::fromUtf8(value, qsizetype(qstrnlen(value, size_t(length))))
+                              : QString());
     }
     case PLIST_DATA: {
-        char *value = nullptr;
         uint64_t length = 0;
-        plist_get_data_val(node, &value, &length);
-        const std::unique_ptr<char, MallocDeleter> owned(value);
-        return QVariant(QByteArray(owned.get(), qsizetype(length)));
+        const char *value = plist_get_data_ptr(node, &length);
+        return QVariant(QByteArray(value, value ? qsizetype(length) : 0));
     }
     case PLIST_DATE: {
         int32_t seconds = 0;
@@ -282,6 +326,7 @@ std::optional<QVariant> convert(plist_t node, int depth)
         return convertArray(node, depth);
     case PLIST_DICT:
         return convertDictionary(node, depth);
+    case PLIST_KEY: // only ever a dictionary's key, never a value
     case PLIST_NONE:
         break;
     }
@@ -296,11 +341,13 @@ std::optional<QVariant> parse(const QByteArray &data)
         return std::nullopt;
     }
     const auto length = uint32_t(data.size());
-    if (plist_is_binary(data.constData(), length) && !binaryExpansionIsBounded(data)) {
+    const bool binary = plist_is_binary(data.constData(), length);
+    if (binary && !binaryExpansionIsBounded(data)) {
         return std::nullopt;
     }
+    const QByteArray safe = binary ? cutUtf16StringsAtNul(data) : data;
     plist_t root = nullptr;
-    plist_from_memory(data.constData(), length, &root);
+    plist_from_memory(safe.constData(), length, &root);
     const PlistHandle owned(root);
     if (!root) {
         return std::nullopt;

@@ -47,7 +47,7 @@ plist_t node(const QVariant &value)
 
 } // namespace
 
-QByteArray xml(const char *body)
+QByteArray xml(const QByteArray &body)
 {
     return QByteArray(R"(<?xml version="1.0" encoding="UTF-8"?>
 <!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">

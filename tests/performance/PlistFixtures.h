@@ -7,7 +7,7 @@
 // libplist itself from the same Qt values.
 namespace plistfixtures {
 
-QByteArray xml(const char *body);
+QByteArray xml(const QByteArray &body);
 // Maps, lists, QString, bool, qint64/int, double and QByteArray.
 QByteArray binary(const QVariant &value);
 

@@ -25,23 +25,14 @@ QByteArray writeBigEndian(quint64 value, int width)
     return bytes;
 }
 
-// A binary list of `count` containers where object i refers to object i + 1
-// `fanOut` times; the last one is an empty array.
-QByteArray chainedArrays(quint64 count, int fanOut)
+// A binary list of the given raw objects, object 0 on top.
+QByteArray binaryList(const QByteArrayList &objects, int referenceSize = 1)
 {
-    const int referenceSize = count < 0xff ? 1 : 3;
     QByteArray body("bplist00");
     QList<quint64> offsets;
-    for (quint64 i = 0; i <= count; ++i) {
+    for (const QByteArray &object : objects) {
         offsets.append(quint64(body.size()));
-        if (i == count) {
-            body.append(char(0xa0));
-            continue;
-        }
-        body.append(char(0xa0 | fanOut));
-        for (int r = 0; r < fanOut; ++r) {
-            body.append(writeBigEndian(i + 1, referenceSize));
-        }
+        body.append(object);
     }
     const quint64 tableOffset = quint64(body.size());
     for (const quint64 offset : offsets) {
@@ -50,10 +41,58 @@ QByteArray chainedArrays(quint64 count, int fanOut)
     body.append(QByteArray(6, '\0'));
     body.append(char(4));
     body.append(char(referenceSize));
-    body.append(writeBigEndian(count + 1, 8));
+    body.append(writeBigEndian(quint64(objects.size()), 8));
     body.append(writeBigEndian(0, 8));
     body.append(writeBigEndian(tableOffset, 8));
     return body;
+}
+
+// A binary list of `count` containers where object i refers to object i + 1
+// `fanOut` times; the last one is an empty array.
+QByteArray chainedArrays(quint64 count, int fanOut)
+{
+    const int referenceSize = count < 0xff ? 1 : 3;
+    QByteArrayList objects;
+    for (quint64 i = 0; i < count; ++i) {
+        QByteArray object(1, char(0xa0 | fanOut));
+        for (int r = 0; r < fanOut; ++r) {
+            object.append(writeBigEndian(i + 1, referenceSize));
+        }
+        objects.append(object);
+    }
+    objects.append(QByteArray(1, char(0xa0)));
+    return binaryList(objects, referenceSize);
+}
+
+// Keeps the NULs inside a literal.
+template <qsizetype size>
+QByteArray literal(const char (&text)[size])
+{
+    return QByteArray(text, size - 1);
+}
+
+// Binary string objects: ASCII, and UTF-16 with its count in the marker or,
+// from 15 units on, in the integer after it.
+QByteArray asciiObject(const QByteArray &text)
+{
+    return char(0x50 | text.size()) + text;
+}
+
+QByteArray utf16Object(const QByteArray &latin1)
+{
+    QByteArray object = latin1.size() < 15 ? QByteArray(1, char(0x60 | latin1.size()))
+                                           : QByteArray("\x6f\x10", 2) + char(latin1.size());
+    for (const char c : latin1) {
+        object.append('\0');
+        object.append(c);
+    }
+    return object;
+}
+
+// {key: value} as a binary list of three objects.
+QByteArray binaryPair(const QByteArray &keyObject, const QByteArray &valueObject)
+{
+    return binaryList({QByteArray("\xd1\x01\x02", 3), keyObject, valueObject});
 }
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -102,6 +141,47 @@ TEST(PropertyListTest, BinaryGivesTheSameValues)
     const auto value = PropertyList::parse(bytes);
     ASSERT_TRUE(value);
     EXPECT_EQ(value->toMap(), source);
+}
+
+// libplist aborts the process when a key or string it hands back holds a
+// NUL. Every string reads as its text up to the first NUL, in either format.
+TEST(PropertyListTest, ANulInsideAStringOrKeyEndsItsText)
+{
+    const QByteArray longText = QByteArray("twenty-characters-ok") + '\0' + "and the rest";
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QVariantMap expected;
+    } cases[] = {
+        {"binary UTF-16 value", binaryPair(asciiObject("Label"), utf16Object(literal("a\0b"))),
+         {{QStringLiteral("Label"), QStringLiteral("a")}}},
+        {"binary UTF-16 key", binaryPair(utf16Object(literal("k\0x")), asciiObject("v")),
+         {{QStringLiteral("k"), QStringLiteral("v")}}},
+        {"binary long UTF-16 key and value", binaryPair(utf16Object(longText), utf16Object(longText)),
+         {{QStringLiteral("twenty-characters-ok"), QStringLiteral("twenty-characters-ok")}}},
+        {"binary ASCII key and value", binaryPair(asciiObject(literal("k\0x")), asciiObject(literal("a\0b"))),
+         {{QStringLiteral("k"), QStringLiteral("a")}}},
+        {"XML value", plistfixtures::xml(literal("<dict><key>Label</key><string>a\0b</string></dict>")),
+         {{QStringLiteral("Label"), QStringLiteral("a")}}},
+        {"XML value in CDATA", plistfixtures::xml(literal("<dict><key>Label</key><string><![CDATA[a\0b]]></string></dict>")),
+         {{QStringLiteral("Label"), QStringLiteral("a")}}},
+        {"XML key", plistfixtures::xml(literal("<dict><key>k\0x</key><string>v</string></dict>")),
+         {{QStringLiteral("k"), QStringLiteral("v")}}},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const auto value = PropertyList::parse(entry.bytes);
+        ASSERT_TRUE(value);
+        EXPECT_EQ(value->toMap(), entry.expected);
+    }
+
+    // The same through a file, as a LaunchAgents list would be read.
+    TempHome home;
+    const QString path = home.filePath(QStringLiteral("agent.plist"));
+    writeFile(path, cases[0].bytes);
+    const auto fromFile = PropertyList::readFile(path);
+    ASSERT_TRUE(fromFile);
+    EXPECT_EQ(fromFile->toMap(), cases[0].expected);
 }
 
 TEST(PropertyListTest, RefusesWhatIsNotAPropertyList)
