@@ -344,5 +344,5 @@ void DiagnosticsLog::persist()
     if (!m_file) {
         return;
     }
-    m_canPersist = !AtomicFile::write(*m_file, encode(m_events), 0600, 0700).has_value();
+    m_canPersist = !AtomicFile::writeStore(*m_file, encode(m_events), 0600, 0700).has_value();
 }

@@ -1,11 +1,5 @@
 #include "core/ReceiptFile.h"
 
-#include "platform/AtomicFile.h"
-
-#include <QDateTime>
-
-#include <cerrno>
-
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -39,49 +33,18 @@ std::optional<QString> ReceiptFile::storeURL() const
     return QString(*directory + u'/' + m_fileName);
 }
 
-std::optional<QByteArray> ReceiptFile::read() const
+AtomicFile::ReadResult ReceiptFile::read() const
 {
     const std::optional<QString> path = storeURL();
     if (!path) {
-        return std::nullopt;
+        return AtomicFile::ReadFailure{AtomicFile::ReadProblem::missing, std::nullopt};
     }
-    AtomicFile::ReadResult result = AtomicFile::readBounded(*path, maximumFileBytes);
-    if (auto *contents = std::get_if<QByteArray>(&result)) {
-        return std::move(*contents);
-    }
-    if (std::get<AtomicFile::ReadFailure>(result).problem == AtomicFile::ReadProblem::missing) {
-        return std::nullopt;
-    }
-    return QByteArray();
+    return AtomicFile::readBounded(*path, maximumFileBytes);
 }
 
-bool ReceiptFile::setAsideUnreadable() const
+void ReceiptFile::write(const QString &path, const QByteArray &contents)
 {
-    const QString path = storeURL().value_or(QString());
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd'T'HHmmss'Z'"_s);
-    const QString base = QString(path + u".unreadable-"_s + stamp);
-    // Never replace an earlier copy set aside in the same second.
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString target = attempt == 0 ? base : QString(base + u'-' + QString::number(attempt));
-        const std::optional<PlatformError> error = AtomicFile::renameWithoutReplacing(path, target);
-        if (!error) {
-            return true;
-        }
-        const PlatformError *cause = error->underlyingError();
-        if (!cause || cause->code != EEXIST) {
-            return false;
-        }
-    }
-    return false;
-}
-
-void ReceiptFile::write(const QByteArray &contents) const
-{
-    const std::optional<QString> path = storeURL();
-    if (!path) {
-        return;
-    }
     // A failed save changes nothing and is not reported: the list stays in
     // memory and the next save tries again with all of it.
-    (void)AtomicFile::write(*path, contents, 0644, 0755);
+    (void)AtomicFile::writeStore(path, contents, 0644, 0755);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/ModelsJson.h"
+#include "platform/AtomicFile.h"
 
 #include <QJsonDocument>
 #include <QList>
@@ -8,6 +9,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <variant>
 
 // One history file of receipts in "Orvelo Velmor" under Application Support:
 // a compact JSON array, read newest first, rewritten whole on every save.
@@ -25,7 +27,9 @@ public:
     template <typename Receipt>
     QList<Receipt> load() const
     {
-        std::optional<QList<Receipt>> receipts = decode<Receipt>(read());
+        const AtomicFile::ReadResult contents = read();
+        const auto *bytes = std::get_if<QByteArray>(&contents);
+        std::optional<QList<Receipt>> receipts = bytes ? decode<Receipt>(*bytes) : std::nullopt;
         if (!receipts) {
             return {};
         }
@@ -37,31 +41,30 @@ public:
     template <typename Receipt>
     void save(const QList<Receipt> &receipts) const
     {
+        const std::optional<QString> path = storeURL();
+        if (!path) {
+            return;
+        }
         // A file that exists but does not decode loads as an empty history;
         // writing over it would lose every receipt it still holds, so it is
         // kept beside the new file instead.
-        const std::optional<QByteArray> existing = read();
-        if (existing && !decode<Receipt>(existing) && !setAsideUnreadable()) {
+        const auto decodes = [](const QByteArray &bytes) { return decode<Receipt>(bytes).has_value(); };
+        if (!AtomicFile::setAsideIfUnusable(*path, read(), decodes)) {
             return;
         }
-        write(QJsonDocument(toJsonArray(receipts)).toJson(QJsonDocument::Compact));
+        write(*path, QJsonDocument(toJsonArray(receipts)).toJson(QJsonDocument::Compact));
     }
 
 private:
-    // The file's bytes; nothing when it does not exist. A file that exists
-    // but cannot be read gives an empty array, which never decodes.
-    std::optional<QByteArray> read() const;
-    bool setAsideUnreadable() const;
-    void write(const QByteArray &contents) const;
+    // Missing without a store folder.
+    AtomicFile::ReadResult read() const;
+    static void write(const QString &path, const QByteArray &contents);
 
     template <typename Receipt>
-    static std::optional<QList<Receipt>> decode(const std::optional<QByteArray> &contents)
+    static std::optional<QList<Receipt>> decode(const QByteArray &contents)
     {
-        if (!contents) {
-            return std::nullopt;
-        }
         QJsonParseError error{};
-        const QJsonDocument document = QJsonDocument::fromJson(*contents, &error);
+        const QJsonDocument document = QJsonDocument::fromJson(contents, &error);
         if (error.error != QJsonParseError::NoError || !document.isArray()) {
             return std::nullopt;
         }

@@ -1,7 +1,9 @@
 #include "platform/AtomicFile.h"
 
+#include "platform/UniqueFd.h"
+
+#include <QDateTime>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cerrno>
 #include <cstdio>
@@ -9,13 +11,36 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+using namespace Qt::StringLiterals;
+
 namespace AtomicFile {
 namespace {
 
-PlatformError writeError(const QString &path, const QString &reason)
+std::optional<PlatformError> writeAll(int fd, const QByteArray &contents, const QString &path)
 {
-    return PlatformError::make(PlatformError::Domain::file, PlatformError::fileReadUnknown,
-                               QStringLiteral("“%1” could not be saved: %2").arg(path, reason));
+    qsizetype written = 0;
+    while (written < contents.size()) {
+        const ssize_t count = ::write(fd, contents.constData() + written, size_t(contents.size() - written));
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return PlatformError::fromErrno(errno, path);
+        }
+        written += count;
+    }
+    return std::nullopt;
+}
+
+// Makes the rename itself survive a crash; a folder that cannot be synced
+// still holds the new file, so failures are ignored.
+void syncFolder(const QString &folder)
+{
+    const UniqueFd fd(::open(QFile::encodeName(folder).constData(),
+                             O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd.isValid()) {
+        (void)::fsync(fd.get());
+    }
 }
 
 } // namespace
@@ -47,29 +72,88 @@ std::optional<PlatformError> makeFolders(const QString &path, mode_t mode)
 std::optional<PlatformError> write(const QString &path, const QByteArray &contents,
                                    mode_t fileMode, mode_t folderMode)
 {
-    if (auto error = makeFolders(QFileInfo(path).path(), folderMode)) {
+    const QFileInfo info(path);
+    const QString folder = info.path();
+    if (auto error = makeFolders(folder, folderMode)) {
         return error;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        return writeError(path, file.errorString());
+    // The temporary file is made with O_EXCL in the same folder, so it is
+    // always a new regular file of ours; the final name is only ever renamed
+    // onto, never opened.
+    QByteArray temporary = QFile::encodeName(folder) + "/." + QFile::encodeName(info.fileName()).left(200)
+        + ".XXXXXX";
+    const UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    if (!fd.isValid()) {
+        return PlatformError::fromErrno(errno, path);
     }
+    auto failed = [&temporary, &path](int errnoValue) {
+        ::unlink(temporary.constData());
+        return std::optional(PlatformError::fromErrno(errnoValue, path));
+    };
     // Set the mode on the temporary file so the final name never exists
     // with looser permissions, even for a moment.
-    if (::fchmod(file.handle(), fileMode) != 0) {
-        const int savedErrno = errno;
-        file.cancelWriting();
-        return PlatformError::fromErrno(savedErrno, path);
+    if (::fchmod(fd.get(), fileMode) != 0) {
+        return failed(errno);
     }
-    if (file.write(contents) != contents.size()) {
-        const QString reason = file.errorString();
-        file.cancelWriting();
-        return writeError(path, reason);
+    if (auto error = writeAll(fd.get(), contents, path)) {
+        ::unlink(temporary.constData());
+        return error;
     }
-    if (!file.commit()) {
-        return writeError(path, file.errorString());
+    if (::fsync(fd.get()) != 0) {
+        return failed(errno);
     }
+    if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
+        return failed(errno);
+    }
+    syncFolder(folder);
     return std::nullopt;
+}
+
+std::optional<PlatformError> writeStore(const QString &path, const QByteArray &contents,
+                                        mode_t fileMode, mode_t folderMode)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        if (auto error = setAside(path)) {
+            return error;
+        }
+    }
+    return write(path, contents, fileMode, folderMode);
+}
+
+std::optional<PlatformError> setAside(const QString &path)
+{
+    const QString stamp = QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd'T'HHmmss'Z'"_s);
+    const QString base = QString(path + u".unreadable-"_s + stamp);
+    // Never replace an earlier copy set aside in the same second.
+    std::optional<PlatformError> error;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const QString target = attempt == 0 ? base : QString(base + u'-' + QString::number(attempt));
+        error = renameWithoutReplacing(path, target);
+        if (!error) {
+            return std::nullopt;
+        }
+        const PlatformError *cause = error->underlyingError();
+        if (!cause || cause->code != EEXIST) {
+            return error;
+        }
+    }
+    return error;
+}
+
+bool setAsideIfUnusable(const QString &path, const ReadResult &current,
+                        const std::function<bool(const QByteArray &)> &decodes)
+{
+    if (const auto *failure = std::get_if<ReadFailure>(&current);
+        failure && failure->problem == ReadProblem::missing) {
+        return true;
+    }
+    if (const auto *contents = std::get_if<QByteArray>(&current); contents && decodes(*contents)) {
+        return true;
+    }
+    const std::optional<PlatformError> error = setAside(path);
+    // Gone since it was read: nothing is left to keep.
+    return !error || (error->underlyingError() && error->underlyingError()->code == ENOENT);
 }
 
 std::optional<PlatformError> renameWithoutReplacing(const QString &from, const QString &to)
@@ -97,26 +181,32 @@ std::optional<PlatformError> renameWithoutReplacing(const QString &from, const Q
 ReadResult readBounded(const QString &path, qint64 maxBytes)
 {
     const QByteArray encoded = QFile::encodeName(path);
-    // O_NONBLOCK: a FIFO put in the file's place must not hang the reader.
-    const int fd = ::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) {
-        const int savedErrno = errno;
-        if (savedErrno == ENOENT) {
+    const auto failure = [&path](int errnoValue) -> ReadResult {
+        if (errnoValue == ENOENT) {
             return ReadFailure{ReadProblem::missing, std::nullopt};
         }
-        return ReadFailure{ReadProblem::error, PlatformError::fromErrno(savedErrno, path)};
+        return ReadFailure{ReadProblem::error, PlatformError::fromErrno(errnoValue, path)};
+    };
+    struct stat found {};
+    if (::lstat(encoded.constData(), &found) != 0) {
+        return failure(errno);
     }
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-
+    if (!S_ISREG(found.st_mode)) {
+        return failure(EINVAL);
+    }
+    // O_NOFOLLOW and O_NONBLOCK: a link or a FIFO swapped in since the check
+    // is neither followed nor waited on; fstat checks what was opened.
+    const UniqueFd opened(::open(encoded.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY));
+    const int fd = opened.get();
+    if (fd < 0) {
+        return failure(errno);
+    }
     struct stat info {};
     if (::fstat(fd, &info) != 0) {
-        return ReadFailure{ReadProblem::error, PlatformError::fromErrno(errno, path)};
+        return failure(errno);
     }
     if (!S_ISREG(info.st_mode)) {
-        return ReadFailure{ReadProblem::error, PlatformError::fromErrno(EINVAL, path)};
+        return failure(EINVAL);
     }
     if (info.st_size > maxBytes) {
         return ReadFailure{ReadProblem::tooLarge, std::nullopt};
@@ -133,7 +223,7 @@ ReadResult readBounded(const QString &path, qint64 maxBytes)
             if (errno == EINTR) {
                 continue;
             }
-            return ReadFailure{ReadProblem::error, PlatformError::fromErrno(errno, path)};
+            return failure(errno);
         }
         if (count == 0) {
             break;

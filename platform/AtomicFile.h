@@ -7,6 +7,7 @@
 
 #include <sys/types.h>
 
+#include <functional>
 #include <optional>
 #include <variant>
 
@@ -14,9 +15,22 @@ namespace AtomicFile {
 
 // Writes the whole file or nothing: readers see either the old content or
 // the new one. Missing parent folders are created with `folderMode`; the
-// file gets `fileMode`. Returns the error on failure, nothing on success.
+// file gets `fileMode`. The new file is renamed into place, so a link at
+// `path` is replaced itself and its target is never written. Returns the
+// error on failure, nothing on success.
 std::optional<PlatformError> write(const QString &path, const QByteArray &contents,
                                    mode_t fileMode = 0600, mode_t folderMode = 0700);
+
+// write() for a store's own file: anything at `path` that is not a regular
+// file (a link, dangling or not, a FIFO, a folder) is first set aside, and
+// when that fails nothing is written.
+std::optional<PlatformError> writeStore(const QString &path, const QByteArray &contents,
+                                        mode_t fileMode = 0600, mode_t folderMode = 0700);
+
+// Renames what is at `path` (never following a link) to
+// "<path>.unreadable-<yyyyMMddTHHmmssZ>", adding -1, -2, ... when that name
+// is taken, and never replacing anything.
+std::optional<PlatformError> setAside(const QString &path);
 
 // Creates `path` and any missing parents with `mode` (existing folders keep
 // theirs).
@@ -36,7 +50,15 @@ struct ReadFailure {
 using ReadResult = std::variant<QByteArray, ReadFailure>;
 
 // Reads the whole file only when it holds at most `maxBytes` bytes, so a
-// huge or runaway file never ends up in memory.
+// huge or runaway file never ends up in memory. A link or anything else
+// that is not a regular file is an error, never followed or opened.
 ReadResult readBounded(const QString &path, qint64 maxBytes);
+
+// A store's check before it rewrites its file whole: when something is at
+// `path` but `current` (what reading it gave) holds no bytes that `decodes`
+// accepts, it is set aside so the save loses nothing. False when it had to
+// be set aside and could not be: the store must not save then.
+bool setAsideIfUnusable(const QString &path, const ReadResult &current,
+                        const std::function<bool(const QByteArray &)> &decodes);
 
 } // namespace AtomicFile

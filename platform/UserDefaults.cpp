@@ -62,18 +62,28 @@ void InMemoryUserDefaults::setValue(const QString &key, const QJsonValue &value)
 }
 
 namespace {
+
 constexpr qint64 maximumDefaultsBytes = 1024 * 1024;
+
+std::optional<QJsonObject> decode(const QByteArray &contents)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(contents);
+    return document.isObject() ? std::optional(document.object()) : std::nullopt;
 }
 
+} // namespace
+
 FileUserDefaults::FileUserDefaults(QString path, QObject *parent)
-    : UserDefaults(parent), m_path(std::move(path))
+    : FileUserDefaults(std::move(path), AtomicFile::readBounded, parent)
 {
-    const AtomicFile::ReadResult read = AtomicFile::readBounded(m_path, maximumDefaultsBytes);
+}
+
+FileUserDefaults::FileUserDefaults(QString path, Reader reader, QObject *parent)
+    : UserDefaults(parent), m_path(std::move(path)), m_read(std::move(reader))
+{
+    const AtomicFile::ReadResult read = m_read(m_path, maximumDefaultsBytes);
     if (const auto *bytes = std::get_if<QByteArray>(&read)) {
-        const QJsonDocument document = QJsonDocument::fromJson(*bytes);
-        if (document.isObject()) {
-            m_values = document.object();
-        }
+        m_values = decode(*bytes).value_or(QJsonObject());
     }
 }
 
@@ -91,7 +101,17 @@ QJsonValue FileUserDefaults::value(const QString &key) const
 void FileUserDefaults::setValue(const QString &key, const QJsonValue &value)
 {
     m_values.insert(key, value);
-    // A failed write keeps the value for this run; nothing waits on the result.
-    AtomicFile::write(m_path, QJsonDocument(m_values).toJson(QJsonDocument::Compact));
+    // A file that read as empty may still hold the approved folders and the
+    // setup flag: it is set aside once, and while that fails nothing is
+    // saved over it. A failed write keeps the value for this run; nothing
+    // waits on the result.
+    if (!m_fileChecked) {
+        m_fileChecked = AtomicFile::setAsideIfUnusable(
+            m_path, m_read(m_path, maximumDefaultsBytes),
+            [](const QByteArray &contents) { return decode(contents).has_value(); });
+    }
+    if (m_fileChecked) {
+        (void)AtomicFile::writeStore(m_path, QJsonDocument(m_values).toJson(QJsonDocument::Compact));
+    }
     Q_EMIT valueChanged(key);
 }

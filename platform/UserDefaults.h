@@ -1,11 +1,14 @@
 #pragma once
 
+#include "platform/AtomicFile.h"
+
 #include <QJsonObject>
 #include <QJsonValue>
 #include <QObject>
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <optional>
 
 // The small typed settings store ("appTheme", the approved folders, the setup
@@ -50,12 +53,16 @@ private:
 };
 
 // Kept as one JSON object in the user's configuration folder, rewritten
-// atomically on every change. An unreadable file reads as empty.
+// atomically on every change. An unreadable file reads as empty and is set
+// aside before the first change replaces it.
 class FileUserDefaults final : public UserDefaults {
     Q_OBJECT
 
 public:
+    using Reader = std::function<AtomicFile::ReadResult(const QString &path, qint64 maxBytes)>;
+
     explicit FileUserDefaults(QString path, QObject *parent = nullptr);
+    FileUserDefaults(QString path, Reader reader, QObject *parent = nullptr);
     // $XDG_CONFIG_HOME/<bundle identifier>/defaults.json
     static QString standardPath();
 
@@ -64,5 +71,8 @@ public:
 
 private:
     QString m_path;
+    Reader m_read;
     QJsonObject m_values;
+    // Whether what was at the path before our first save has been dealt with.
+    bool m_fileChecked = false;
 };

@@ -6,6 +6,8 @@
 
 #include <QDir>
 #include <QFile>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <cerrno>
 #include <sys/stat.h>
@@ -79,6 +81,72 @@ TEST(AtomicFileTest, RenameNeverReplaces)
     EXPECT_EQ(std::get<QByteArray>(AtomicFile::readBounded(home.filePath(u"b"_s), 9)), "b");
     EXPECT_FALSE(AtomicFile::renameWithoutReplacing(home.filePath(u"a"_s), home.filePath(u"c"_s)));
     EXPECT_FALSE(QFile::exists(home.filePath(u"a"_s)));
+}
+
+// Renaming into place replaces a link itself; the file it points at, kept
+// in another temporary folder, is never written.
+TEST(AtomicFileTest, WriteReplacesALinkNeverItsTarget)
+{
+    testsupport::TempHome home;
+    testsupport::TempHome outside;
+    const QString target = outside.filePath(u"target.json"_s);
+    testsupport::makeTree(outside.path(), {{.path = u"target.json"_s, .content = "outside"}});
+    const QString path = home.filePath(u"state.json"_s);
+    testsupport::makeNonRegular(path, testsupport::NonRegular::link, target);
+
+    ASSERT_FALSE(AtomicFile::write(path, "new"));
+    EXPECT_TRUE(testsupport::isRegularFile(path));
+    EXPECT_EQ(std::get<QByteArray>(AtomicFile::readBounded(path, 10)), "new");
+    EXPECT_EQ(std::get<QByteArray>(AtomicFile::readBounded(target, 10)), "outside");
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+              QStringList{u"state.json"_s});
+}
+
+TEST(AtomicFileTest, StoreWriteSetsAsideWhatIsNotARegularFile)
+{
+    testsupport::TempHome outside;
+    const QString target = outside.filePath(u"target.json"_s);
+    testsupport::makeTree(outside.path(), {{.path = u"target.json"_s, .content = "outside"}});
+    for (const auto kind : testsupport::allNonRegular) {
+        SCOPED_TRACE(testsupport::nameOf(kind));
+        testsupport::TempHome home;
+        const QString path = home.filePath(u"store/state.json"_s);
+        testsupport::makeNonRegular(path, kind, target);
+
+        // Never followed or opened when read.
+        const auto read = AtomicFile::readBounded(path, 100);
+        ASSERT_TRUE(std::holds_alternative<AtomicFile::ReadFailure>(read));
+        EXPECT_EQ(std::get<AtomicFile::ReadFailure>(read).problem, AtomicFile::ReadProblem::error);
+
+        ASSERT_FALSE(AtomicFile::writeStore(path, "new"));
+        EXPECT_TRUE(testsupport::isRegularFile(path));
+        EXPECT_EQ(std::get<QByteArray>(AtomicFile::readBounded(path, 10)), "new");
+        const QStringList aside = testsupport::setAsideEntries(path);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_FALSE(testsupport::isRegularFile(home.filePath(u"store/"_s + aside.first())));
+    }
+    EXPECT_EQ(std::get<QByteArray>(AtomicFile::readBounded(target, 10)), "outside");
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files), QStringList{u"target.json"_s});
+}
+
+TEST(AtomicFileTest, SetAsideNeverReplacesAnEarlierCopy)
+{
+    testsupport::TempHome home;
+    const QString path = home.filePath(u"state.json"_s);
+    for (const QByteArray contents : {"one", "two", "three"}) {
+        testsupport::makeTree(home.path(), {{.path = u"state.json"_s, .content = contents}});
+        ASSERT_FALSE(AtomicFile::setAside(path));
+    }
+    QStringList aside = testsupport::setAsideEntries(path);
+    ASSERT_EQ(aside.size(), 3);
+    QSet<QByteArray> kept;
+    for (const QString &name : aside) {
+        EXPECT_TRUE(QRegularExpression(u"^state\\.json\\.unreadable-\\d{8}T\\d{6}Z(-\\d+)?$"_s)
+                        .match(name).hasMatch()) << name.toStdString();
+        kept.insert(std::get<QByteArray>(AtomicFile::readBounded(home.filePath(name), 10)));
+    }
+    EXPECT_EQ(kept, (QSet<QByteArray>{"one", "two", "three"}));
+    EXPECT_TRUE(AtomicFile::setAside(path)) << "nothing left to set aside";
 }
 
 TEST(StandardLocationsTest, ComesFromTheTestHome)

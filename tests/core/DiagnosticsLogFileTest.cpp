@@ -130,6 +130,27 @@ TEST_F(DiagnosticsLogFileTest, MissingOrNonRegularFileLoadsAsNoEvents)
     EXPECT_TRUE(log.canPersist());
 }
 
+TEST_F(DiagnosticsLogFileTest, ALinkOrOtherNonFileIsSetAsideNeverWrittenThrough)
+{
+    testsupport::TempHome outside;
+    const QString target = outside.filePath(QStringLiteral("events.json"));
+    ASSERT_TRUE(writeAll(target, eventArray(2)));
+    for (const auto kind : testsupport::allNonRegular) {
+        SCOPED_TRACE(testsupport::nameOf(kind));
+        testsupport::TempHome store;
+        const QString file = store.filePath(QStringLiteral("Diagnostics/recent-events.json"));
+        testsupport::makeNonRegular(file, kind, target);
+        DiagnosticsLog log = makeLog(file);
+        log.record(DiagnosticAction::launch, DiagnosticOutcome::started, std::nullopt, std::nullopt,
+                   std::nullopt, baseDate());
+        EXPECT_TRUE(log.canPersist());
+        EXPECT_TRUE(testsupport::isRegularFile(file));
+        EXPECT_EQ(fileArray(file).size(), 1);
+        EXPECT_EQ(testsupport::setAsideEntries(file).size(), 1);
+    }
+    EXPECT_EQ(readAll(target), eventArray(2));
+}
+
 TEST_F(DiagnosticsLogFileTest, UnknownKeysAreIgnoredAndNotWrittenBack)
 {
     ASSERT_TRUE(writeAll(path, QByteArrayLiteral(

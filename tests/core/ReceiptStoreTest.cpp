@@ -42,11 +42,6 @@ void writeRaw(const QString &path, const QByteArray &contents)
     ASSERT_FALSE(AtomicFile::write(path, contents));
 }
 
-QStringList setAsideFiles(const QString &folder, const QString &fileName)
-{
-    return QDir(folder).entryList({fileName + u".unreadable-*"_s}, QDir::Files);
-}
-
 class ReceiptStoreTest : public ::testing::Test {
 protected:
     testsupport::TempHome support;
@@ -144,23 +139,23 @@ TEST_F(ReceiptStoreTest, UndecodableFileIsSetAsideOnceBeforeTheNextSave)
     const CleanupReceipt fresh = receiptAt(10);
     store.save({fresh});
     EXPECT_EQ(store.load(), QList<CleanupReceipt>{fresh});
-    const QStringList aside = setAsideFiles(folder, u"cleanup-receipts.json"_s);
+    const QStringList aside = testsupport::setAsideEntries(folder + u"/cleanup-receipts.json"_s);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(contentsOf(folder + u'/' + aside.first()), original);
 
     // Later saves replace the now-readable file as usual.
     store.save({fresh, receiptAt(11)});
-    EXPECT_EQ(setAsideFiles(folder, u"cleanup-receipts.json"_s).size(), 1);
+    EXPECT_EQ(testsupport::setAsideEntries(folder + u"/cleanup-receipts.json"_s).size(), 1);
     EXPECT_EQ(store.load().size(), 2);
 
     // A second damaged file within the same second gets its own name.
     writeRaw(cleanupFile, "garbage");
     store.save({fresh});
-    EXPECT_EQ(setAsideFiles(folder, u"cleanup-receipts.json"_s).size(), 2);
+    EXPECT_EQ(testsupport::setAsideEntries(folder + u"/cleanup-receipts.json"_s).size(), 2);
 
     writeRaw(uninstallFile, "[{\"id\":");
     uninstallStore.save({uninstallAt(1)});
-    const QStringList uninstallAside = setAsideFiles(folder, u"uninstall-receipts.json"_s);
+    const QStringList uninstallAside = testsupport::setAsideEntries(folder + u"/uninstall-receipts.json"_s);
     ASSERT_EQ(uninstallAside.size(), 1);
     EXPECT_EQ(contentsOf(folder + u'/' + uninstallAside.first()), "[{\"id\":");
     EXPECT_EQ(uninstallStore.load().size(), 1);
@@ -201,6 +196,29 @@ TEST_F(ReceiptStoreTest, SomethingElseInTheFilesPlaceIsKeptAside)
         QDir(folder).entryList({u"cleanup-receipts.json.unreadable-*"_s}, QDir::Dirs);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_TRUE(QDir(folder + u'/' + aside.first() + u"/inside"_s).exists());
+}
+
+TEST_F(ReceiptStoreTest, ALinkIsNeverFollowedAndItsTargetNeverWritten)
+{
+    testsupport::TempHome outside;
+    const QString target = outside.filePath(u"history.json"_s);
+    const QByteArray history = QJsonDocument(toJsonArray(QList{receiptAt(1)})).toJson(QJsonDocument::Compact);
+    testsupport::makeTree(outside.path(), {{.path = u"history.json"_s, .content = history}});
+    for (const auto kind : testsupport::allNonRegular) {
+        SCOPED_TRACE(testsupport::nameOf(kind));
+        testsupport::TempHome root;
+        const ReceiptStore linked{root.path()};
+        const QString file = root.filePath(u"Orvelo Velmor/cleanup-receipts.json"_s);
+        testsupport::makeNonRegular(file, kind, target);
+        EXPECT_TRUE(linked.load().isEmpty());
+
+        const CleanupReceipt receipt = receiptAt(2);
+        linked.save({receipt});
+        EXPECT_TRUE(testsupport::isRegularFile(file));
+        EXPECT_EQ(linked.load(), QList<CleanupReceipt>{receipt});
+        EXPECT_EQ(testsupport::setAsideEntries(file).size(), 1);
+    }
+    EXPECT_EQ(contentsOf(target), history);
 }
 
 TEST_F(ReceiptStoreTest, NoApplicationSupportReadsAndWritesNothing)

@@ -83,6 +83,56 @@ void makeTree(const QString &root, std::initializer_list<TreeEntry> entries)
     }
 }
 
+const char *nameOf(NonRegular kind)
+{
+    switch (kind) {
+    case NonRegular::link:
+        return "link";
+    case NonRegular::danglingLink:
+        return "dangling link";
+    case NonRegular::fifo:
+        return "FIFO";
+    case NonRegular::folder:
+        return "folder";
+    }
+    return "?";
+}
+
+void makeNonRegular(const QString &path, NonRegular kind, const QString &linkTarget)
+{
+    const QFileInfo info(path);
+    ASSERT_TRUE(QDir().mkpath(info.absolutePath())) << path.toStdString();
+    const QByteArray encoded = QFile::encodeName(path);
+    switch (kind) {
+    case NonRegular::link:
+    case NonRegular::danglingLink: {
+        const QString target = kind == NonRegular::link ? linkTarget : path + QStringLiteral(".missing");
+        ASSERT_EQ(::symlink(QFile::encodeName(target).constData(), encoded.constData()), 0);
+        break;
+    }
+    case NonRegular::fifo:
+        ASSERT_EQ(::mkfifo(encoded.constData(), 0600), 0);
+        break;
+    case NonRegular::folder:
+        ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside")));
+        break;
+    }
+}
+
+bool isRegularFile(const QString &path)
+{
+    struct stat info {};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
+}
+
+QStringList setAsideEntries(const QString &path)
+{
+    const QFileInfo info(path);
+    return QDir(info.absolutePath())
+        .entryList({info.fileName() + QStringLiteral(".unreadable-*")},
+                   QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
 QDateTime daysAgo(int days, const QDateTime &from) { return from.addDays(-days); }
 
 TempHome::TempHome() : m_dir(QDir::tempPath() + QStringLiteral("/orvelo-test-XXXXXX"))

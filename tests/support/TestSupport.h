@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <initializer_list>
@@ -38,6 +39,20 @@ struct TreeEntry {
 // Builds entries below root, creating parent folders. Fails the test on error.
 void makeTree(const QString &root, std::initializer_list<TreeEntry> entries);
 void makeEntry(const QString &root, const TreeEntry &entry);
+
+// What can stand at a store's path instead of its regular file.
+enum class NonRegular { link, danglingLink, fifo, folder };
+inline constexpr NonRegular allNonRegular[] = {NonRegular::link, NonRegular::danglingLink,
+                                               NonRegular::fifo, NonRegular::folder};
+const char *nameOf(NonRegular kind);
+// Makes `kind` at `path` (parents included); a link points at `linkTarget`,
+// a dangling one at a missing name beside it.
+void makeNonRegular(const QString &path, NonRegular kind, const QString &linkTarget);
+// Whether `path` itself (never followed) is a regular file.
+bool isRegularFile(const QString &path);
+// The entries a store set aside for `path`: "<name>.unreadable-*" beside it,
+// of any type.
+QStringList setAsideEntries(const QString &path);
 
 // A date `days` days before now (or before `from`).
 QDateTime daysAgo(int days, const QDateTime &from = QDateTime::currentDateTime());
