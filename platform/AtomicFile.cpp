@@ -32,17 +32,6 @@ std::optional<PlatformError> writeAll(int fd, const QByteArray &contents, const 
     return std::nullopt;
 }
 
-// Makes the rename itself survive a crash; a folder that cannot be synced
-// still holds the new file, so failures are ignored.
-void syncFolder(const QString &folder)
-{
-    const UniqueFd fd(::open(QFile::encodeName(folder).constData(),
-                             O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.isValid()) {
-        (void)::fsync(fd.get());
-    }
-}
-
 } // namespace
 
 std::optional<PlatformError> makeFolders(const QString &path, mode_t mode)
@@ -105,7 +94,6 @@ std::optional<PlatformError> write(const QString &path, const QByteArray &conten
     if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
         return failed(errno);
     }
-    syncFolder(folder);
     return std::nullopt;
 }
 
