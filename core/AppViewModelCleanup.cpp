@@ -63,7 +63,7 @@ void AppViewModel::runScan()
 
     auto task = std::make_shared<TaskHandlePtr>();
     m_scanTask = background::run(
-        this,
+        this, background::Lane::scan,
         [this, scanner](std::stop_token stop) {
             // Each step is on screen before the stage it announces begins.
             auto publishStep = [this, stop](const ScanProgress &step) {
@@ -71,7 +71,16 @@ void AppViewModel::runScan()
             };
             return scanner.scan(publishStep, stop);
         },
-        [this, task](std::optional<ScanReport> report) { finishScan(*task, std::move(report)); });
+        [this, task](std::optional<ScanReport> report) { finishScan(*task, std::move(report)); },
+        [this](const PlatformError &error) {
+            // The results cleared at the start stay cleared.
+            diagnostics().record(DiagnosticAction::cleanupScan, DiagnosticOutcome::failed, std::nullopt,
+                                 std::nullopt, error);
+            setActivity(AppActivity::idle);
+            setCleanupScanInterruption(failedInterruption);
+            setStatusMessage(error.description);
+            setProgress(ScanProgress{0, QStringLiteral("Scan could not finish")});
+        });
     *task = m_scanTask;
 }
 
@@ -173,8 +182,16 @@ void AppViewModel::performCleanup()
     }
     const CleanupService service = m_environment.cleanupService;
     background::run(
-        this, [service, chosen](std::stop_token) { return service.moveToTrash(chosen); },
-        [this, handed](CleanupReceipt receipt) { finishCleanup(receipt, handed); });
+        this, background::Lane::quick, [service, chosen](std::stop_token) { return service.moveToTrash(chosen); },
+        [this, handed](CleanupReceipt receipt) { finishCleanup(receipt, handed); },
+        [this](const PlatformError &error) {
+            // Without a receipt nothing is known of what moved: the list
+            // stays as it is, and each item is checked again at its next move.
+            diagnostics().record(DiagnosticAction::cleanupRemoval, DiagnosticOutcome::failed, std::nullopt,
+                                 std::nullopt, error);
+            setActivity(AppActivity::idle);
+            setStatusMessage(error.description);
+        });
 }
 
 void AppViewModel::finishCleanup(const CleanupReceipt &receipt, const QList<QUuid> &handedIDs)

@@ -1,22 +1,83 @@
 #include "core/BackgroundTask.h"
 
+#include <QDeadlineTimer>
+#include <QThread>
 #include <QThreadPool>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <system_error>
 
 namespace background {
 
-QThreadPool &pool()
+namespace {
+
+// Short work is kept in check by the busy flags, so this bound is only a
+// guard against runaway threads, never a queue in normal use.
+constexpr int quickThreadsPerCore = 4;
+constexpr int minimumQuickThreads = 16;
+
+QThreadPool *makePool(int threads)
 {
-    static QThreadPool *const instance = [] {
-        auto *created = new QThreadPool;
-        created->setMaxThreadCount(std::max(4, QThread::idealThreadCount()));
-        return created;
-    }();
-    return *instance;
+    auto *created = new QThreadPool;
+    created->setMaxThreadCount(threads);
+    return created;
 }
 
-void startOnPool(std::function<void()> job)
+PlatformError systemFailure(int code)
 {
-    pool().start(std::move(job));
+    return PlatformError::make(PlatformError::Domain::posix, code, QString::fromLocal8Bit(std::strerror(code)));
+}
+
+} // namespace
+
+QThreadPool &pool(Lane lane)
+{
+    static QThreadPool *const scans = makePool(std::max(4, QThread::idealThreadCount()));
+    static QThreadPool *const quick =
+        makePool(std::max(minimumQuickThreads, quickThreadsPerCore * QThread::idealThreadCount()));
+    return lane == Lane::scan ? *scans : *quick;
+}
+
+bool waitForDone(int msecs)
+{
+    const QDeadlineTimer deadline = msecs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(msecs);
+    // Work in one pool may start work in the other, so wait until both
+    // are idle at once.
+    while (true) {
+        const bool scansDone = pool(Lane::scan).waitForDone(int(deadline.remainingTime()));
+        const bool quickDone = pool(Lane::quick).waitForDone(int(deadline.remainingTime()));
+        if (!scansDone || !quickDone) {
+            return false;
+        }
+        if (pool(Lane::scan).activeThreadCount() == 0 && pool(Lane::quick).activeThreadCount() == 0) {
+            return true;
+        }
+    }
+}
+
+PlatformError failureOf(std::exception_ptr exception)
+{
+    try {
+        std::rethrow_exception(std::move(exception));
+    } catch (const std::system_error &error) {
+        const std::error_category &category = error.code().category();
+        if (category == std::generic_category() || category == std::system_category()) {
+            return systemFailure(error.code().value());
+        }
+    } catch (const std::bad_alloc &) {
+        return systemFailure(ENOMEM);
+    } catch (...) {
+    }
+    return PlatformError::make(PlatformError::Domain::app, 0,
+                               QStringLiteral("The operation could not be completed because of an internal error."));
+}
+
+void startOnPool(Lane lane, std::function<void()> job)
+{
+    pool(lane).start(std::move(job));
 }
 
 bool postAndWait(QObject *context, std::function<void()> fn, std::stop_token stop)

@@ -1,13 +1,17 @@
 #pragma once
 
+#include "platform/PlatformError.h"
+
 #include <QMetaObject>
 #include <QObject>
 #include <QPointer>
 
 #include <condition_variable>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <stop_token>
 #include <utility>
 
@@ -29,15 +33,30 @@ using TaskHandlePtr = std::shared_ptr<TaskHandle>;
 
 namespace background {
 
-// The pool our work runs on. It is never destroyed, so quitting never waits
-// for a scan: running work simply ends with the process.
-QThreadPool &pool();
+// Scans may walk whole trees for minutes; everything else (a capture, a
+// removal, an analysis, a folder check) is short and has a pool of its own,
+// so it never waits behind scans that fill theirs.
+enum class Lane { scan, quick };
 
-// Runs `work(stop_token)` on the pool and hands its result to `done` on the
-// thread of `context` (the main thread). `done` is dropped when `context` is
+// The pool of a lane. Pools are never destroyed, so quitting never waits
+// for a scan: running work simply ends with the process.
+QThreadPool &pool(Lane lane);
+
+// Waits until no work runs in either pool, at most `msecs` (negative: no
+// limit). Returns whether both became idle.
+bool waitForDone(int msecs = -1);
+
+// What a job threw, as the error its failure path records: a system error
+// keeps its code, running out of memory is ENOMEM, anything else is an
+// internal error of the application. Never a message taken from the throw.
+PlatformError failureOf(std::exception_ptr exception);
+
+// Runs `work(stop_token)` on the lane's pool and hands its result to `done`
+// on the thread of `context` (the main thread), or, when the work throws,
+// the error to `failed` there instead. Neither is called when `context` is
 // gone. Returns the handle that cancels the work.
-template <typename Work, typename Done>
-TaskHandlePtr run(QObject *context, Work work, Done done);
+template <typename Work, typename Done, typename Failed>
+TaskHandlePtr run(QObject *context, Lane lane, Work work, Done done, Failed failed);
 
 // Runs `fn` on the thread of `context` and waits until it has run, or until
 // `stop` is requested, or `context` is gone. Returns whether it ran. This is
@@ -45,23 +64,39 @@ TaskHandlePtr run(QObject *context, Work work, Done done);
 // connection, which deadlocks at quit.
 bool postAndWait(QObject *context, std::function<void()> fn, std::stop_token stop);
 
-void startOnPool(std::function<void()> job);
+// The job must not throw: nothing above it catches.
+void startOnPool(Lane lane, std::function<void()> job);
 
-template <typename Work, typename Done>
-TaskHandlePtr run(QObject *context, Work work, Done done)
+template <typename Work, typename Done, typename Failed>
+TaskHandlePtr run(QObject *context, Lane lane, Work work, Done done, Failed failed)
 {
     auto handle = std::make_shared<TaskHandle>();
     QPointer<QObject> guard(context);
-    startOnPool([handle, guard, work = std::move(work), done = std::move(done)]() mutable {
-        auto result = work(handle->token());
+    startOnPool(lane, [handle, guard, work = std::move(work), done = std::move(done),
+                       failed = std::move(failed)]() mutable {
+        using Result = decltype(work(handle->token()));
+        std::optional<Result> result;
+        std::optional<PlatformError> failure;
+        try {
+            result.emplace(work(handle->token()));
+        } catch (...) {
+            failure = failureOf(std::current_exception());
+        }
         QObject *target = guard.data();
         if (target == nullptr) {
             return;
         }
-        QMetaObject::invokeMethod(
-            target,
-            [done = std::move(done), result = std::move(result)]() mutable { done(std::move(result)); },
-            Qt::QueuedConnection);
+        if (result) {
+            QMetaObject::invokeMethod(
+                target,
+                [done = std::move(done), result = std::move(*result)]() mutable { done(std::move(result)); },
+                Qt::QueuedConnection);
+        } else {
+            QMetaObject::invokeMethod(
+                target,
+                [failed = std::move(failed), failure = std::move(*failure)]() mutable { failed(std::move(failure)); },
+                Qt::QueuedConnection);
+        }
     });
     return handle;
 }

@@ -207,8 +207,11 @@ private:
     };
 
     // The walk rule: packages are never entered, links never followed, and
-    // only the first error that is not a missing item is kept.
+    // of the folders that could not be read only the first error that is not
+    // a missing item is kept. An item whose own values cannot be read goes to
+    // `unreadable` instead, so it can add its own issue beside that error.
     WalkResult walkTree(const QString &root, bool skipHidden, const FileWalker::Visitor &visit,
+                        const std::function<void(const WalkError &)> &unreadable,
                         std::optional<std::pair<quint64, quint64>> expectedRoot = std::nullopt) const
     {
         WalkResult result;
@@ -219,8 +222,10 @@ private:
         const WalkEnd end = m_service.walker.walk(
             root, options, visit,
             [&](const WalkError &error) {
-                if (!result.keptError
-                    && FolderReadStatus::classify(error.error) != FolderReadStatus::missing) {
+                if (error.step == WalkStep::readItem) {
+                    unreadable(error);
+                } else if (!result.keptError
+                           && FolderReadStatus::classify(error.error) != FolderReadStatus::missing) {
                     result.keptError = error.error;
                 }
             },
@@ -244,7 +249,8 @@ private:
                 measurement.files += 1;
             }
             return WalkAction::proceed;
-        }, std::pair{listed.device, listed.inode});
+        }, [&](const WalkError &error) { appendIssue(developerCachesLabel, error.error, issues); },
+        std::pair{listed.device, listed.inode});
         if (walk.cancelled) {
             return std::nullopt;
         }
@@ -282,6 +288,12 @@ private:
                 QUuid::createUuid(), rule.category, item.displayName(), item.path, item.stat.size,
                 modified, reason, rule.recommendation, 1});
             return WalkAction::proceed;
+        }, [&](const WalkError &error) {
+            // Files of other types are never read, so they cannot fail; nor
+            // can anything past the cap, where the walk stops.
+            if (result.findings.size() < rule.limit && hasExtension(error.path, rule.allowedExtensions)) {
+                appendIssue(label, error.error, issues);
+            }
         });
         if (walk.cancelled) {
             return {{}, PlatformError::cancelledError()};

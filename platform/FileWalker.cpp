@@ -113,16 +113,16 @@ private:
         }
         const QString path = m_path + QLatin1Char('/') + QString::fromUtf8(name);
         if (!isValidUtf8(name)) {
-            report(path, depth, EILSEQ);
+            report(path, depth, EILSEQ, WalkStep::readItem);
             return WalkAction::skipDescendants;
         }
         if (const int injected = fault(WalkStep::readItem, path)) {
-            report(path, depth, injected);
+            report(path, depth, injected, WalkStep::readItem);
             return WalkAction::skipDescendants;
         }
         struct ::stat values {};
         if (::fstatat(parentFd, name.constData(), &values, AT_SYMLINK_NOFOLLOW) != 0) {
-            report(path, depth, errno);
+            report(path, depth, errno, WalkStep::readItem);
             return WalkAction::skipDescendants;
         }
         WalkItem item{path, name, depth, FileStat::fromSystem(values), false};
@@ -291,10 +291,10 @@ private:
         return m_faults ? m_faults(step, path) : 0;
     }
 
-    void report(const QString &path, int depth, int errorNumber)
+    void report(const QString &path, int depth, int errorNumber, WalkStep step = WalkStep::openDirectory)
     {
         if (m_onError) {
-            m_onError(WalkError{path, depth, PlatformError::fromErrno(errorNumber, path)});
+            m_onError(WalkError{path, depth, PlatformError::fromErrno(errorNumber, path), step});
         }
     }
 

@@ -53,6 +53,9 @@ struct WalkError final {
     // 0 is the root itself (a missing root comes here with ENOENT).
     int depth = 0;
     PlatformError error;
+    // readItem: the item's own values (or its name) could not be read;
+    // openDirectory: a folder could not be opened or listed.
+    WalkStep step = WalkStep::openDirectory;
 };
 
 // Walks a tree by directory descriptors (openat relative to the parent), so

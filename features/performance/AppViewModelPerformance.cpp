@@ -111,12 +111,18 @@ void AppViewModel::refreshPerformance()
     // even when the screen that asked has gone away.
     const PerformanceService service = m_environment.performanceService;
     background::run(
-        this,
+        this, background::Lane::quick,
         [service](std::stop_token) {
             const UtilityPriority priority;
             return service.capture();
         },
-        [this](const PerformanceReport &report) { finishPerformanceRefresh(report); });
+        [this](const PerformanceReport &report) { finishPerformanceRefresh(report); },
+        [this](const PlatformError &error) {
+            // The screen keeps the last capture; the next refresh tries again.
+            diagnostics().record(DiagnosticAction::performance, DiagnosticOutcome::failed, std::nullopt,
+                                 std::nullopt, error);
+            setIsRefreshingPerformance(false);
+        });
 }
 
 void AppViewModel::finishPerformanceRefresh(const PerformanceReport &report)

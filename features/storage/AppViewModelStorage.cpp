@@ -6,8 +6,7 @@
 #include "core/Formatting.h"
 
 #include <algorithm>
-#include <exception>
-#include <type_traits>
+#include <optional>
 #include <variant>
 
 using namespace Qt::StringLiterals;
@@ -44,20 +43,14 @@ const ScanTexts duplicateScanTexts{
 
 const auto separator = u" \u00B7 "_s;
 
-// Runs one scan on the worker. The services only ever report cancellation,
-// but anything else escaping them (a thread that cannot be started, memory)
-// must still end the scan with the failure message rather than the process.
-template <typename Scan>
-auto guardedScan(Scan scan) -> std::variant<typename std::invoke_result_t<Scan>::value_type, PlatformError>
+// A scan's report, or the cancellation when it returned none.
+template <typename Report>
+std::variant<Report, PlatformError> reportOrCancellation(std::optional<Report> report)
 {
-    try {
-        if (auto report = scan()) {
-            return std::move(*report);
-        }
-        return PlatformError::cancelledError();
-    } catch (const std::exception &error) {
-        return PlatformError::make(PlatformError::Domain::app, 0, QString::fromLocal8Bit(error.what()));
+    if (report) {
+        return std::move(*report);
     }
+    return PlatformError::cancelledError();
 }
 
 bool isCancellation(const PlatformError &error)
@@ -155,11 +148,12 @@ void AppViewModel::runLargeFileScan()
 
     const StorageToolsService service = m_environment.storageToolsService;
     m_largeFileScanTask = background::run(
-        this,
+        this, background::Lane::scan,
         [service, roots](std::stop_token stop) {
-            return guardedScan([&] { return service.scanLargeFiles(roots, largeFileMinimumSize, stop); });
+            return reportOrCancellation(service.scanLargeFiles(roots, largeFileMinimumSize, stop));
         },
-        [this](StorageScanResult<LargeFileScanReport> result) { finishLargeFileScan(std::move(result)); });
+        [this](StorageScanResult<LargeFileScanReport> result) { finishLargeFileScan(std::move(result)); },
+        [this](PlatformError error) { finishLargeFileScan(std::move(error)); });
 }
 
 void AppViewModel::runDuplicateScan()
@@ -182,11 +176,12 @@ void AppViewModel::runDuplicateScan()
 
     const StorageToolsService service = m_environment.storageToolsService;
     m_duplicateScanTask = background::run(
-        this,
+        this, background::Lane::scan,
         [service, roots](std::stop_token stop) {
-            return guardedScan([&] { return service.scanDuplicates(roots, duplicateMinimumSize, stop); });
+            return reportOrCancellation(service.scanDuplicates(roots, duplicateMinimumSize, stop));
         },
-        [this](StorageScanResult<DuplicateFileScanReport> result) { finishDuplicateScan(std::move(result)); });
+        [this](StorageScanResult<DuplicateFileScanReport> result) { finishDuplicateScan(std::move(result)); },
+        [this](PlatformError error) { finishDuplicateScan(std::move(error)); });
 }
 
 void AppViewModel::finishLargeFileScan(StorageScanResult<LargeFileScanReport> result)
@@ -408,8 +403,21 @@ void AppViewModel::startStorageRemoval(const QList<StorageFileItem> &files, cons
     // since the scan is refused by the trash service.
     const StorageTrashService service = m_environment.storageTrashService;
     background::run(
-        this, [service, files, roots](std::stop_token) { return service.moveToTrash(files, roots); },
-        [this, duplicateTool](CleanupReceipt receipt) { completeStorageRemoval(receipt, duplicateTool); });
+        this, background::Lane::quick,
+        [service, files, roots](std::stop_token) { return service.moveToTrash(files, roots); },
+        [this, duplicateTool](CleanupReceipt receipt) { completeStorageRemoval(receipt, duplicateTool); },
+        [this, duplicateTool](const PlatformError &error) {
+            // Without a receipt the lists stay as they are; every file is
+            // checked again before any later move.
+            diagnostics().record(duplicateTool ? DiagnosticAction::duplicateRemoval
+                                               : DiagnosticAction::largeFileRemoval,
+                                 DiagnosticOutcome::failed, std::nullopt, std::nullopt, error);
+            if (duplicateTool) {
+                setDuplicateMessage(error.description);
+            } else {
+                setLargeFileMessage(error.description);
+            }
+        });
 }
 
 void AppViewModel::completeStorageRemoval(const CleanupReceipt &receipt, bool duplicateTool)

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
 
 WorkerPool::WorkerPool(int threads)
 {
@@ -38,6 +39,10 @@ void WorkerPool::wait()
 {
     std::unique_lock lock(m_mutex);
     m_idle.wait(lock, [this] { return m_unfinished == 0; });
+    if (m_failure) {
+        // The pool serves the next wait afresh.
+        std::rethrow_exception(std::exchange(m_failure, nullptr));
+    }
 }
 
 void WorkerPool::forEachIndex(std::size_t count, const std::function<void(std::size_t)> &body)
@@ -70,9 +75,21 @@ void WorkerPool::work()
         }
         std::function<void()> job = std::move(m_jobs.back());
         m_jobs.pop_back();
-        lock.unlock();
-        job();
-        lock.lock();
+        if (!m_failure) {
+            lock.unlock();
+            // An exception must not end the thread (and the process): the
+            // caller gets it from wait().
+            try {
+                job();
+            } catch (...) {
+                const std::lock_guard failureLock(m_mutex);
+                if (!m_failure) {
+                    m_failure = std::current_exception();
+                }
+            }
+            job = nullptr;
+            lock.lock();
+        }
         if (--m_unfinished == 0) {
             m_idle.notify_all();
         }

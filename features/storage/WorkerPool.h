@@ -3,6 +3,7 @@
 #include <condition_variable>
 #include <cstddef>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -19,6 +20,8 @@ public:
     WorkerPool &operator=(const WorkerPool &) = delete;
 
     void submit(std::function<void()> job);
+    // Once every job has ended, rethrows the first exception a job threw;
+    // after it the jobs still pending are dropped, not run.
     void wait();
 
     // Runs body(i) for i in [0, count) on the pool, in index order of start.
@@ -36,6 +39,7 @@ private:
     std::condition_variable m_idle;
     std::deque<std::function<void()>> m_jobs;
     std::size_t m_unfinished = 0;
+    std::exception_ptr m_failure;
     bool m_quit = false;
     std::vector<std::thread> m_threads;
 };

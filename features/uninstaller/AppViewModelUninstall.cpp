@@ -32,8 +32,14 @@ void AppViewModel::scanInstalledApplications()
 
     const UninstallerService service = m_environment.uninstallService;
     background::run(
-        this, [service](std::stop_token) { return service.scanApplications(); },
-        [this](QList<InstalledApplication> applications) { finishApplicationScan(applications); });
+        this, background::Lane::scan, [service](std::stop_token) { return service.scanApplications(); },
+        [this](QList<InstalledApplication> applications) { finishApplicationScan(applications); },
+        [this](const PlatformError &error) {
+            // The list keeps what the last scan found.
+            diagnostics().record(DiagnosticAction::appScan, DiagnosticOutcome::failed, std::nullopt, std::nullopt,
+                                 error);
+            setIsScanningApplications(false);
+        });
 }
 
 void AppViewModel::finishApplicationScan(const QList<InstalledApplication> &applications)
@@ -64,8 +70,14 @@ void AppViewModel::inspectApplication(const InstalledApplication &application)
 
     const UninstallerService service = m_environment.uninstallService;
     background::run(
-        this, [service, application](std::stop_token) { return service.analyze(application); },
-        [this, application](UninstallAnalysis analysis) { finishInspection(application, analysis); });
+        this, background::Lane::quick, [service, application](std::stop_token) { return service.analyze(application); },
+        [this, application](UninstallAnalysis analysis) { finishInspection(application, analysis); },
+        [this](const PlatformError &error) {
+            // No analysis is shown, so nothing can be chosen to go with it.
+            diagnostics().record(DiagnosticAction::appInspection, DiagnosticOutcome::failed, std::nullopt,
+                                 std::nullopt, error);
+            setIsAnalyzingApplication(false);
+        });
 }
 
 void AppViewModel::finishInspection(const InstalledApplication &application, const UninstallAnalysis &analysis)
@@ -127,9 +139,17 @@ void AppViewModel::performUninstall()
 
     const UninstallerService service = m_environment.uninstallService;
     background::run(
-        this,
+        this, background::Lane::quick,
         [service, application, leftovers](std::stop_token) { return service.moveToTrash(application, leftovers); },
-        [this, application](UninstallReceipt receipt) { finishUninstall(application, receipt); });
+        [this, application](UninstallReceipt receipt) { finishUninstall(application, receipt); },
+        [this](const PlatformError &error) {
+            // Without a receipt nothing is known of what moved; the bundle and
+            // each leftover are checked again before any later move.
+            diagnostics().record(DiagnosticAction::uninstall, DiagnosticOutcome::failed, std::nullopt, std::nullopt,
+                                 error);
+            setIsScanningApplications(false);
+            setStatusMessage(error.description);
+        });
 }
 
 void AppViewModel::finishUninstall(const InstalledApplication &application, const UninstallReceipt &receipt)

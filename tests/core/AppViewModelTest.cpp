@@ -8,7 +8,15 @@
 #include <QJsonArray>
 #include <QSignalSpy>
 #include <QTest>
+#include <QThread>
+#include <QThreadPool>
 #include <QTimer>
+
+#include <atomic>
+#include <cerrno>
+#include <cstring>
+#include <new>
+#include <stdexcept>
 
 using testsupport::AppFixture;
 using testsupport::daysAgo;
@@ -368,6 +376,129 @@ TEST(AppViewModelCleanupTest, RemovalMovesReceiptsAndSummarizes)
     waitUntilIdle(*model);
     EXPECT_EQ(model->statusMessage(), QStringLiteral("Moved 1 item to Trash."));
     EXPECT_EQ(model->receipts().size(), 2);
+}
+
+TEST(AppViewModelCleanupTest, ScanThatThrowsEndsAsFailedWithItsCategory)
+{
+    AppFixture fixture;
+    makeCleanupHome(fixture);
+    AppEnvironment environment = fixture.environment();
+    environment.scanService.listDirectory = [](const QString &) -> DirectoryListing {
+        throw std::runtime_error("/private/path");
+    };
+    AppViewModel model(environment);
+    QStringList changes;
+    QObject::connect(&model, &AppViewModel::changed, [&](Member member) {
+        if (member == Member::activity || member == Member::cleanupScanInterruption
+            || member == Member::statusMessage || member == Member::progress) {
+            changes.append(QString::number(int(member)));
+        }
+    });
+    model.runScan();
+    changes.clear();
+    waitUntilIdle(model);
+
+    // After the scanner's first step: activity, then the interruption, the
+    // message and the progress.
+    EXPECT_EQ(changes, (QStringList{QString::number(int(Member::progress)), QString::number(int(Member::activity)),
+                                    QString::number(int(Member::cleanupScanInterruption)),
+                                    QString::number(int(Member::statusMessage)),
+                                    QString::number(int(Member::progress))}));
+    EXPECT_EQ(model.cleanupScanInterruption(),
+              QStringLiteral("Scan could not finish. Try again or contact support if it keeps happening."));
+    EXPECT_EQ(model.statusMessage(),
+              QStringLiteral("The operation could not be completed because of an internal error."));
+    EXPECT_EQ(model.progress().fraction, 0.0);
+    EXPECT_EQ(model.progress().message, QStringLiteral("Scan could not finish"));
+    EXPECT_TRUE(model.findings().isEmpty());
+    EXPECT_FALSE(model.lastScanDate());
+    EXPECT_EQ(fixture.eventLines().mid(1), (QStringList{QStringLiteral("cleanupScan started"),
+                                                        QStringLiteral("cleanupScan failed app=0")}));
+
+    // The failure leaves the workflow usable.
+    model.runScan();
+    EXPECT_TRUE(model.isScanning());
+    EXPECT_FALSE(model.cleanupScanInterruption());
+    waitUntilIdle(model);
+}
+
+TEST(AppViewModelCleanupTest, RemovalThatThrowsEndsAsFailedAndFreesTheWorkflow)
+{
+    AppFixture fixture;
+    makeCleanupHome(fixture);
+    AppEnvironment environment = fixture.environment();
+    // Thrown once the items have moved, so nothing says what went.
+    environment.cleanupService.now = []() -> Date { throw std::bad_alloc(); };
+    AppViewModel model(environment);
+    model.runScan();
+    waitUntilIdle(model);
+    ASSERT_EQ(model.selectedCount(), 3);
+    model.performCleanup();
+    EXPECT_TRUE(model.isCleaning());
+    waitUntilIdle(model);
+
+    EXPECT_EQ(model.statusMessage(), QString::fromLocal8Bit(std::strerror(ENOMEM)));
+    EXPECT_TRUE(model.receipts().isEmpty());
+    EXPECT_EQ(model.findings().size(), 3);
+    EXPECT_EQ(fixture.eventLines().mid(4), (QStringList{QStringLiteral("cleanupRemoval started 3"),
+                                                        QStringLiteral("cleanupRemoval failed system=12")}));
+}
+
+TEST(AppViewModelCleanupTest, ShortWorkFinishesWhileScansFillTheirPool)
+{
+    AppFixture fixture;
+    makeCleanupHome(fixture);
+    testsupport::makeTree(fixture.homePath(), {{QStringLiteral("Movies/big.mov"), 10}});
+    AppEnvironment environment = fixture.environment();
+    std::atomic<bool> release = false;
+    std::atomic<int> heldScans = 0;
+    // The storage scans stop at their first folder until released.
+    environment.storageToolsService = StorageToolsService(FileWalker([&](WalkStep, const QString &) {
+        ++heldScans;
+        while (!release) {
+            QThread::msleep(2);
+        }
+        return 0;
+    }));
+    PerformanceService::Sources sources;
+    sources.runTool = [](const QString &, const QStringList &) { return ProcessRunner::Result{}; };
+    sources.readMemoryInformation = [] { return std::optional<QString>(); };
+    environment.performanceService = PerformanceService(sources);
+    AppViewModel model(environment);
+    model.runScan();
+    waitUntilIdle(model);
+    ASSERT_EQ(model.selectedCount(), 3);
+
+    model.setFolderAccess(fixture.path(QStringLiteral("Movies")), true);
+    model.runLargeFileScan();
+    model.runDuplicateScan();
+    QTRY_COMPARE_WITH_TIMEOUT(heldScans.load() >= 2, true, 10'000);
+    // Whatever threads the scan pool has left are taken by held scans too.
+    QObject filler;
+    const int spare = background::pool(background::Lane::scan).maxThreadCount() - 2;
+    for (int i = 0; i < spare; ++i) {
+        background::run(&filler, background::Lane::scan,
+                        [&](std::stop_token) {
+                            ++heldScans;
+                            while (!release) {
+                                QThread::msleep(2);
+                            }
+                            return 0;
+                        },
+                        [](int) {}, [](const PlatformError &) {});
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(heldScans.load() >= spare + 2, true, 10'000);
+
+    model.refreshPerformance();
+    model.performCleanup();
+    QTRY_VERIFY_WITH_TIMEOUT(!model.isRefreshingPerformance() && model.activity() == AppActivity::idle, 10'000);
+    EXPECT_EQ(model.receipts().size(), 1);
+    EXPECT_TRUE(model.isScanningLargeFiles());
+    EXPECT_TRUE(model.isScanningDuplicates());
+
+    release = true;
+    QTRY_VERIFY_WITH_TIMEOUT(!model.isScanningLargeFiles() && !model.isScanningDuplicates(), 10'000);
+    EXPECT_TRUE(background::waitForDone(10'000));
 }
 
 TEST(AppViewModelCleanupTest, NothingSelectedOrBusyRecordsNothing)

@@ -121,6 +121,15 @@ FileWalker::FaultInjector failAt(WalkStep step, const QStringList &suffixes, int
     };
 }
 
+// The faults of both injectors; where both fail a step, the first wins.
+FileWalker::FaultInjector either(FileWalker::FaultInjector first, FileWalker::FaultInjector second)
+{
+    return [=](WalkStep step, const QString &path) {
+        const int failure = first(step, path);
+        return failure != 0 ? failure : second(step, path);
+    };
+}
+
 } // namespace
 
 TEST_F(ScanServiceTest, EmptyHomeGivesNothingButTheSkippedDownloadsIssue)
@@ -463,6 +472,7 @@ TEST_F(ScanServiceTest, IssuesAreOnePerLabelAndKind)
         {reports + u"three/c.crash"_s, 10, ago(20)},
         {logs + u"x/a.log"_s, 70'000, ago(40)},
         {logs + u"y/b.log"_s, 70'000, ago(40)},
+        {logs + u"y/notes.bin"_s, 70'000, ago(40)},
         {downloads + u"a.zip"_s, 20'000'000, ago(100)},
     });
     struct Case {
@@ -493,6 +503,21 @@ TEST_F(ScanServiceTest, IssuesAreOnePerLabelAndKind)
         {"refused items give the permission issue",
          failAt(WalkStep::readItem, {u"/a.log"_s, u"/b.log"_s}, EACCES),
          {u"Application logs [permission]"_s}, 7},
+        {"a refused folder and an unreadable log in one walk give both issues",
+         either(failAt(WalkStep::openDirectory, {u"Logs/x"_s}, EACCES),
+                failAt(WalkStep::readItem, {u"/b.log"_s}, EIO)),
+         {u"Application logs [other]"_s, u"Application logs [permission]"_s}, 7},
+        {"an unreadable report and a failed folder in one walk give both issues",
+         either(failAt(WalkStep::readItem, {u"/a.crash"_s}, EACCES),
+                failAt(WalkStep::openDirectory, {u"/two"_s}, EIO)),
+         // The log walk meets the failed folder inside DiagnosticReports too.
+         {u"Application logs [other]"_s, u"Diagnostic reports [other]"_s, u"Diagnostic reports [permission]"_s}, 7},
+        {"an unreadable file of another type is never read, so gives nothing",
+         failAt(WalkStep::readItem, {u"/notes.bin"_s}, EIO), {}, 9},
+        {"a refused cache sub-folder and an unreadable cache file give both issues",
+         either(failAt(WalkStep::openDirectory, {u"/sub"_s}, EACCES),
+                failAt(WalkStep::readItem, {u"A-abcdefghijklmnop/f"_s}, EIO)),
+         {u"Developer build caches [other]"_s, u"Developer build caches [permission]"_s}, 7},
         {"a refused folder is reported by every walk that meets it",
          failAt(WalkStep::openDirectory, {u"Library/Logs/DiagnosticReports"_s}, EACCES),
          {u"Application logs [permission]"_s, u"Diagnostic reports [permission]"_s}, 6},

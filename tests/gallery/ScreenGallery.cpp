@@ -193,7 +193,7 @@ QWidget *setupFolderStatuses(Shell &shell)
     // object it reports to goes away with the app.
     QObject::connect(sheet, &QObject::destroyed, [held] {
         held->release();
-        background::pool().waitForDone(5000);
+        background::waitForDone(5000);
     });
     sheet->findChild<QPushButton *>(u"checkAllButton"_s)->click();
     const bool reachedLast = QTest::qWaitFor(

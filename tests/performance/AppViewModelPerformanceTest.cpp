@@ -18,6 +18,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 
 using namespace std::chrono_literals;
 using Member = AppViewModel::Member;
@@ -238,6 +239,36 @@ TEST_F(PerformanceOperationsTest, ARefreshWhileOneRunsDoesNothing)
     EXPECT_TRUE(model->isRefreshingPerformance());
     QTRY_VERIFY_WITH_TIMEOUT(!model->isRefreshingPerformance(), 5000);
     EXPECT_EQ(gate->calls.load(), 2);
+    EXPECT_EQ(model->memoryHistory().size(), 2);
+}
+
+TEST_F(PerformanceOperationsTest, ACaptureThatThrowsEndsAsFailedAndKeepsTheLastOne)
+{
+    auto sources = cannedSources();
+    auto throws = std::make_shared<std::atomic<bool>>(false);
+    sources.readMemoryInformation = [throws] {
+        if (*throws) {
+            throw std::runtime_error("/private/path");
+        }
+        return std::optional(cannedMemInfo);
+    };
+    gate->release();
+    auto model = makeModel(std::move(sources));
+    model->refreshPerformance();
+    QTRY_VERIFY_WITH_TIMEOUT(!model->isRefreshingPerformance(), 5000);
+    const PerformanceSnapshot first = model->performanceSnapshot();
+
+    *throws = true;
+    model->refreshPerformance();
+    QTRY_VERIFY_WITH_TIMEOUT(!model->isRefreshingPerformance(), 5000);
+    EXPECT_EQ(model->performanceSnapshot(), first);
+    EXPECT_EQ(model->memoryHistory().size(), 1);
+    EXPECT_EQ(performanceEvents().mid(2), (QStringList{QStringLiteral("started"), QStringLiteral("failed  app=0")}));
+
+    // The flag came down, so the next refresh runs.
+    *throws = false;
+    model->refreshPerformance();
+    QTRY_VERIFY_WITH_TIMEOUT(!model->isRefreshingPerformance(), 5000);
     EXPECT_EQ(model->memoryHistory().size(), 2);
 }
 

@@ -332,6 +332,10 @@ TEST(FileWalkerTest, ErrorsMidWalkAreReportedAndTheWalkGoesOn)
     EXPECT_EQ(byPath.at(root + QStringLiteral("/broken.txt")).error.code, PlatformError::fileReadUnknown);
     EXPECT_EQ(byPath.at(deleted).error.code, PlatformError::fileReadNoSuchFile);
     EXPECT_EQ(byPath.at(deleted).depth, 2);
+    // A folder that cannot be opened is told apart from an item that cannot be read.
+    EXPECT_EQ(byPath.at(root + QStringLiteral("/locked")).step, WalkStep::openDirectory);
+    EXPECT_EQ(byPath.at(root + QStringLiteral("/broken.txt")).step, WalkStep::readItem);
+    EXPECT_EQ(byPath.at(deleted).step, WalkStep::readItem);
 }
 
 TEST(FileWalkerTest, NamesThatAreNotUtf8AreReportedAndNeverVisited)
@@ -352,6 +356,7 @@ TEST(FileWalkerTest, NamesThatAreNotUtf8AreReportedAndNeverVisited)
         ASSERT_NE(error.error.underlyingError(), nullptr);
         EXPECT_EQ(error.error.underlyingError()->code, EILSEQ);
         EXPECT_EQ(error.depth, 1);
+        EXPECT_EQ(error.step, WalkStep::readItem);
     }
 
     // QDir cannot remove names it cannot decode.

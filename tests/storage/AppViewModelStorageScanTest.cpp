@@ -4,7 +4,10 @@
 
 #include <QSignalSpy>
 
+#include <cerrno>
 #include <chrono>
+#include <cstring>
+#include <system_error>
 #include <thread>
 
 using namespace Qt::StringLiterals;
@@ -302,5 +305,33 @@ TEST(AppViewModelStorageScanTest, WithdrawingAFolderCancelsTheRunningScan)
             tool.wait(*model);
             EXPECT_NE((model.get()->*tool.message)(), tool.cancelledMessage);
         }
+    }
+}
+
+TEST(AppViewModelStorageScanTest, AScanThatThrowsEndsAsFailedWithItsCategory)
+{
+    for (const Tool &tool : tools) {
+        SCOPED_TRACE(tool.name);
+        StorageHome storage;
+        AppEnvironment environment = storage.fixture.environment();
+        // Thrown on one of the scan's own worker threads.
+        environment.storageToolsService = StorageToolsService(FileWalker([](WalkStep, const QString &) -> int {
+            throw std::system_error(EMFILE, std::generic_category(), "/private/path");
+        }));
+        AppViewModel model(environment);
+        storage.approve(model, u"A"_s);
+        storage.file(u"A/big.bin"_s, largeMinimum, 1);
+        (model.*tool.run)();
+        tool.wait(model);
+
+        const bool large = tool.destination == SidebarDestination::largeFiles;
+        const QString reason = QString::fromLocal8Bit(std::strerror(EMFILE));
+        EXPECT_EQ((model.*tool.message)(), (large ? u"The large-file scan could not finish: "_s
+                                                  : u"The duplicate scan could not finish: "_s)
+                                               + reason);
+        EXPECT_FALSE((model.*tool.hasTask)());
+        EXPECT_FALSE((model.*tool.lastScanDate)());
+        EXPECT_EQ(storage.fixture.eventLines().mid(1), (QStringList{event(tool, "started"),
+                                                                    event(tool, "failed system=24")}));
     }
 }

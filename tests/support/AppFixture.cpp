@@ -73,6 +73,10 @@ QStringList AppFixture::eventLines() const
                 line += QLatin1Char(' ') + QString::number(count.toInteger());
             }
         }
+        if (event.contains(QStringLiteral("errorCategory"))) {
+            line += QLatin1Char(' ') + event.value(QStringLiteral("errorCategory")).toString() + QLatin1Char('=')
+                + QString::number(event.value(QStringLiteral("errorCode")).toInteger());
+        }
         lines.append(line);
     }
     return lines;

@@ -28,7 +28,7 @@ public:
     AppEnvironment environment();
     std::unique_ptr<AppViewModel> makeViewModel();
 
-    // The recorded events as "action outcome [results] [issues]" lines.
+    // The recorded events as "action outcome [results] [issues] [category=code]" lines.
     QStringList eventLines() const;
 
     InMemoryUserDefaults defaults;

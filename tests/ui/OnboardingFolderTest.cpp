@@ -8,6 +8,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <stdexcept>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -186,6 +187,18 @@ TEST_F(OnboardingFolderTest, OneRowChecksOnlyItsFolderAndItsRemoveButtonWithdraw
     EXPECT_EQ(checkButton(SetupFolder::movies)->text(), u"Check access"_s);
     EXPECT_FALSE(removeButton(SetupFolder::movies)->isVisible());
     EXPECT_TRUE(events().isEmpty());
+}
+
+TEST_F(OnboardingFolderTest, ACheckThatThrowsCountsAsAFailedRead)
+{
+    model->setFolderAccess(location(SetupFolder::movies), true);
+    OnboardingView &sheet = openFolderStep();
+    sheet.setFolderCheck([](const QString &) -> FolderReadStatus { throw std::runtime_error("/private/path"); });
+    checkButton(SetupFolder::movies)->click();
+    ASSERT_TRUE(waitFor([&] { return !sheet.isChecking(); }));
+    EXPECT_EQ(statusLabel(SetupFolder::movies)->text(), u"Could not read"_s);
+    EXPECT_FALSE(model->hasFolderAccess(location(SetupFolder::movies)));
+    EXPECT_EQ(events(), QStringList({u"moviesAccess started"_s, u"moviesAccess unavailable"_s}));
 }
 
 TEST_F(OnboardingFolderTest, OpenFilesAndFoldersAsksForThePrivacyPane)

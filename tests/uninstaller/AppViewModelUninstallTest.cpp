@@ -9,6 +9,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <mutex>
+#include <stdexcept>
 
 using namespace Qt::StringLiterals;
 using testsupport::AppFixture;
@@ -59,7 +60,7 @@ public:
     {
         // A held walk must end before its gate and folders go away.
         gate->release();
-        background::pool().waitForDone();
+        background::waitForDone();
     }
 
     QString applications() const { return fixture.path(u"Applications"_s); }
@@ -269,6 +270,43 @@ TEST_F(UninstallOperationsTest, RefusedCallsChangeAndRecordNothing)
     EXPECT_EQ(events(), before);
     EXPECT_FALSE(model->isAnalyzingApplication());
     EXPECT_FALSE(model->isScanningApplications());
+}
+
+TEST_F(UninstallOperationsTest, AScanOrAnAnalysisThatThrowsEndsAsFailed)
+{
+    makeApplications();
+    for (const bool inScan : {true, false}) {
+        SCOPED_TRACE(inScan ? "scan" : "analysis");
+        AppEnvironment environment = fixture.environment();
+        UninstallerEnvironment uninstaller;
+        uninstaller.personalApplications = applications();
+        uninstaller.systemApplications = fixture.path(u"SystemApplications"_s);
+        uninstaller.library = library();
+        uninstaller.trash = environment.trashLocation;
+        uninstaller.walker = FileWalker([inside = inScan ? applications() : library()](WalkStep, const QString &path) {
+            if (path.startsWith(inside)) {
+                throw std::logic_error("/private/path");
+            }
+            return 0;
+        });
+        environment.uninstallService = UninstallerService(uninstaller);
+        const auto model = std::make_unique<AppViewModel>(environment);
+        scan(*model);
+        if (inScan) {
+            EXPECT_TRUE(model->installedApplications().isEmpty());
+            EXPECT_EQ(fixture.eventLines().mid(fixture.eventLines().size() - 2),
+                      (QStringList{u"appScan started"_s, u"appScan failed app=0"_s}));
+            continue;
+        }
+        inspect(*model, u"Tool"_s);
+        EXPECT_FALSE(model->uninstallAnalysis());
+        EXPECT_FALSE(model->isScanningApplications());
+        EXPECT_EQ(fixture.eventLines().mid(fixture.eventLines().size() - 2),
+                  (QStringList{u"appInspection started"_s, u"appInspection failed app=0"_s}));
+        // Neither flag is left up: the next run starts.
+        scan(*model);
+        EXPECT_EQ(fixture.eventLines().last(), u"appScan completed 2"_s);
+    }
 }
 
 TEST_F(UninstallOperationsTest, AnInspectionPublishesTheAnalysisWithNothingChosen)
@@ -536,9 +574,9 @@ TEST_F(UninstallOperationsTest, AnAnalysisArrivingBeforeTheUninstallEndsIsPublis
     scan(*model);
     model->inspectApplication(listed(*model, u"Tool"_s));
     // The analysis's result waits in the queue, not yet published.
-    ASSERT_TRUE(background::pool().waitForDone(timeout));
+    ASSERT_TRUE(background::waitForDone(timeout));
     model->performUninstall();
-    ASSERT_TRUE(background::pool().waitForDone(timeout));
+    ASSERT_TRUE(background::waitForDone(timeout));
     changes.clear();
 
     QTRY_VERIFY_WITH_TIMEOUT(!model->isScanningApplications() && !model->isAnalyzingApplication(), timeout);

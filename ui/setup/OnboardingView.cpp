@@ -577,15 +577,17 @@ void OnboardingView::checkLocation(const QString &folder, DiagnosticAction actio
     AppViewModel *model = &m_model;
     model->diagnostics().record(action, DiagnosticOutcome::started);
     const QPointer<OnboardingView> self(this);
+    const auto finish = [model, self, folder, action, then = std::move(then)](FolderReadStatus status) {
+        model->setFolderAccess(folder, status == FolderReadStatus::readable);
+        model->diagnostics().record(action, status.diagnosticOutcome());
+        if (self) {
+            then(status);
+        }
+    };
+    // A check that fails is classified like any failed read.
     background::run(
-        model, [check = m_folderCheck, folder](std::stop_token) { return check(folder); },
-        [model, self, folder, action, then = std::move(then)](FolderReadStatus status) {
-            model->setFolderAccess(folder, status == FolderReadStatus::readable);
-            model->diagnostics().record(action, status.diagnosticOutcome());
-            if (self) {
-                then(status);
-            }
-        });
+        model, background::Lane::quick, [check = m_folderCheck, folder](std::stop_token) { return check(folder); },
+        finish, [finish](const PlatformError &error) { finish(FolderReadStatus::classify(error)); });
 }
 
 void OnboardingView::addFolder()
