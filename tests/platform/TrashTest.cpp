@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -549,8 +550,7 @@ TEST_F(TrashTest, AnItemInABindMountOnTheHomeTrashsDeviceGoesToTheTrashOfThatMou
                 nullptr, MS_BIND, nullptr) != 0) {
         GTEST_SKIP() << "mounting is not allowed here";
     }
-    const std::unique_ptr<const char, std::function<void(const char *)>> unmount(
-        target.constData(), [](const char *path) { ::umount2(path, MNT_DETACH); });
+    const auto unmount = qScopeGuard([&] { ::umount2(target.constData(), MNT_DETACH); });
     const QString mounted = m_home.filePath(QStringLiteral("mounted"));
     ASSERT_EQ(readFileStat(mounted).stat->device, readFileStat(m_home.path()).stat->device);
 

@@ -27,6 +27,8 @@ FolderLinkSwapper::FolderLinkSwapper(const QString &folder, const QString &linkT
                 return;
             }
             m_swaps.fetch_add(1, std::memory_order_relaxed);
+            // Leaves the removal room to run between swaps.
+            std::this_thread::yield();
         }
     });
 }

@@ -327,7 +327,7 @@ class UninstallSwapTest : public UninstallTest, public ::testing::WithParamInter
 
 TEST_P(UninstallSwapTest, aRootSwappedForALinkDuringTheRemovalMovesNothingFromOutside)
 {
-    constexpr int runs = 500;
+    constexpr int runs = 1000;
     const QString swapped = QString::fromUtf8(GetParam());
     const QList<std::pair<QString, QByteArray>> places{{home(), "inside"}, {elsewhere(), "outside"}};
     for (int run = 0; run < runs; ++run) {
