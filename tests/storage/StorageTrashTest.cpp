@@ -120,6 +120,17 @@ TEST(StorageTrashService, EachCheckInOrder)
              return item;
          },
          scanRoot, symbolic},
+        {"the scanned folder replaced by a link to another folder holding the same file",
+         [](TrashFixture &f) {
+             const StorageFileItem item = f.file(u"a.bin"_s);
+             const QString other = PathUtils::canonical(f.home.path()) + u"/Other"_s;
+             testsupport::makeEntry(other, {u"a.bin"_s, 1000});
+             f.setModified(other + u"/a.bin"_s, 0.0);
+             EXPECT_TRUE(QDir().rename(f.root, f.root + u"-old"_s));
+             testsupport::makeEntry(f.home.path(), {u"Scanned"_s, 0, std::nullopt, false, other});
+             return item;
+         },
+         scanRoot, outside},
         {"replaced by a folder", [](TrashFixture &f) {
              StorageFileItem item = f.file(u"a.bin"_s);
              QFile::remove(item.url);
