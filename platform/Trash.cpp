@@ -5,6 +5,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QRandomGenerator>
 #include <QStandardPaths>
 
 #include <cerrno>
@@ -12,20 +13,26 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 namespace {
 
 constexpr mode_t trashFolderMode = 0700;
 constexpr int directoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-// Collisions are rare; a bound keeps a Trash full of orphans from spinning.
-constexpr int maxNameAttempts = 1000;
+// "name 2" up to "name 1000", then random suffixes: a Trash holding the
+// same name a thousand times still takes one more, and the bound keeps a
+// Trash that refuses every name from spinning.
+constexpr int numberedNameAttempts = 1000;
+constexpr int maxNameAttempts = numberedNameAttempts + 100;
 constexpr char infoSuffix[] = ".trashinfo";
 // NAME.trashinfo must still fit in one file name.
 constexpr qsizetype maxTrashNameBytes = NAME_MAX - qsizetype(sizeof infoSuffix - 1);
 
 struct TrashFolder {
     QString path;
+    // The volume's top folder; empty for the home Trash.
+    QString top;
     UniqueFd files;
     UniqueFd info;
 };
@@ -59,24 +66,36 @@ PlatformError moveError(int errorNumber, const QString &name, const QString &des
     return error;
 }
 
-bool isLinkAt(int folderFd, const QByteArray &name)
-{
-    struct ::stat values {};
-    return ::fstatat(folderFd, name.constData(), &values, AT_SYMLINK_NOFOLLOW) == 0
-        && S_ISLNK(values.st_mode);
-}
-
 // A folder on the way to the item (or the item) could not be opened or read.
-TrashResult lookupFailure(int folderFd, const QByteArray &name, const QString &path, int errorNumber)
+TrashResult lookupFailure(const QString &path, int errorNumber)
 {
-    if ((errorNumber == ELOOP || errorNumber == ENOTDIR) && folderFd >= 0 && isLinkAt(folderFd, name)) {
-        return failure(TrashFailure::symbolicLink,
-                       QStringLiteral("“%1” is reached through a symbolic link and was not moved.")
-                           .arg(PathUtils::lastComponent(path)));
-    }
     const bool missing = errorNumber == ENOENT || errorNumber == ENOTDIR;
     return systemFailure(missing ? TrashFailure::missing : TrashFailure::unreadable,
                          PlatformError::fromErrno(errorNumber, path));
+}
+
+// Opens the folder `name` in `parentFd` without following a link. The entry
+// is pinned first, so the entry judged a link is the one that was opened,
+// even while it is being swapped.
+UniqueFd openFolderAt(int parentFd, const QByteArray &name, const QString &path, TrashResult &failed)
+{
+    const UniqueFd entry(::openat(parentFd, name.constData(), O_PATH | O_NOFOLLOW | O_CLOEXEC));
+    struct ::stat values {};
+    if (!entry.isValid() || ::fstat(entry.get(), &values) != 0) {
+        failed = lookupFailure(path, errno);
+        return {};
+    }
+    if (S_ISLNK(values.st_mode)) {
+        failed = failure(TrashFailure::symbolicLink,
+                         QStringLiteral("“%1” is reached through a symbolic link and was not moved.")
+                             .arg(PathUtils::lastComponent(path)));
+        return {};
+    }
+    UniqueFd folder(::openat(entry.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!folder.isValid()) {
+        failed = lookupFailure(path, errno);
+    }
+    return folder;
 }
 
 bool writeAll(int fd, const QByteArray &data)
@@ -122,11 +141,23 @@ QByteArray truncatedUtf8(const QByteArray &bytes, qsizetype size)
     return bytes.left(cut);
 }
 
+QByteArray nameSuffix(int attempt)
+{
+    if (attempt == 1) {
+        return {};
+    }
+    if (attempt <= numberedNameAttempts) {
+        return ' ' + QByteArray::number(attempt);
+    }
+    return ' ' + QByteArray::number(QRandomGenerator::global()->generate64(), 16);
+}
+
 // "report.log", then "report 2.log", "report 3.log", ...; shortened when
 // the ".trashinfo" name would be too long.
 QByteArray trashName(const QByteArray &name, int attempt)
 {
-    if (attempt == 1 && name.size() <= maxTrashNameBytes) {
+    const QByteArray suffix = nameSuffix(attempt);
+    if (suffix.isEmpty() && name.size() <= maxTrashNameBytes) {
         return name;
     }
     QByteArray stem = name;
@@ -136,7 +167,6 @@ QByteArray trashName(const QByteArray &name, int attempt)
         stem = name.left(dot);
         extension = name.mid(dot);
     }
-    const QByteArray suffix = attempt > 1 ? QByteArray(' ' + QByteArray::number(attempt)) : QByteArray();
     qsizetype room = maxTrashNameBytes - extension.size() - suffix.size();
     if (room < 1) {
         stem = name;
@@ -144,6 +174,26 @@ QByteArray trashName(const QByteArray &name, int attempt)
         room = maxTrashNameBytes - suffix.size();
     }
     return truncatedUtf8(stem, room) + suffix + extension;
+}
+
+// A volume's Trash names its items relative to the volume's top folder, so
+// its entries stay right wherever the volume is mounted; the home Trash
+// names them by absolute path.
+QString infoPath(const QString &item, const QString &top)
+{
+    if (top.isEmpty()) {
+        return item;
+    }
+    // The top was found from the resolved folder, which the item's path may
+    // reach through a link.
+    const QString resolved = PathUtils::canonical(PathUtils::parentPath(item)) + QLatin1Char('/')
+        + PathUtils::lastComponent(item);
+    for (const QString &candidate : {item, resolved}) {
+        if (PathUtils::isStrictlyInside(candidate, top)) {
+            return candidate.mid(top == u"/" ? 1 : top.size() + 1);
+        }
+    }
+    return item;
 }
 
 QByteArray infoContent(const QString &itemPath)
@@ -205,7 +255,8 @@ UniqueFd openOwnedFolder(int parentFd, const QByteArray &name, int &errorNumber)
     return fd;
 }
 
-TrashFolderResult openTrashFolder(int trashFd, const QString &trashPath, const QString &itemName)
+TrashFolderResult openTrashFolder(int trashFd, const QString &trashPath, const QString &top,
+                                  const QString &itemName)
 {
     int errorNumber = 0;
     UniqueFd files = openOwnedFolder(trashFd, "files", errorNumber);
@@ -213,7 +264,7 @@ TrashFolderResult openTrashFolder(int trashFd, const QString &trashPath, const Q
     if (!info.isValid()) {
         return {std::nullopt, moveError(errorNumber, itemName)};
     }
-    return {TrashFolder{trashPath, std::move(files), std::move(info)}, std::nullopt};
+    return {TrashFolder{trashPath, top, std::move(files), std::move(info)}, std::nullopt};
 }
 
 TrashFolderResult openHomeTrash(const QString &trashPath, const QString &itemName)
@@ -225,7 +276,7 @@ TrashFolderResult openHomeTrash(const QString &trashPath, const QString &itemNam
     if (!trashFd.isValid()) {
         return {std::nullopt, moveError(errno, itemName)};
     }
-    return openTrashFolder(trashFd.get(), trashPath, itemName);
+    return openTrashFolder(trashFd.get(), trashPath, {}, itemName);
 }
 
 // $topdir/.Trash/$uid when the administrator set up a sticky .Trash (never a
@@ -246,7 +297,8 @@ TrashFolderResult openVolumeTrash(const QString &topPath, const QString &itemNam
         UniqueFd userFd = sharedFd.isValid() ? openOwnedFolder(sharedFd.get(), uid, ignored) : UniqueFd();
         if (userFd.isValid()) {
             TrashFolderResult result = openTrashFolder(
-                userFd.get(), QString(top + QStringLiteral("/.Trash/") + QString::fromUtf8(uid)), itemName);
+                userFd.get(), QString(top + QStringLiteral("/.Trash/") + QString::fromUtf8(uid)), topPath,
+                itemName);
             if (result.folder) {
                 return result;
             }
@@ -258,16 +310,40 @@ TrashFolderResult openVolumeTrash(const QString &topPath, const QString &itemNam
     if (!userFd.isValid()) {
         return {std::nullopt, moveError(errorNumber, itemName)};
     }
-    return openTrashFolder(userFd.get(), top + QLatin1Char('/') + QString::fromUtf8(name), itemName);
+    return openTrashFolder(userFd.get(), top + QLatin1Char('/') + QString::fromUtf8(name), topPath, itemName);
 }
 
+struct MountPlace {
+    quint64 device = 0;
+    // Missing where the kernel does not report mount ids.
+    std::optional<quint64> mountId;
+};
+
+std::optional<MountPlace> mountPlaceOf(const QString &path)
+{
+    struct ::statx values {};
+    if (::statx(AT_FDCWD, path.toUtf8().constData(), 0, STATX_BASIC_STATS | STATX_MNT_ID, &values) != 0) {
+        return std::nullopt;
+    }
+    MountPlace place;
+    place.device = quint64(makedev(values.stx_dev_major, values.stx_dev_minor));
+    if ((values.stx_mask & STATX_MNT_ID) != 0) {
+        place.mountId = values.stx_mnt_id;
+    }
+    return place;
+}
+
+// A bind mount shares its device with the folder it shows, but a rename
+// never crosses into or out of it: the walk stops at the mount as well.
 QString volumeTop(const QString &folder, quint64 device)
 {
     QString current = PathUtils::canonical(folder);
+    const std::optional<MountPlace> start = mountPlaceOf(current);
     while (current != u"/") {
         const QString parent = PathUtils::parentPath(current);
-        struct ::stat values {};
-        if (::stat(parent.toUtf8().constData(), &values) != 0 || quint64(values.st_dev) != device) {
+        const std::optional<MountPlace> place = mountPlaceOf(parent);
+        if (!place || place->device != device
+            || (start && start->mountId && place->mountId && *place->mountId != *start->mountId)) {
             break;
         }
         current = parent;
@@ -275,100 +351,46 @@ QString volumeTop(const QString &folder, quint64 device)
     return current;
 }
 
-} // namespace
-
-TrashLocation TrashLocation::standard()
+// The root itself is opened without following a link: a root swapped for a
+// link after the caller's check would carry the whole descent elsewhere.
+UniqueFd openRoot(const QString &root, TrashResult &failed)
 {
-    QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
-    if (dataHome.isEmpty()) {
-        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
-    }
-    return TrashLocation{dataHome, volumeTop};
-}
-
-Trash::Trash(TrashLocation location) : m_location(std::move(location))
-{
-    if (!m_location.topDirectory) {
-        m_location.topDirectory = volumeTop;
-    }
-}
-
-QString Trash::homeTrashFilesPath() const
-{
-    return PathUtils::standardized(QDir(m_location.dataHome).absolutePath() + QStringLiteral("/Trash/files"));
-}
-
-TrashResult Trash::moveToTrash(const QString &allowedRoot, const QString &itemPath,
-                               const TrashCheck &check) const
-{
-    const QString root = PathUtils::standardized(allowedRoot);
-    const QString item = PathUtils::standardized(itemPath);
-    const QString itemName = PathUtils::lastComponent(item);
-    if (!root.startsWith(u'/') || !PathUtils::isStrictlyInside(item, root)) {
-        return failure(TrashFailure::outsideAllowedRoot,
-                       QStringLiteral("“%1” is outside the folder it may be moved from.").arg(itemName));
-    }
-
-    // Descend by descriptors: each folder below the root is opened without
-    // following links, and the item is then named relative to its folder.
-    UniqueFd folder(::open(root.toUtf8().constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!folder.isValid()) {
-        return lookupFailure(-1, {}, root, errno);
-    }
-    const QStringList parts = item.mid(root == u"/" ? 1 : root.size() + 1).split(u'/');
-    QString walked = root == u"/" ? QString() : root;
-    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
-        const QByteArray part = parts.at(i).toUtf8();
-        walked += QLatin1Char('/') + parts.at(i);
-        UniqueFd next(::openat(folder.get(), part.constData(), directoryFlags));
-        if (!next.isValid()) {
-            return lookupFailure(folder.get(), part, walked, errno);
+    if (root == u"/") {
+        UniqueFd fd(::open("/", directoryFlags));
+        if (!fd.isValid()) {
+            failed = lookupFailure(root, errno);
         }
-        folder = std::move(next);
+        return fd;
     }
-    const QByteArray name = parts.constLast().toUtf8();
-    struct ::stat values {};
-    if (::fstatat(folder.get(), name.constData(), &values, AT_SYMLINK_NOFOLLOW) != 0) {
-        return lookupFailure(-1, {}, item, errno);
+    const UniqueFd parent(::open(PathUtils::parentPath(root).toUtf8().constData(),
+                                 O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!parent.isValid()) {
+        failed = lookupFailure(root, errno);
+        return {};
     }
-    const FileStat checked = FileStat::fromSystem(values);
-    if (checked.isSymbolicLink()) {
-        return failure(TrashFailure::symbolicLink,
-                       QStringLiteral("“%1” is a symbolic link and was not moved.").arg(itemName));
-    }
-    if (check) {
-        if (const std::optional<QString> refusal = check(TrashCandidate{item, checked})) {
-            return failure(TrashFailure::refused, *refusal);
-        }
-    }
+    return openFolderAt(parent.get(), PathUtils::lastComponent(root).toUtf8(), root, failed);
+}
 
-    // The Trash is chosen by the volume of the folder that holds the item,
-    // not by the item's own device: a mount point chosen as the item, or a
-    // file on an overlay that reports its layer's device, is still in that
-    // folder's volume, and a Trash beside it would only hide it.
-    struct ::stat folderValues {};
-    if (::fstat(folder.get(), &folderValues) != 0) {
-        return lookupFailure(-1, {}, PathUtils::parentPath(item), errno);
-    }
-    const quint64 folderDevice = quint64(folderValues.st_dev);
-    const QString homeTrash = PathUtils::standardized(QDir(m_location.dataHome).absolutePath()
-                                                      + QStringLiteral("/Trash"));
-    const std::optional<quint64> homeDevice = deviceOfNearestFolder(homeTrash);
-    TrashFolderResult trash;
-    if (homeDevice == folderDevice) {
-        trash = openHomeTrash(homeTrash, itemName);
-    } else {
-        const QString top = m_location.topDirectory(PathUtils::parentPath(item), folderDevice);
-        trash = openVolumeTrash(top.isEmpty() ? QStringLiteral("/") : top, itemName);
-    }
-    if (!trash.folder) {
-        return systemFailure(TrashFailure::moveFailed, *trash.error);
-    }
-    const TrashFolder &target = *trash.folder;
+bool isCrossDevice(const TrashResult &result)
+{
+    const PlatformError *posix = result.error ? result.error->underlyingError() : nullptr;
+    return result.failure == TrashFailure::moveFailed && posix && posix->code == EXDEV;
+}
 
-    const QByteArray info = infoContent(item);
+// What the move compares the item with, and how it was reached.
+struct MoveSource {
+    int folder;
+    QByteArray name;
+    QString path;
+    FileStat checked;
+};
+
+TrashResult moveInto(const TrashFolder &target, const MoveSource &source, const TrashRename &rename)
+{
+    const QString itemName = PathUtils::lastComponent(source.path);
+    const QByteArray info = infoContent(infoPath(source.path, target.top));
     for (int attempt = 1; attempt <= maxNameAttempts; ++attempt) {
-        const QByteArray trashedName = trashName(name, attempt);
+        const QByteArray trashedName = trashName(source.name, attempt);
         const QByteArray infoName = trashedName + QByteArray(infoSuffix);
         // The info file comes first, so a Trash never holds an item it
         // cannot put back; O_EXCL claims the name.
@@ -388,14 +410,14 @@ TrashResult Trash::moveToTrash(const QString &allowedRoot, const QString &itemPa
             return systemFailure(TrashFailure::moveFailed, moveError(writeError, itemName));
         }
 
-        const int renameError = renameNoReplace(folder.get(), name, target.files.get(), trashedName);
+        const int renameError = rename(source.folder, source.name, target.files.get(), trashedName);
         if (renameError != 0) {
             ::unlinkat(target.info.get(), infoName.constData(), 0);
             if (renameError == EEXIST) {
                 continue;
             }
             if (renameError == ENOENT) {
-                return systemFailure(TrashFailure::missing, PlatformError::fromErrno(ENOENT, item));
+                return systemFailure(TrashFailure::missing, PlatformError::fromErrno(ENOENT, source.path));
             }
             if (renameError == EXDEV) {
                 return systemFailure(
@@ -411,7 +433,7 @@ TrashResult Trash::moveToTrash(const QString &allowedRoot, const QString &itemPa
         struct ::stat movedValues {};
         const bool found = ::fstatat(target.files.get(), trashedName.constData(), &movedValues,
                                      AT_SYMLINK_NOFOLLOW) == 0;
-        if (found && FileStat::fromSystem(movedValues).sameItemAndContent(checked)) {
+        if (found && FileStat::fromSystem(movedValues).sameItemAndContent(source.checked)) {
             TrashResult result;
             result.trashedPath = trashedPath;
             return result;
@@ -422,7 +444,7 @@ TrashResult Trash::moveToTrash(const QString &allowedRoot, const QString &itemPa
                            QStringLiteral("“%1” changed while it was being moved to the Trash.").arg(itemName));
         }
         // Another item was swapped in, or the item changed, after the check.
-        if (renameNoReplace(target.files.get(), trashedName, folder.get(), name) == 0) {
+        if (rename(target.files.get(), trashedName, source.folder, source.name) == 0) {
             ::unlinkat(target.info.get(), infoName.constData(), 0);
             return failure(TrashFailure::changed,
                            QStringLiteral("“%1” changed while it was being moved to the Trash and was "
@@ -437,4 +459,109 @@ TrashResult Trash::moveToTrash(const QString &allowedRoot, const QString &itemPa
         return result;
     }
     return systemFailure(TrashFailure::moveFailed, moveError(EEXIST, itemName));
+}
+
+} // namespace
+
+TrashLocation TrashLocation::standard()
+{
+    QString dataHome = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation);
+    if (dataHome.isEmpty()) {
+        dataHome = QDir::homePath() + QStringLiteral("/.local/share");
+    }
+    return TrashLocation{dataHome, volumeTop, renameNoReplace};
+}
+
+Trash::Trash(TrashLocation location) : m_location(std::move(location))
+{
+    if (!m_location.topDirectory) {
+        m_location.topDirectory = volumeTop;
+    }
+    if (!m_location.rename) {
+        m_location.rename = renameNoReplace;
+    }
+}
+
+QString Trash::homeTrashFilesPath() const
+{
+    return PathUtils::standardized(QDir(m_location.dataHome).absolutePath() + QStringLiteral("/Trash/files"));
+}
+
+TrashResult Trash::moveToTrash(const QString &allowedRoot, const QString &itemPath,
+                               const TrashCheck &check) const
+{
+    const QString root = PathUtils::standardized(allowedRoot);
+    const QString item = PathUtils::standardized(itemPath);
+    const QString itemName = PathUtils::lastComponent(item);
+    if (!root.startsWith(u'/') || !PathUtils::isStrictlyInside(item, root)) {
+        return failure(TrashFailure::outsideAllowedRoot,
+                       QStringLiteral("“%1” is outside the folder it may be moved from.").arg(itemName));
+    }
+
+    // Descend by descriptors: the root and each folder below it are opened
+    // without following links, and the item is then named relative to its
+    // folder.
+    TrashResult failed;
+    UniqueFd folder = openRoot(root, failed);
+    if (!folder.isValid()) {
+        return failed;
+    }
+    const QStringList parts = item.mid(root == u"/" ? 1 : root.size() + 1).split(u'/');
+    QString walked = root == u"/" ? QString() : root;
+    for (qsizetype i = 0; i + 1 < parts.size(); ++i) {
+        const QByteArray part = parts.at(i).toUtf8();
+        walked += QLatin1Char('/') + parts.at(i);
+        UniqueFd next = openFolderAt(folder.get(), part, walked, failed);
+        if (!next.isValid()) {
+            return failed;
+        }
+        folder = std::move(next);
+    }
+    const QByteArray name = parts.constLast().toUtf8();
+    struct ::stat values {};
+    if (::fstatat(folder.get(), name.constData(), &values, AT_SYMLINK_NOFOLLOW) != 0) {
+        return lookupFailure(item, errno);
+    }
+    const FileStat checked = FileStat::fromSystem(values);
+    if (checked.isSymbolicLink()) {
+        return failure(TrashFailure::symbolicLink,
+                       QStringLiteral("“%1” is a symbolic link and was not moved.").arg(itemName));
+    }
+    if (check) {
+        if (const std::optional<QString> refusal = check(TrashCandidate{item, checked})) {
+            return failure(TrashFailure::refused, *refusal);
+        }
+    }
+
+    // The Trash is chosen by the volume of the folder that holds the item,
+    // not by the item's own device: a mount point chosen as the item, or a
+    // file on an overlay that reports its layer's device, is still in that
+    // folder's volume, and a Trash beside it would only hide it.
+    struct ::stat folderValues {};
+    if (::fstat(folder.get(), &folderValues) != 0) {
+        return lookupFailure(PathUtils::parentPath(item), errno);
+    }
+    const quint64 folderDevice = quint64(folderValues.st_dev);
+    const auto ownVolumeTrash = [&] {
+        const QString top = m_location.topDirectory(PathUtils::parentPath(item), folderDevice);
+        return openVolumeTrash(top.isEmpty() ? QStringLiteral("/") : top, itemName);
+    };
+    const QString homeTrash = PathUtils::standardized(QDir(m_location.dataHome).absolutePath()
+                                                      + QStringLiteral("/Trash"));
+    const bool toHomeTrash = deviceOfNearestFolder(homeTrash) == folderDevice;
+    const TrashFolderResult trash = toHomeTrash ? openHomeTrash(homeTrash, itemName) : ownVolumeTrash();
+    if (!trash.folder) {
+        return systemFailure(TrashFailure::moveFailed, *trash.error);
+    }
+    const MoveSource source{folder.get(), name, item, checked};
+    TrashResult result = moveInto(*trash.folder, source, m_location.rename);
+    // Same device, another mount (a bind mount): the rename cannot cross
+    // into the home Trash, but the item's own mount has a Trash of its own.
+    if (toHomeTrash && isCrossDevice(result)) {
+        const TrashFolderResult own = ownVolumeTrash();
+        if (own.folder) {
+            result = moveInto(*own.folder, source, m_location.rename);
+        }
+    }
+    return result;
 }

@@ -3,19 +3,28 @@
 #include "platform/FileStat.h"
 #include "platform/PlatformError.h"
 
+#include <QByteArray>
 #include <QString>
 
 #include <functional>
 #include <optional>
 
-// Where the Trash folders are. Injected so tests never reach the real one.
+// Renames `fromName` in `fromFolder` to `toName` in `toFolder` without
+// replacing anything there; 0 or the system's error number.
+using TrashRename = std::function<int(int fromFolder, const QByteArray &fromName, int toFolder,
+                                      const QByteArray &toName)>;
+
+// Where the Trash folders are and how items get there. Injected so tests
+// never reach the real ones and can make a rename fail.
 struct TrashLocation final {
     // The home Trash is dataHome + "/Trash".
     QString dataHome;
-    // The top folder of the volume that holds `folder` (on `device`), for
-    // items that are not on the home Trash's volume. Default: the highest
-    // folder above it on the same device.
+    // The top folder of the mount that holds `folder` (on `device`), for
+    // items the home Trash cannot take. Default: the highest folder above it
+    // on the same device and mount.
     std::function<QString(const QString &folder, quint64 device)> topDirectory;
+    // Default: renameat2 with RENAME_NOREPLACE.
+    TrashRename rename = {};
 
     // $XDG_DATA_HOME, else ~/.local/share, and the mount point lookup.
     static TrashLocation standard();
@@ -64,11 +73,13 @@ public:
     explicit Trash(TrashLocation location = TrashLocation::standard());
 
     // Moves the item at `itemPath`, which must lie strictly inside
-    // `allowedRoot` (both standardized). The root is opened as named; every
-    // folder below it is opened without following links, so a link swapped
-    // in after a scan cannot redirect the move. `check` sees the item's
-    // values just before the move; after the move they are compared again
-    // and a different item is moved back.
+    // `allowedRoot` (both standardized). Folders above the root may be
+    // reached through links; the root itself and every folder below it are
+    // opened without following one, so a link swapped in after a check
+    // cannot redirect the move. `check` sees the item's values just before
+    // the move; after the move they are compared again and a different item
+    // is moved back. An item the home Trash cannot take by a rename (a bind
+    // mount on its device) goes to the Trash of its own mount.
     TrashResult moveToTrash(const QString &allowedRoot, const QString &itemPath,
                             const TrashCheck &check = {}) const;
 

@@ -92,10 +92,11 @@ CleanupOutcome StorageTrashService::move(const StorageFileItem &item, const QLis
         return refused(base, outside);
     }
 
-    // The item itself, not what a link in its place points to, reached
-    // through its resolved folder from a root that holds it.
-    const QString itemPath = PathUtils::standardized(QString(PathUtils::canonical(PathUtils::parentPath(scanned))
-                                                             + QLatin1Char('/') + PathUtils::lastComponent(scanned)));
+    // The file is moved where the scan found it, from a resolved root that
+    // holds that path as it stands: the scan only records resolved paths, so
+    // a link on the way now (a root swapped for one) means the path leads
+    // somewhere else, and the Trash refuses to follow it.
+    const QString &itemPath = scanned;
     const auto root = std::find_if(canonicalRoots.begin(), canonicalRoots.end(), [&](const QString &candidate) {
         return PathUtils::isStrictlyInside(itemPath, candidate);
     });
@@ -125,13 +126,17 @@ CleanupOutcome StorageTrashService::move(const StorageFileItem &item, const QLis
         const bool itemIsLink = now.stat && now.stat->isSymbolicLink();
         return refused(base, itemIsLink ? localizedDescription(StorageToolSafetyError::symbolicLink) : outside);
     }
-    case TrashFailure::changed:
+    case TrashFailure::changed: {
         // Swapped or changed between the check and the move, and put back.
         // Only when putting it back failed does the Trash's own sentence say
-        // where the file is now.
-        return refused(base, result.trashedPath.isEmpty()
-                                 ? localizedDescription(StorageToolSafetyError::fileChanged)
-                                 : result.message);
+        // where the file is now, and the receipt records it.
+        if (result.trashedPath.isEmpty()) {
+            return refused(base, localizedDescription(StorageToolSafetyError::fileChanged));
+        }
+        CleanupOutcome inTrash = refused(base, result.message);
+        inTrash.trashedPath = result.trashedPath;
+        return inTrash;
+    }
     case TrashFailure::missing:
     case TrashFailure::unreadable:
     case TrashFailure::moveFailed:

@@ -360,7 +360,13 @@ UninstallOutcome UninstallerService::moveItem(const QString &path,
     case TrashFailure::moveFailed:
         break;
     }
-    return failedOutcome(path, result.message);
+    UninstallOutcome outcome = failedOutcome(path, result.message);
+    // An item swapped after the check that could not be put back is in the
+    // Trash even though it failed; the receipt says where.
+    if (!result.trashedPath.isEmpty()) {
+        outcome.trashedPath = result.trashedPath;
+    }
+    return outcome;
 }
 
 UninstallReceipt UninstallerService::moveToTrash(const InstalledApplication &application,

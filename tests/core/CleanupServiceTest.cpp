@@ -1,6 +1,7 @@
 #include "core/CleanupSafetyError.h"
 #include "core/CleanupService.h"
 #include "support/TestSupport.h"
+#include "support/TrashFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -287,6 +288,51 @@ TEST_F(CleanupServiceTest, LinksSwappedInAfterTheScanAreRefused)
         QDir(m_root.filePath(u"Outside"_s)).removeRecursively();
         QDir(inHome(u"Library"_s)).removeRecursively();
     }
+}
+
+TEST_F(CleanupServiceTest, ARootSwappedForALinkDuringTheRemovalMovesNothingFromOutside)
+{
+    constexpr int runs = 2000;
+    // Each log is also in the folder the link leads to, under the same name.
+    const QString outside = m_root.filePath(u"Outside"_s);
+    for (int run = 0; run < runs; ++run) {
+        const QString name = u"item-%1.log"_s.arg(run);
+        testsupport::makeEntry(inHome(u"Library/Logs"_s), {name, 0, {}, false, {}, QByteArray("inside")});
+        testsupport::makeEntry(outside, {name, 0, {}, false, {}, QByteArray("outside")});
+    }
+    int moved = 0;
+    int movedFromOutside = 0;
+    testsupport::FolderLinkSwapper swapper(inHome(u"Library/Logs"_s), outside);
+    for (int run = 0; run < runs; ++run) {
+        const CleanupReceipt receipt = m_service.moveToTrash(
+            {finding(CleanupCategory::applicationLogs, inHome(u"Library/Logs/item-%1.log"_s.arg(run)))});
+        const CleanupOutcome &outcome = receipt.outcomes.at(0);
+        if (outcome.succeeded) {
+            ++moved;
+            movedFromOutside += contents(outcome.trashedPath.value_or(QString())) != QByteArray("inside");
+        } else {
+            EXPECT_TRUE(outcome.message == symbolicLinkMessage || outcome.message == missingMessage)
+                << outcome.message.toStdString();
+        }
+    }
+    EXPECT_GT(swapper.stop(), 0);
+    EXPECT_EQ(movedFromOutside, 0);
+    EXPECT_GT(moved, 0);
+    EXPECT_EQ(QDir(outside).entryList(QDir::Files).size(), runs);
+}
+
+TEST_F(CleanupServiceTest, AnItemChangedDuringTheMoveThatStaysInTheTrashIsReceipted)
+{
+    makeTree(home(), {{u"Library/Logs/a.log"_s, 0, {}, false, {}, QByteArray("abc")}});
+    m_service.trashLocation.rename = testsupport::changeAndBlockPutBack("a.log");
+    const CleanupReceipt receipt =
+        m_service.moveToTrash({finding(CleanupCategory::applicationLogs, inHome(u"Library/Logs/a.log"_s))});
+    ASSERT_EQ(receipt.outcomes.size(), 1);
+    const CleanupOutcome &outcome = receipt.outcomes[0];
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_TRUE(outcome.message.contains(u"it is in the Trash"_s)) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.trashedPath, std::optional(trashFiles() + u"/a.log"_s));
+    EXPECT_EQ(contents(trashFiles() + u"/a.log"_s), QByteArray("abc+"));
 }
 
 TEST_F(CleanupServiceTest, SafetyErrorsHaveTheirFixedSentences)

@@ -2,12 +2,14 @@
 
 #include "platform/PathUtils.h"
 #include "support/TestSupport.h"
+#include "support/TrashFaults.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 
 #include <fcntl.h>
@@ -37,6 +39,17 @@ int modeOf(const QString &path)
 {
     struct ::stat values {};
     return ::lstat(QFile::encodeName(path).constData(), &values) == 0 ? int(values.st_mode & 07777) : -1;
+}
+
+// The Path= value of an info file.
+QByteArray infoPathOf(const QString &infoFile)
+{
+    for (const QByteArray &line : readAll(infoFile).split('\n')) {
+        if (line.startsWith("Path=")) {
+            return line.mid(5);
+        }
+    }
+    return "<none>";
 }
 
 QStringList entries(const QString &folder)
@@ -191,6 +204,34 @@ TEST_F(TrashTest, CollisionsGetNewNamesAndNothingInTheTrashIsOverwritten)
                            QStringLiteral("same 4.log.trashinfo"), QStringLiteral("same.log.trashinfo")}));
 }
 
+TEST_F(TrashTest, ANameTakenAThousandTimesStillFindsAFreeOne)
+{
+    testsupport::makeTree(root(), {{QStringLiteral("same.log"), 0, std::nullopt, false, {}, QByteArray("new")}});
+    // "same.log" to "same 1000.log" are all taken: by turns an info file
+    // and an item without one.
+    testsupport::makeTree(dataHome() + QStringLiteral("/Trash"), {{QStringLiteral("files"), 0, std::nullopt, true},
+                                                                  {QStringLiteral("info"), 0, std::nullopt, true}});
+    for (int number = 1; number <= 1000; ++number) {
+        const QString name = number == 1 ? QStringLiteral("same.log") : QStringLiteral("same %1.log").arg(number);
+        const QString path = number % 2 != 0 ? QString(trashInfo() + QLatin1Char('/') + name + QStringLiteral(".trashinfo"))
+                                             : QString(trashFiles() + QLatin1Char('/') + name);
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+    }
+    const TrashResult result = homeTrash(dataHome()).moveToTrash(root(), item("same.log"));
+    ASSERT_TRUE(result.succeeded()) << result.message.toStdString();
+    const QString trashed = PathUtils::lastComponent(result.trashedPath);
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^same [0-9a-f]+\\.log$")).match(trashed).hasMatch())
+        << trashed.toStdString();
+    EXPECT_EQ(readAll(result.trashedPath), QByteArray("new"));
+    EXPECT_EQ(infoPathOf(trashInfo() + QLatin1Char('/') + trashed + QStringLiteral(".trashinfo")),
+              QFile::encodeName(item("same.log")));
+    EXPECT_FALSE(exists(item("same.log")));
+    // Only the new item's info file was added; the names lost to strays left none.
+    EXPECT_EQ(entries(trashInfo()).size(), 501);
+    EXPECT_EQ(entries(trashFiles()).size(), 501);
+}
+
 TEST_F(TrashTest, LongNamesAreShortenedToFitTheInfoFile)
 {
     const QString name = QString(QStringLiteral("é")).repeated(120) + QStringLiteral("xxxxxx.log");
@@ -255,6 +296,30 @@ TEST_F(TrashTest, LinksSwappedInAfterTheScanAreRefused)
     EXPECT_TRUE(exists(item("link.log")));
     EXPECT_TRUE(exists(item("target.log")));
     EXPECT_TRUE(entries(trashFiles()).isEmpty());
+}
+
+TEST_F(TrashTest, ARootThatIsALinkIsRefusedButFoldersAboveItMayBeLinks)
+{
+    testsupport::makeTree(m_home.path(), {
+        {QStringLiteral("real/root/item.log"), 0, std::nullopt, false, {}, QByteArray("inside")},
+        {QStringLiteral("other/item.log"), 0, std::nullopt, false, {}, QByteArray("outside")},
+        // The root swapped for a link to another folder.
+        {QStringLiteral("swapped"), 0, std::nullopt, false, m_home.filePath(QStringLiteral("other"))},
+        // A link above the root, as a home reached through one.
+        {QStringLiteral("via"), 0, std::nullopt, false, m_home.filePath(QStringLiteral("real"))},
+    });
+    const Trash trash = homeTrash(dataHome());
+    const TrashResult refused = trash.moveToTrash(m_home.filePath(QStringLiteral("swapped")),
+                                                  m_home.filePath(QStringLiteral("swapped/item.log")));
+    EXPECT_EQ(refused.failure, TrashFailure::symbolicLink);
+    EXPECT_TRUE(refused.trashedPath.isEmpty());
+    EXPECT_EQ(readAll(m_home.filePath(QStringLiteral("other/item.log"))), QByteArray("outside"));
+    EXPECT_TRUE(entries(trashFiles()).isEmpty());
+
+    const TrashResult moved = trash.moveToTrash(m_home.filePath(QStringLiteral("via/root")),
+                                                m_home.filePath(QStringLiteral("via/root/item.log")));
+    ASSERT_TRUE(moved.succeeded()) << moved.message.toStdString();
+    EXPECT_EQ(readAll(moved.trashedPath), QByteArray("inside"));
 }
 
 TEST_F(TrashTest, MissingItemsCarryTheSystemError)
@@ -330,6 +395,20 @@ TEST_F(TrashTest, AnItemThatChangesBetweenCheckAndMoveIsPutBack)
     EXPECT_TRUE(entries(trashInfo()).isEmpty());
 }
 
+TEST_F(TrashTest, AChangedItemThatCannotBePutBackStaysInTheTrashWithItsInfo)
+{
+    testsupport::makeTree(root(), {{QStringLiteral("a.log"), 0, std::nullopt, false, {}, QByteArray("abc")}});
+    TrashLocation location;
+    location.dataHome = dataHome();
+    location.rename = testsupport::changeAndBlockPutBack("a.log");
+    const TrashResult result = Trash(location).moveToTrash(root(), item("a.log"));
+    EXPECT_EQ(result.failure, TrashFailure::changed);
+    EXPECT_EQ(result.trashedPath, trashFiles() + QStringLiteral("/a.log"));
+    EXPECT_EQ(readAll(result.trashedPath), QByteArray("abc+"));
+    EXPECT_TRUE(result.message.contains(QStringLiteral("it is in the Trash"))) << result.message.toStdString();
+    EXPECT_EQ(infoPathOf(trashInfo() + QStringLiteral("/a.log.trashinfo")), QFile::encodeName(item("a.log")));
+}
+
 TEST_F(TrashTest, ItemsOnAnotherVolumeUseThatVolumesTrash)
 {
     const std::unique_ptr<QTemporaryDir> otherDevice = otherDeviceFolder();
@@ -380,7 +459,9 @@ TEST_F(TrashTest, ItemsOnAnotherVolumeUseThatVolumesTrash)
         EXPECT_EQ(askedFolder, volume + QStringLiteral("/root/data"));
         const QString trashFolder = volume + QLatin1Char('/') + entry.trashFolder;
         EXPECT_EQ(result.trashedPath, trashFolder + QStringLiteral("/files/item.bin"));
-        EXPECT_TRUE(exists(trashFolder + QStringLiteral("/info/item.bin.trashinfo")));
+        // Named relative to the volume's top folder.
+        EXPECT_EQ(infoPathOf(trashFolder + QStringLiteral("/info/item.bin.trashinfo")),
+                  QByteArray("root/data/item.bin"));
         EXPECT_EQ(modeOf(trashFolder), 0700);
         EXPECT_FALSE(exists(otherDevice->filePath(QStringLiteral("Trash"))));
     }
@@ -408,6 +489,84 @@ TEST_F(TrashTest, AMoveThatCannotBeARenameFailsAndNothingIsCopied)
     const QString volumeTrash = m_home.filePath(QStringLiteral(".Trash-")) + QString::number(::getuid());
     EXPECT_TRUE(entries(volumeTrash + QStringLiteral("/files")).isEmpty());
     EXPECT_TRUE(entries(volumeTrash + QStringLiteral("/info")).isEmpty());
+}
+
+TEST_F(TrashTest, ACrossMountRenameToTheHomeTrashUsesTheTrashOfTheItemsOwnMount)
+{
+    const QString uid = QString::number(::getuid());
+    // Refusals by the rename into the home Trash and then into the item's own one.
+    const struct {
+        const char *name;
+        int crossMountRefusals;
+        bool moved;
+    } cases[] = {{"the own mount takes it", 1, true}, {"neither takes it", 2, false}};
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        TempHome volumeHome;
+        const QString volume = volumeHome.path();
+        testsupport::makeTree(volume, {{QStringLiteral("root/item.bin"), 7}});
+        TrashLocation location;
+        location.dataHome = dataHome();
+        QString askedFolder;
+        location.topDirectory = [&](const QString &folder, quint64) {
+            askedFolder = folder;
+            return volume;
+        };
+        auto refusals = std::make_shared<int>(entry.crossMountRefusals);
+        location.rename = [refusals](int fromFolder, const QByteArray &from, int toFolder, const QByteArray &to) {
+            if ((*refusals)-- > 0) {
+                return EXDEV;
+            }
+            return ::renameat(fromFolder, from.constData(), toFolder, to.constData()) == 0 ? 0 : errno;
+        };
+        const TrashResult result = Trash(location).moveToTrash(volume + QStringLiteral("/root"),
+                                                               volume + QStringLiteral("/root/item.bin"));
+        EXPECT_EQ(askedFolder, volume + QStringLiteral("/root"));
+        const QString ownTrash = volume + QStringLiteral("/.Trash-") + uid;
+        EXPECT_TRUE(entries(trashInfo()).isEmpty());
+        EXPECT_TRUE(entries(trashFiles()).isEmpty());
+        if (entry.moved) {
+            ASSERT_TRUE(result.succeeded()) << result.message.toStdString();
+            EXPECT_EQ(result.trashedPath, ownTrash + QStringLiteral("/files/item.bin"));
+            EXPECT_EQ(infoPathOf(ownTrash + QStringLiteral("/info/item.bin.trashinfo")), QByteArray("root/item.bin"));
+        } else {
+            EXPECT_EQ(result.failure, TrashFailure::moveFailed);
+            ASSERT_TRUE(result.error && result.error->underlyingError());
+            EXPECT_EQ(result.error->underlyingError()->code, EXDEV);
+            EXPECT_TRUE(exists(volume + QStringLiteral("/root/item.bin")));
+            EXPECT_TRUE(entries(ownTrash + QStringLiteral("/info")).isEmpty());
+        }
+    }
+}
+
+TEST_F(TrashTest, AnItemInABindMountOnTheHomeTrashsDeviceGoesToTheTrashOfThatMount)
+{
+    testsupport::makeTree(m_home.path(), {
+        {QStringLiteral("shown/root/item.bin"), 0, std::nullopt, false, {}, QByteArray("bound")},
+        {QStringLiteral("mounted"), 0, std::nullopt, true},
+    });
+    const QByteArray target = QFile::encodeName(m_home.filePath(QStringLiteral("mounted")));
+    if (::mount(QFile::encodeName(m_home.filePath(QStringLiteral("shown"))).constData(), target.constData(),
+                nullptr, MS_BIND, nullptr) != 0) {
+        GTEST_SKIP() << "mounting is not allowed here";
+    }
+    const auto unmount = qScopeGuard([&] { ::umount2(target.constData(), MNT_DETACH); });
+    const QString mounted = m_home.filePath(QStringLiteral("mounted"));
+    ASSERT_EQ(readFileStat(mounted).stat->device, readFileStat(m_home.path()).stat->device);
+
+    // The standard mount lookup, with the home Trash on the same device.
+    TrashLocation location;
+    location.dataHome = dataHome();
+    const TrashResult result = Trash(location).moveToTrash(mounted + QStringLiteral("/root"),
+                                                           mounted + QStringLiteral("/root/item.bin"));
+    ASSERT_TRUE(result.succeeded()) << result.message.toStdString();
+    const QString ownTrash = mounted + QStringLiteral("/.Trash-") + QString::number(::getuid());
+    EXPECT_EQ(result.trashedPath, ownTrash + QStringLiteral("/files/item.bin"));
+    EXPECT_EQ(readAll(result.trashedPath), QByteArray("bound"));
+    EXPECT_EQ(infoPathOf(ownTrash + QStringLiteral("/info/item.bin.trashinfo")), QByteArray("root/item.bin"));
+    EXPECT_FALSE(exists(mounted + QStringLiteral("/root/item.bin")));
+    EXPECT_TRUE(entries(trashFiles()).isEmpty());
+    EXPECT_TRUE(entries(trashInfo()).isEmpty());
 }
 
 TEST_F(TrashTest, AMountPointGoesNowhereAndLeavesNoTrashBesideIt)

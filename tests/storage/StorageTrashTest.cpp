@@ -5,6 +5,7 @@
 
 #include "storage/StorageTestSupport.h"
 #include "support/TestSupport.h"
+#include "support/TrashFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -35,9 +36,9 @@ struct TrashFixture {
     QString root;
     StorageTrashService service;
 
-    TrashFixture()
+    explicit TrashFixture(TrashRename rename = {})
         : root(PathUtils::canonical(home.filePath(u"Scanned"_s))),
-          service(TrashLocation{PathUtils::canonical(home.path()) + u"/data"_s, {}})
+          service(TrashLocation{PathUtils::canonical(home.path()) + u"/data"_s, {}, std::move(rename)})
     {
         QDir().mkpath(root);
     }
@@ -119,6 +120,17 @@ TEST(StorageTrashService, EachCheckInOrder)
              return item;
          },
          scanRoot, symbolic},
+        {"the scanned folder replaced by a link to another folder holding the same file",
+         [](TrashFixture &f) {
+             const StorageFileItem item = f.file(u"a.bin"_s);
+             const QString other = PathUtils::canonical(f.home.path()) + u"/Other"_s;
+             testsupport::makeEntry(other, {u"a.bin"_s, 1000});
+             f.setModified(other + u"/a.bin"_s, 0.0);
+             EXPECT_TRUE(QDir().rename(f.root, f.root + u"-old"_s));
+             testsupport::makeEntry(f.home.path(), {u"Scanned"_s, 0, std::nullopt, false, other});
+             return item;
+         },
+         scanRoot, outside},
         {"replaced by a folder", [](TrashFixture &f) {
              StorageFileItem item = f.file(u"a.bin"_s);
              QFile::remove(item.url);
@@ -234,6 +246,47 @@ TEST(StorageTrashService, FileChangedAfterARealScanIsRefused)
     ASSERT_EQ(receipt.outcomes.size(), 1);
     EXPECT_EQ(receipt.outcomes[0].message, changed);
     EXPECT_TRUE(QFileInfo::exists(report->files[0].url));
+}
+
+TEST(StorageTrashService, AFileChangedDuringTheMoveThatStaysInTheTrashIsReceipted)
+{
+    TrashFixture fixture(testsupport::changeAndBlockPutBack("a.bin"));
+    const StorageFileItem item = fixture.file(u"a.bin"_s);
+    const CleanupReceipt receipt = fixture.service.moveToTrash({item}, {fixture.root});
+    ASSERT_EQ(receipt.outcomes.size(), 1);
+    const CleanupOutcome &outcome = receipt.outcomes[0];
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_TRUE(outcome.message.contains(u"it is in the Trash"_s)) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.trashedPath, std::optional(fixture.trashFiles() + u"/a.bin"_s));
+    EXPECT_EQ(QFileInfo(fixture.trashFiles() + u"/a.bin"_s).size(), 1001);
+}
+
+TEST(StorageTrashService, ARootSwappedForALinkDuringTheRemovalMovesNothingFromOutside)
+{
+    constexpr int runs = 2000;
+    TrashFixture fixture;
+    // Each file is also in the folder the link leads to, with the same size and date.
+    const QString elsewhere = PathUtils::canonical(fixture.home.path()) + u"/Outside"_s;
+    QList<StorageFileItem> items;
+    for (int run = 0; run < runs; ++run) {
+        const QString name = u"item-%1.bin"_s.arg(run);
+        items.append(fixture.file(name, 10));
+        testsupport::makeEntry(elsewhere, {name, 10});
+        TrashFixture::setModified(elsewhere + u'/' + name, 0.0);
+    }
+    int moved = 0;
+    testsupport::FolderLinkSwapper swapper(fixture.root, elsewhere);
+    for (const StorageFileItem &item : items) {
+        const CleanupReceipt receipt = fixture.service.moveToTrash({item}, {fixture.root});
+        const CleanupOutcome &outcome = receipt.outcomes.at(0);
+        moved += outcome.succeeded;
+        if (!outcome.succeeded) {
+            EXPECT_EQ(outcome.message, outside) << outcome.message.toStdString();
+        }
+    }
+    EXPECT_GT(swapper.stop(), 0);
+    EXPECT_GT(moved, 0);
+    EXPECT_EQ(QDir(elsewhere).entryList(QDir::Files).size(), runs);
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "UninstallerFixture.h"
 
 #include "platform/PathUtils.h"
+#include "support/TrashFaults.h"
 
 #include <QSet>
 
@@ -301,6 +302,73 @@ TEST_F(UninstallTest, eachLeftoverIsCheckedAgainAndOnlyTheSixPlacesMove)
         EXPECT_TRUE(exists(path)) << path.toStdString();
     }
 }
+
+TEST_F(UninstallTest, aLeftoverChangedDuringTheMoveThatStaysInTheTrashIsReceipted)
+{
+    const QByteArray preferences = (toolId + u".plist"_s).toUtf8();
+    UninstallerEnvironment environment = this->environment();
+    environment.trash.rename = testsupport::changeAndBlockPutBack(preferences);
+
+    const UninstallReceipt receipt = UninstallerService(environment).moveToTrash(
+        tool(), {place(u"Preferences/"_s + QString::fromUtf8(preferences))});
+
+    ASSERT_EQ(receipt.outcomes.size(), 2);
+    EXPECT_TRUE(receipt.outcomes[0].succeeded);
+    const UninstallOutcome &outcome = receipt.outcomes[1];
+    EXPECT_FALSE(outcome.succeeded);
+    EXPECT_TRUE(outcome.message.contains(u"it is in the Trash"_s)) << outcome.message.toStdString();
+    EXPECT_EQ(outcome.trashedPath, std::optional(trashFiles() + u'/' + QString::fromUtf8(preferences)));
+    EXPECT_EQ(QFileInfo(*outcome.trashedPath).size(), 21);
+}
+
+// The applications and their leftovers exist twice: in the home and, under
+// the same names, in a folder elsewhere that a link swapped in leads to.
+class UninstallSwapTest : public UninstallTest, public ::testing::WithParamInterface<const char *> {};
+
+TEST_P(UninstallSwapTest, aRootSwappedForALinkDuringTheRemovalMovesNothingFromOutside)
+{
+    constexpr int runs = 1000;
+    const QString swapped = QString::fromUtf8(GetParam());
+    const QList<std::pair<QString, QByteArray>> places{{home(), "inside"}, {elsewhere(), "outside"}};
+    for (int run = 0; run < runs; ++run) {
+        const QString identifier = u"com.example.swap%1"_s.arg(run);
+        for (const auto &[folder, content] : places) {
+            writeFile(folder + u"/Applications/Tool%1.app/Contents/Info.plist"_s.arg(run),
+                      encodePlist(infoFor(identifier), PlistFormat::binary));
+            writeFile(folder + u"/Library/Preferences/"_s + identifier + u".plist"_s, content);
+        }
+    }
+    const auto countOutside = [&] {
+        return QDir(elsewhere() + u"/Applications"_s).entryList(QDir::Dirs | QDir::NoDotAndDotDot).size()
+            + QDir(elsewhere() + u"/Library/Preferences"_s).entryList(QDir::Files).size();
+    };
+    ASSERT_EQ(countOutside(), 2 * runs);
+
+    const UninstallerService service = this->service();
+    int moved = 0;
+    testsupport::FolderLinkSwapper swapper(home() + u'/' + swapped, elsewhere() + u'/' + swapped);
+    for (int run = 0; run < runs; ++run) {
+        const QString identifier = u"com.example.swap%1"_s.arg(run);
+        const InstalledApplication application{personal() + u"/Tool%1.app"_s.arg(run), identifier, u"Tool"_s,
+                                               std::nullopt, true, true};
+        const UninstallReceipt receipt =
+            service.moveToTrash(application, {place(u"Preferences/"_s + identifier + u".plist"_s)});
+        for (const UninstallOutcome &outcome : receipt.outcomes) {
+            moved += outcome.succeeded;
+            if (!outcome.succeeded) {
+                EXPECT_TRUE(outcome.message == linkSentence || outcome.message == skipped
+                            || outcome.message == changedSentence)
+                    << outcome.message.toStdString();
+            }
+        }
+    }
+    EXPECT_GT(swapper.stop(), 0);
+    EXPECT_GT(moved, 0);
+    EXPECT_EQ(countOutside(), 2 * runs);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roots, UninstallSwapTest, ::testing::Values("Applications", "Library"),
+                         [](const ::testing::TestParamInfo<const char *> &info) { return std::string(info.param); });
 
 } // namespace
 } // namespace uninstallertest

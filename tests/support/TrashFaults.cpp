@@ -1,0 +1,77 @@
+#include "support/TrashFaults.h"
+
+#include "platform/UniqueFd.h"
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
+#include <memory>
+#include <unistd.h>
+
+namespace testsupport {
+
+FolderLinkSwapper::FolderLinkSwapper(const QString &folder, const QString &linkTarget)
+    : m_folder(QFile::encodeName(folder)), m_link(QFile::encodeName(folder + QStringLiteral(".swap")))
+{
+    if (::symlink(QFile::encodeName(linkTarget).constData(), m_link.constData()) != 0) {
+        ADD_FAILURE() << "cannot make the link " << m_link.constData();
+        return;
+    }
+    m_thread = std::thread([this] {
+        while (!m_stop.load(std::memory_order_relaxed)) {
+            if (!exchange()) {
+                return;
+            }
+            m_swaps.fetch_add(1, std::memory_order_relaxed);
+            // Leaves the removal room to run between swaps.
+            std::this_thread::yield();
+        }
+    });
+}
+
+FolderLinkSwapper::~FolderLinkSwapper()
+{
+    stop();
+}
+
+bool FolderLinkSwapper::exchange() const
+{
+    return ::renameat2(AT_FDCWD, m_folder.constData(), AT_FDCWD, m_link.constData(), RENAME_EXCHANGE) == 0;
+}
+
+long FolderLinkSwapper::stop()
+{
+    m_stop = true;
+    if (m_thread.joinable()) {
+        m_thread.join();
+        if (m_swaps % 2 != 0) {
+            EXPECT_TRUE(exchange());
+        }
+        ::unlink(m_link.constData());
+    }
+    return m_swaps;
+}
+
+TrashRename changeAndBlockPutBack(const QByteArray &name)
+{
+    auto moved = std::make_shared<bool>(false);
+    return [name, moved](int fromFolder, const QByteArray &fromName, int toFolder, const QByteArray &toName) {
+        if (*moved && toName == name) {
+            return EEXIST;
+        }
+        if (!*moved && fromName == name) {
+            *moved = true;
+            const UniqueFd file(::openat(fromFolder, name.constData(), O_WRONLY | O_APPEND | O_NOFOLLOW | O_CLOEXEC));
+            EXPECT_TRUE(file.isValid() && ::write(file.get(), "+", 1) == 1);
+        }
+        return ::renameat2(fromFolder, fromName.constData(), toFolder, toName.constData(), RENAME_NOREPLACE) == 0
+            ? 0
+            : errno;
+    };
+}
+
+} // namespace testsupport

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/Trash.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <atomic>
+#include <thread>
+
+namespace testsupport {
+
+// Exchanges a folder with a link to another folder, over and over on a
+// thread of its own, for as long as it lives: a removal's root swapped
+// under it. The folder is back in its place afterwards.
+class FolderLinkSwapper final {
+public:
+    FolderLinkSwapper(const QString &folder, const QString &linkTarget);
+    ~FolderLinkSwapper();
+    FolderLinkSwapper(const FolderLinkSwapper &) = delete;
+    FolderLinkSwapper &operator=(const FolderLinkSwapper &) = delete;
+
+    // Stops swapping and waits for the thread; returns the number of swaps.
+    long stop();
+
+private:
+    bool exchange() const;
+
+    QByteArray m_folder;
+    QByteArray m_link;
+    std::atomic<bool> m_stop = false;
+    std::atomic<long> m_swaps = 0;
+    std::thread m_thread;
+};
+
+// A rename for the Trash that grows the item called `name` by one byte just
+// before it moves, and then finds that name taken again when the Trash
+// tries to put the changed item back.
+TrashRename changeAndBlockPutBack(const QByteArray &name);
+
+} // namespace testsupport
