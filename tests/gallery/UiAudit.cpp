@@ -11,12 +11,14 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStackedLayout>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -429,15 +431,24 @@ public:
     // Layout-managed siblings that cross each other or leave their parent.
     void layoutOf(const QWidget *parent)
     {
+        QList<const QWidget *> placed;
         const QLayout *layout = parent->layout();
-        if (layout == nullptr || qobject_cast<const QStackedLayout *>(layout) != nullptr) {
+        if (const auto *split = qobject_cast<const QSplitter *>(parent)) {
+            // A splitter places its panes without a layout.
+            for (int i = 0; i < split->count(); ++i) {
+                if (split->widget(i)->isVisibleTo(parent)) {
+                    placed.append(split->widget(i));
+                }
+            }
+        } else if (layout == nullptr) {
             return;
         }
-        QList<const QWidget *> placed;
+        // Stacked pages lie over each other by design, but each must fit.
+        const bool stacked = qobject_cast<const QStackedLayout *>(layout) != nullptr;
         for (const QObject *object : parent->children()) {
             const auto *child = qobject_cast<const QWidget *>(object);
-            if (child != nullptr && !child->isWindow() && child->isVisibleTo(parent)
-                && managedBy(layout, child) && !child->size().isEmpty()) {
+            if (layout != nullptr && child != nullptr && !child->isWindow()
+                && child->isVisibleTo(parent) && managedBy(layout, child) && !child->size().isEmpty()) {
                 placed.append(child);
             }
         }
@@ -448,7 +459,7 @@ public:
                       u"%1,%2 %3 × %4 in %5 × %6"_s.arg(a->x()).arg(a->y()).arg(a->width()).arg(a->height())
                           .arg(parent->width()).arg(parent->height()));
             }
-            for (qsizetype j = i + 1; j < placed.size(); ++j) {
+            for (qsizetype j = i + 1; !stacked && j < placed.size(); ++j) {
                 const QWidget *b = placed[j];
                 const QRect both = a->geometry() & b->geometry();
                 if (both.isEmpty() || stackedOnPurpose().contains(a->objectName())
@@ -534,6 +545,10 @@ QList<UiFault> auditWidget(QWidget *root)
         if (!widget->isEnabled()) {
             continue;
         }
+        if (const auto *box = qobject_cast<const QMessageBox *>(widget);
+            box != nullptr && box->icon() != QMessageBox::NoIcon) {
+            audit.fault(box, u"stock icon"_s, u"the desktop's own alert icon, not the kit's symbol"_s);
+        }
         if (const auto *label = qobject_cast<const QLabel *>(widget)) {
             audit.label(label);
         } else if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
@@ -559,7 +574,7 @@ QList<UiFault> auditWidget(QWidget *root)
     }
     for (const PaintRecorder::Edge &edge : std::as_const(collector.edges)) {
         if (!disabledOrHidden(edge.surface, root)) {
-            audit.checkEdge(edge.surface, u"unticked checkbox"_s, edge.rect.translated(audit.offset(edge.surface)));
+            audit.checkEdge(edge.surface, u"painted control"_s, edge.rect.translated(audit.offset(edge.surface)));
         }
     }
     return audit.faults;
