@@ -542,6 +542,11 @@ QList<UiFault> auditWidget(QWidget *root)
             continue;
         }
         audit.layoutOf(widget);
+        // A busy indicator shows in a disabled button too.
+        if (qobject_cast<const QProgressBar *>(widget) != nullptr
+            || widget->property(paintrecord::indicatorProperty).toBool()) {
+            audit.indicator(widget);
+        }
         if (!widget->isEnabled()) {
             continue;
         }
@@ -562,9 +567,6 @@ QList<UiFault> auditWidget(QWidget *root)
             audit.plainTextEdit(text);
         } else if (const auto *bar = qobject_cast<const QScrollBar *>(widget)) {
             audit.scrollBar(bar);
-        } else if (qobject_cast<const QProgressBar *>(widget) != nullptr
-                   || widget->property(paintrecord::indicatorProperty).toBool()) {
-            audit.indicator(widget);
         }
     }
     for (const PaintRecorder::Text &text : std::as_const(collector.texts)) {

@@ -148,6 +148,12 @@ TEST(RootViewTest, FirstRunSheetIsPresentedOverTheShownWindowAndCentredOnIt)
     const QPoint offset = sheet->geometry().center() - root.geometry().center();
     EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
 
+    // A window manager places the window after it is shown: the sheet follows.
+    root.move(300, 200);
+    QCoreApplication::processEvents();
+    const QPoint moved = sheet->geometry().center() - root.geometry().center();
+    EXPECT_LE(moved.manhattanLength(), 4) << moved.x() << "," << moved.y();
+
     // The app's own way in presents it at once, after raising the window.
     Shell other(u"light"_s, false);
     other.app->showMainWindow();
