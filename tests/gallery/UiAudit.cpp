@@ -125,38 +125,17 @@ public:
         return widget == m_root ? QPoint() : widget->mapTo(m_root, QPoint());
     }
 
-    // The colour most pixels of `rect` have: the background behind a text.
-    QRgb dominant(const QRect &rect) const
+    // The colour most pixels of `area` have, leaving out those in `skip`.
+    QRgb mostCommon(const QRect &area, const QRect &skip = {}) const
     {
         QHash<QRgb, int> counts;
-        const QRect area = rect & m_image.rect();
+        const QRect inside = area & m_image.rect();
         QRgb best = qRgb(255, 255, 255);
         int bestCount = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
             const auto *line = reinterpret_cast<const QRgb *>(m_image.constScanLine(y));
-            for (int x = area.left(); x <= area.right(); ++x) {
-                const QRgb pixel = line[x] | 0xFF000000u;
-                const int count = ++counts[pixel];
-                if (count > bestCount) {
-                    bestCount = count;
-                    best = pixel;
-                }
-            }
-        }
-        return best;
-    }
-
-    // The colour around `rect`, outside it.
-    QRgb surrounding(const QRect &rect) const
-    {
-        QHash<QRgb, int> counts;
-        const QRect ring = rect.adjusted(-3, -3, 3, 3) & m_image.rect();
-        QRgb best = qRgb(255, 255, 255);
-        int bestCount = 0;
-        for (int y = ring.top(); y <= ring.bottom(); ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(m_image.constScanLine(y));
-            for (int x = ring.left(); x <= ring.right(); ++x) {
-                if (rect.contains(x, y)) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                if (skip.contains(x, y)) {
                     continue;
                 }
                 const QRgb pixel = line[x] | 0xFF000000u;
@@ -169,6 +148,12 @@ public:
         }
         return best;
     }
+
+    // The background behind a text.
+    QRgb dominant(const QRect &rect) const { return mostCommon(rect); }
+
+    // The colour around `rect`, outside it.
+    QRgb surrounding(const QRect &rect) const { return mostCommon(rect.adjusted(-3, -3, 3, 3), rect); }
 
     // The strongest contrast between the outline band of `rect` (its outer
     // two pixels) and `against`.
@@ -404,22 +389,7 @@ public:
             return;
         }
         // The groove is what the bar shows beside the handle.
-        QHash<QRgb, int> counts;
-        QRgb groove = 0;
-        int grooveCount = 0;
-        for (int y = whole.top(); y <= whole.bottom(); ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(m_image.constScanLine(y));
-            for (int x = whole.left(); x <= whole.right(); ++x) {
-                if (handle.contains(x, y)) {
-                    continue;
-                }
-                const int count = ++counts[line[x] | 0xFF000000u];
-                if (count > grooveCount) {
-                    grooveCount = count;
-                    groove = line[x] | 0xFF000000u;
-                }
-            }
-        }
+        const QRgb groove = mostCommon(whole, handle);
         const QRgb fill = dominant(handle);
         const double ratio = contrastRatio(fill, groove);
         if (ratio + 0.005 < edgeContrast) {
