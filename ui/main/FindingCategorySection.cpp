@@ -1,6 +1,8 @@
 #include "ui/main/FindingCategorySection.h"
 
 #include "core/Formatting.h"
+#include "ui/kit/PaintRecorder.h"
+#include "ui/kit/KitCheckBox.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitTheme.h"
@@ -104,7 +106,7 @@ void FindingCategorySection::paint(QPainter &painter, const QRect &header, bool 
                            header.height());
     painter.setFont(totalsFont());
     painter.setPen(kitColor(KitColor::secondaryText, theme));
-    painter.drawText(totalsRect, Qt::AlignVCenter | Qt::AlignLeft, totals);
+    paintrecord::drawText(painter, widget, totalsRect, Qt::AlignVCenter | Qt::AlignLeft, totals);
 
     const int textLeft = tile.right() + 1 + itemSpacing;
     const int textWidth = qMax(0, totalsRect.left() - itemSpacing - textLeft);
@@ -114,13 +116,13 @@ void FindingCategorySection::paint(QPainter &painter, const QRect &header, bool 
     const int textTop = header.top() + (header.height() - textHeight) / 2;
     painter.setFont(titleFont());
     painter.setPen(kitColor(KitColor::primaryText, theme));
-    painter.drawText(QRect(textLeft, textTop, textWidth, titleMetrics.height()),
+    paintrecord::drawText(painter, widget, QRect(textLeft, textTop, textWidth, titleMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter,
                      titleMetrics.elidedText(title(category), Qt::ElideRight, textWidth));
     painter.setFont(subtitleFont());
     painter.setPen(kitColor(KitColor::secondaryText, theme));
-    painter.drawText(
-        QRect(textLeft, textTop + titleMetrics.height() + 2, textWidth, subtitleMetrics.height()),
+    paintrecord::drawText(
+        painter, widget, QRect(textLeft, textTop + titleMetrics.height() + 2, textWidth, subtitleMetrics.height()),
         Qt::AlignLeft | Qt::AlignVCenter,
         subtitleMetrics.elidedText(subtitle(category), Qt::ElideRight, textWidth));
 
@@ -147,36 +149,9 @@ void FindingCategorySection::paintCard(QPainter &painter, const QRect &item, boo
 void FindingCategorySection::paintCheckbox(QPainter &painter, const QRect &rect, bool checked,
                                            const QWidget *widget)
 {
-    // Drawn here rather than by the style: the style's box all but vanishes
-    // on the dark card, and a ticked box is filled with the accent colour.
-    const AppTheme theme = appTheme(widget);
     const bool enabled = widget == nullptr || widget->isEnabled();
-    const QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (checked) {
-        QColor fill = kitColor(KitColor::accent, theme);
-        if (!enabled) {
-            fill = withOpacity(fill, 0.4);
-        }
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(box, 3.5, 3.5);
-        QPainterPath tick;
-        tick.moveTo(box.left() + box.width() * 0.24, box.top() + box.height() * 0.52);
-        tick.lineTo(box.left() + box.width() * 0.43, box.top() + box.height() * 0.71);
-        tick.lineTo(box.left() + box.width() * 0.77, box.top() + box.height() * 0.30);
-        painter.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(tick);
-    } else {
-        const QColor fill = isDark(theme) ? withOpacity(QColor(Qt::white), 0.08)
-                                          : kitColor(KitColor::controlBackground, theme);
-        const QColor edge =
-            withOpacity(kitColor(KitColor::primaryText, theme), isDark(theme) ? 0.45 : 0.3);
-        painter.setPen(QPen(enabled ? edge : withOpacity(edge, 0.5), 1));
-        painter.setBrush(fill);
-        painter.drawRoundedRect(box, 3.5, 3.5);
+    paintCheckBox(painter, QRectF(rect), checked, enabled, appTheme(widget));
+    if (!checked) {
+        paintrecord::recordEdge(painter, widget, rect);
     }
-    painter.restore();
 }
