@@ -8,6 +8,7 @@
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
 #include "ui/kit/KitTheme.h"
+#include "ui/kit/PageChrome.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/main/CentringMargins.h"
 #include "ui/main/ContentUnavailableView.h"
@@ -58,31 +59,9 @@ constexpr std::array readMembers{
     Member::cleanupScanInterruption,
 };
 
-// The platform's translucent bar material over the screen's canvas.
-QColor barMaterial(AppTheme theme)
-{
-    return isDark(theme) ? withOpacity(kitColor(KitColor::controlBackground, theme), 0.5)
-                         : withOpacity(kitColor(KitColor::windowBackground, theme), 0.6);
-}
-
-
 QColor listBackdrop(AppTheme theme)
 {
     return withOpacity(kitColor(KitColor::controlBackground, theme), 0.35);
-}
-
-QScrollArea *verticalScroll(QWidget *content)
-{
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setWidget(content);
-    // Set after setWidget(), which turns it on: the page beneath shows through.
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    return scroll;
 }
 
 // A column centred in the middle of a page, with stretch above and below.
