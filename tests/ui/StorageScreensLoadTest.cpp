@@ -67,6 +67,10 @@ TEST(StorageScreensLoadTest, FiftyThousandLargeFilesAppearAndScrollSmoothly)
     EXPECT_EQ(f.listModel()->rowCount(), count);
     EXPECT_EQ(f.list()->height(), count * StorageFileRow::height()
                                       + (count - 1) * StorageFileListDelegate::fileSpacing);
+    // The last row ends exactly where the list does.
+    const QModelIndex last = f.listModel()->index(count - 1);
+    EXPECT_EQ(StorageFileListDelegate::contentRect(last, f.list()->visualRect(last)).bottom() + 1,
+              f.list()->height());
     EXPECT_GT(f.view->resultsScroll()->verticalScrollBar()->maximum(), count * 40);
     EXPECT_LT(figures.firstPaintMs, 3000);
     EXPECT_LT(figures.frameMs, 16.0);
@@ -89,6 +93,7 @@ TEST(StorageScreensLoadTest, TwentyThousandDuplicateSetsAppearAndScrollSmoothly)
                 "scrolled frame\n",
                 figures.firstPaintMs, figures.frameMs);
     EXPECT_EQ(f.listModel()->rowCount(), sets * 4);
+    EXPECT_EQ(f.list()->visualRect(f.listModel()->index(sets * 4 - 1)).bottom() + 1, f.list()->height());
     EXPECT_LT(figures.firstPaintMs, 3000);
     EXPECT_LT(figures.frameMs, 16.0);
 }

@@ -9,6 +9,7 @@
 #include "features/storage/views/StorageScanProgress.h"
 #include "features/storage/views/StorageToolEmptyState.h"
 #include "features/storage/views/StorageToolHeader.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/main/RemovalRiskNotice.h"
 
 #include <gtest/gtest.h>
@@ -188,7 +189,7 @@ TEST(StorageToolPageTest, HeaderPickerListsApprovedFoldersAndSetsTheScope)
     settle();
     StorageToolHeader *header = f.view->header();
     EXPECT_TRUE(header->scopePicker()->isHidden());
-    EXPECT_EQ(header->scopeLabel()->text(), u"No folders checked in setup"_s);
+    EXPECT_EQ(header->scopeLabel()->fullText(), u"No folders checked in setup"_s);
 
     const QString movies = f.home.approve(*f.model, u"Movies"_s);
     const QString projects = f.home.approve(*f.model, u"Projects/Client Work"_s);
@@ -199,13 +200,13 @@ TEST(StorageToolPageTest, HeaderPickerListsApprovedFoldersAndSetsTheScope)
         options.append(header->scopePicker()->itemText(i));
     }
     EXPECT_EQ(options, (QStringList{u"All checked folders"_s, movies, projects}));
-    EXPECT_EQ(header->scopeLabel()->text(), u"2 folders checked in setup"_s);
+    EXPECT_EQ(header->scopeLabel()->fullText(), u"2 folders checked in setup"_s);
 
     header->scopePicker()->activated(2);
     settle();
     EXPECT_EQ(f.model->largeFileFolder(), projects);
     EXPECT_EQ(header->scopePicker()->currentIndex(), 2);
-    EXPECT_EQ(header->scopeLabel()->text(), projects);
+    EXPECT_EQ(header->scopeLabel()->fullText(), projects);
     header->scopePicker()->activated(0);
     EXPECT_EQ(f.model->largeFileFolder(), std::nullopt);
 
@@ -220,7 +221,7 @@ TEST(StorageToolPageTest, HeaderPickerListsApprovedFoldersAndSetsTheScope)
     EXPECT_EQ(f.model->largeFileFolder(), std::nullopt);
     EXPECT_EQ(header->scopePicker()->count(), 2);
     EXPECT_EQ(header->scopePicker()->currentIndex(), 0);
-    EXPECT_EQ(header->scopeLabel()->text(), projects);
+    EXPECT_EQ(header->scopeLabel()->fullText(), projects);
 }
 
 TEST(StorageToolPageTest, RemovalBarCountsTheSelectionAndEnablesItsButton)
@@ -281,6 +282,7 @@ TEST(StorageToolPageTest, DuplicateCardsWordTheirCopiesAndKeepOneCopy)
         EXPECT_EQ(StorageFileListDelegate::itemHeight(model->index(i)), heights[i]) << i;
     }
     EXPECT_EQ(f.list()->height(), std::accumulate(heights.begin(), heights.end(), 0));
+    EXPECT_EQ(f.list()->visualRect(model->index(6)).bottom() + 1, f.list()->height());
 
     f.clickCheckbox(1);
     f.clickCheckbox(2);

@@ -4,6 +4,7 @@
 #include "features/storage/views/StorageFileListModel.h"
 #include "features/storage/views/StorageFileRow.h"
 #include "ui/kit/KitColor.h"
+#include "ui/kit/PaintRecorder.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/main/FindingCategorySection.h"
@@ -34,13 +35,14 @@ const Row *rowAt(const QModelIndex &index)
     return model != nullptr && index.isValid() ? &model->row(index.row()) : nullptr;
 }
 
-int gapAbove(const Row &row, const QModelIndex &index)
+int gapAbove(const Row &row)
 {
-    if (row.set < 0) {
-        return index.row() > 0 ? StorageFileListDelegate::fileSpacing : 0;
-    }
     return row.kind == RowKind::setHeading && row.set > 0 ? StorageFileListDelegate::setSpacing : 0;
 }
+
+// Every large file has the space to the next one below it, so all its items
+// are the same height; the list is that much shorter than its last item.
+int gapBelow(const Row &row) { return row.set < 0 ? StorageFileListDelegate::fileSpacing : 0; }
 
 bool dividerBelow(const Row &row) { return row.set >= 0 && !row.cardEnds; }
 
@@ -59,7 +61,7 @@ int StorageFileListDelegate::itemHeight(const QModelIndex &index)
         return 0;
     }
     const int content = row->kind == RowKind::setHeading ? headingHeight() : StorageFileRow::height();
-    return gapAbove(*row, index) + content + (dividerBelow(*row) ? 1 : 0);
+    return gapAbove(*row) + content + (dividerBelow(*row) ? 1 : 0) + gapBelow(*row);
 }
 
 QRect StorageFileListDelegate::contentRect(const QModelIndex &index, const QRect &item)
@@ -68,7 +70,7 @@ QRect StorageFileListDelegate::contentRect(const QModelIndex &index, const QRect
     if (row == nullptr) {
         return item;
     }
-    return item.adjusted(0, gapAbove(*row, index), 0, dividerBelow(*row) ? -1 : 0);
+    return item.adjusted(0, gapAbove(*row), 0, -(dividerBelow(*row) ? 1 : 0) - gapBelow(*row));
 }
 
 QString StorageFileListDelegate::copyCountLine(qsizetype copies)
@@ -97,7 +99,7 @@ void StorageFileListDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     if (inCard) {
         // The card's piece under this item: from the heading's top to the
         // last copy's bottom, dividers included.
-        const QRect card = option.rect.adjusted(0, gapAbove(*row, index), 0, 0);
+        const QRect card = option.rect.adjusted(0, gapAbove(*row), 0, 0);
         FindingCategorySection::paintCard(*painter, card, row->kind == RowKind::setHeading,
                                           row->cardEnds, widget);
         if (dividerBelow(*row)) {
@@ -125,7 +127,7 @@ void StorageFileListDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     const int badgeWidth = badgeMetrics.horizontalAdvance(badge);
     painter->setFont(badgeFont());
     painter->setPen(kitColor(KitColor::green, theme));
-    painter->drawText(QRect(inner.right() - badgeWidth + 1, inner.top(), badgeWidth, inner.height()),
+    paintrecord::drawText(*painter, widget, QRect(inner.right() - badgeWidth + 1, inner.top(), badgeWidth, inner.height()),
                       Qt::AlignRight | Qt::AlignVCenter, badge);
 
     const int textWidth = qMax(0, inner.width() - badgeWidth - 12);
@@ -133,12 +135,12 @@ void StorageFileListDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     const QFontMetrics sizeMetrics(sizeLineFont());
     painter->setFont(countFont());
     painter->setPen(kitColor(KitColor::primaryText, theme));
-    painter->drawText(QRect(inner.left(), inner.top(), textWidth, countMetrics.height()),
+    paintrecord::drawText(*painter, widget, QRect(inner.left(), inner.top(), textWidth, countMetrics.height()),
                       Qt::AlignLeft | Qt::AlignVCenter,
                       countMetrics.elidedText(copyCountLine(set->files.size()), Qt::ElideRight, textWidth));
     painter->setFont(sizeLineFont());
     painter->setPen(kitColor(KitColor::secondaryText, theme));
-    painter->drawText(QRect(inner.left(), inner.top() + countMetrics.height() + lineSpacing, textWidth,
+    paintrecord::drawText(*painter, widget, QRect(inner.left(), inner.top() + countMetrics.height() + lineSpacing, textWidth,
                             sizeMetrics.height()),
                       Qt::AlignLeft | Qt::AlignVCenter,
                       sizeMetrics.elidedText(sizeLine(*set), Qt::ElideRight, textWidth));

@@ -17,8 +17,8 @@ public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
     static int headingHeight();
-    // The height of the item at `index`: its gap above, its content and a
-    // divider below where one belongs.
+    // The height of the item at `index`: its gap above, its content, and a
+    // divider or the gap to the next file below where one belongs.
     static int itemHeight(const QModelIndex &index);
     // The part of an item the row or heading occupies, without gap or divider.
     static QRect contentRect(const QModelIndex &index, const QRect &item);

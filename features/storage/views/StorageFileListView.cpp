@@ -47,8 +47,9 @@ int StorageFileListView::contentHeight() const
     }
     qint64 total = 0;
     if (m_model->tool() == StorageFileListModel::Tool::largeFiles) {
-        total = qint64(rows) * StorageFileRow::height()
-                + qint64(rows - 1) * StorageFileListDelegate::fileSpacing;
+        // The last file's gap below lies outside the list.
+        total = qint64(rows) * StorageFileListDelegate::itemHeight(m_model->index(0))
+                - StorageFileListDelegate::fileSpacing;
     } else {
         for (int row = 0; row < rows; ++row) {
             total += StorageFileListDelegate::itemHeight(m_model->index(row));

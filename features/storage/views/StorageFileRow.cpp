@@ -2,6 +2,7 @@
 
 #include "core/Formatting.h"
 #include "ui/kit/KitColor.h"
+#include "ui/kit/PaintRecorder.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/SymbolIcon.h"
@@ -120,6 +121,7 @@ void StorageFileRow::paint(QPainter &painter, const QRect &row, const QWidget *w
     button.state |= QStyle::State_Raised;
     painter.setFont(revealFont());
     widget->style()->drawControl(QStyle::CE_PushButton, &button, &painter, widget);
+    paintrecord::recordText(painter, widget, reveal, button.text);
 
     const QString size = fileSize(file->size);
     const QString date = file->modifiedAt ? abbreviatedDate(file->modifiedAt->toDateTime()) : QString();
@@ -133,12 +135,12 @@ void StorageFileRow::paint(QPainter &painter, const QRect &row, const QWidget *w
     const int figuresTop = row.top() + (row.height() - figuresHeight) / 2;
     painter.setFont(sizeFont());
     painter.setPen(kitColor(KitColor::primaryText, theme));
-    painter.drawText(QRect(figuresRight - figuresWidth, figuresTop, figuresWidth, sizeMetrics.height()),
+    paintrecord::drawText(painter, widget, QRect(figuresRight - figuresWidth, figuresTop, figuresWidth, sizeMetrics.height()),
                      Qt::AlignRight | Qt::AlignVCenter, size);
     if (!date.isEmpty()) {
         painter.setFont(dateFont());
         painter.setPen(kitColor(KitColor::secondaryText, theme));
-        painter.drawText(QRect(figuresRight - figuresWidth,
+        paintrecord::drawText(painter, widget, QRect(figuresRight - figuresWidth,
                                figuresTop + sizeMetrics.height() + lineSpacing, figuresWidth,
                                dateMetrics.height()),
                          Qt::AlignRight | Qt::AlignVCenter, date);
@@ -151,12 +153,12 @@ void StorageFileRow::paint(QPainter &painter, const QRect &row, const QWidget *w
     const int textTop = row.top() + (row.height() - textBlockHeight()) / 2;
     painter.setFont(nameFont());
     painter.setPen(kitColor(KitColor::primaryText, theme));
-    painter.drawText(QRect(textLeft, textTop, textWidth, nameMetrics.height()),
+    paintrecord::drawText(painter, widget, QRect(textLeft, textTop, textWidth, nameMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter,
                      nameMetrics.elidedText(file->displayName(), Qt::ElideRight, textWidth));
     painter.setFont(pathFont());
     painter.setPen(kitColor(KitColor::secondaryText, theme));
-    painter.drawText(QRect(textLeft, textTop + nameMetrics.height() + lineSpacing, textWidth,
+    paintrecord::drawText(painter, widget, QRect(textLeft, textTop + nameMetrics.height() + lineSpacing, textWidth,
                            pathMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter,
                      pathMetrics.elidedText(FindingRow::folderPath(file->url), Qt::ElideMiddle,

@@ -1,5 +1,6 @@
 #include "features/storage/views/StorageToolHeader.h"
 
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/FilledArea.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
@@ -39,15 +40,20 @@ StorageToolHeader::StorageToolHeader(const QString &title, const QString &subtit
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(3);
-    texts->addWidget(makeLabel(title, systemFont(22, QFont::DemiBold)));
-    texts->addWidget(makeLabel(subtitle, systemFont(13.5), KitColor::secondaryText));
+    QLabel *titleLabel = makeLabel(title, systemFont(22, QFont::DemiBold));
+    // The title keeps its width; the picker gives way first.
+    titleLabel->setMinimumWidth(titleLabel->sizeHint().width());
+    texts->addWidget(titleLabel);
+    QLabel *subtitleLabel = makeLabel(subtitle, systemFont(13.5), KitColor::secondaryText);
+    subtitleLabel->setWordWrap(true);
+    texts->addWidget(subtitleLabel);
     auto *scopeRow = new QHBoxLayout;
     scopeRow->setSpacing(5);
     scopeRow->addWidget(new SymbolView(u"folder"_s, 12, KitColor::tertiaryText));
-    m_scope = makeLabel(QString(), systemFont(11.5), KitColor::tertiaryText);
+    m_scope = new ElidedLabel;
+    m_scope->setFont(systemFont(11.5));
+    setForeground(m_scope, KitColor::tertiaryText);
     m_scope->setObjectName(u"scopeLabel"_s);
-    // One line: a long path is cut rather than wrapped.
-    m_scope->setMinimumWidth(1);
     scopeRow->addWidget(m_scope, 1);
     texts->addLayout(scopeRow);
     row->addLayout(texts, 1);
@@ -56,8 +62,9 @@ StorageToolHeader::StorageToolHeader(const QString &title, const QString &subtit
     m_picker->setObjectName(u"scopePicker"_s);
     m_picker->setAccessibleName(u"Scan folders"_s);
     m_picker->setMaximumWidth(pickerMaximumWidth);
-    m_picker->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
-    m_picker->setMinimumContentsLength(12);
+    m_picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
+    // Narrower than its longest path when the window is: the title comes first.
+    m_picker->setMinimumWidth(110);
     connect(m_picker, &QComboBox::activated, this, [this](int index) {
         const QVariant folder = m_picker->itemData(index);
         m_actions.chooseFolder(folder.isValid() ? std::optional<QString>(folder.toString())
@@ -87,8 +94,7 @@ void StorageToolHeader::setState(const QString &scope, bool isScanning,
                                  const QStringList &approvedFolders,
                                  const std::optional<QString> &selectedFolder)
 {
-    m_scope->setText(scope);
-    m_scope->setToolTip(scope);
+    m_scope->setFullText(scope);
     if (approvedFolders != m_pickerFolders || m_picker->count() == 0) {
         fillPicker(approvedFolders);
     }

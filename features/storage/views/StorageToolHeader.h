@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 
+class ElidedLabel;
 class QComboBox;
 class QLabel;
 class QPushButton;
@@ -29,7 +30,7 @@ public:
     void setState(const QString &scope, bool isScanning, const QStringList &approvedFolders,
                   const std::optional<QString> &selectedFolder);
 
-    QLabel *scopeLabel() const { return m_scope; }
+    ElidedLabel *scopeLabel() const { return m_scope; }
     QComboBox *scopePicker() const { return m_picker; }
     QPushButton *setupButton() const { return m_setup; }
     QPushButton *scanButton() const { return m_scan; }
@@ -38,7 +39,7 @@ private:
     void fillPicker(const QStringList &approvedFolders);
 
     Actions m_actions;
-    QLabel *m_scope = nullptr;
+    ElidedLabel *m_scope = nullptr;
     QComboBox *m_picker = nullptr;
     QPushButton *m_setup = nullptr;
     QPushButton *m_scan = nullptr;
