@@ -16,6 +16,7 @@
 #include "ui/main/FindingInspectorView.h"
 #include "ui/main/FindingListView.h"
 #include "ui/main/PermissionBanner.h"
+#include "ui/main/RemovalReviewPresenter.h"
 #include "ui/main/RemovalReviewSheet.h"
 #include "ui/main/RemovalRiskNotice.h"
 #include "ui/main/StatusBanner.h"
@@ -85,7 +86,10 @@ QString noResultsTitle(const QString &search)
 } // namespace
 
 CleanupReviewView::CleanupReviewView(AppViewModel &viewModel, QWidget *parent)
-    : QWidget(parent), m_viewModel(viewModel)
+    : QWidget(parent), m_viewModel(viewModel),
+      m_review(this, RemovalReviewKind::cleanup, viewModel.workspace(),
+               [&viewModel] { viewModel.performCleanup(); },
+               [&viewModel] { viewModel.setShowsCleanupConfirmation(false); })
 {
     setObjectName(u"cleanupReviewView"_s);
     auto *stack = new QVBoxLayout(this);
@@ -112,14 +116,7 @@ CleanupReviewView::CleanupReviewView(AppViewModel &viewModel, QWidget *parent)
     refresh();
 }
 
-CleanupReviewView::~CleanupReviewView()
-{
-    // Leaving the screen is no confirmation: the sheet goes without acting.
-    if (m_sheet) {
-        m_sheet->disconnect(this);
-        delete m_sheet;
-    }
-}
+CleanupReviewView::~CleanupReviewView() = default;
 
 QWidget *CleanupReviewView::buildHeader()
 {
@@ -482,7 +479,7 @@ void CleanupReviewView::refreshBottomBar()
     m_cleaningSpinner->setVisible(cleaning);
 }
 
-RemovalReviewSheet *CleanupReviewView::reviewSheet() const { return m_sheet; }
+RemovalReviewSheet *CleanupReviewView::reviewSheet() const { return m_review.sheet(); }
 
 bool CleanupReviewView::showsCleaningSpinner() const { return !m_cleaningSpinner->isHidden(); }
 
@@ -499,33 +496,10 @@ QString CleanupReviewView::selectionSymbol() const
 
 void CleanupReviewView::followConfirmation()
 {
-    if (!m_viewModel.showsCleanupConfirmation()) {
-        if (m_sheet) {
-            m_sheet->reject();
-        }
-        return;
-    }
-    if (m_sheet) {
-        // The sheet clears its acknowledgements itself when the rows change.
-        m_sheet->setItems(m_viewModel.cleanupRemovalReviewItems());
-        return;
-    }
-    AppViewModel &viewModel = m_viewModel;
-    auto *sheet = new RemovalReviewSheet(
-        RemovalReviewKind::cleanup, m_viewModel.cleanupRemovalReviewItems(), {},
-        [&viewModel] { viewModel.performCleanup(); }, this);
-    // The sheet is a window of its own; it still takes this screen's theme.
-    sheet->setAttribute(Qt::WA_WindowPropagation);
-    sheet->setWorkspace(&m_viewModel.workspace());
-    m_sheet = sheet;
-    connect(sheet, &QDialog::finished, this, [this, sheet] {
-        if (m_sheet == sheet) {
-            m_sheet = nullptr;
-        }
-        sheet->deleteLater();
-        m_viewModel.setShowsCleanupConfirmation(false);
-    });
-    sheet->open();
+    m_review.follow(
+        m_viewModel.showsCleanupConfirmation(),
+        [this] { return m_viewModel.cleanupRemovalReviewItems(); },
+        [] { return QList<RemovalReviewItem>(); });
 }
 
 void CleanupReviewView::paintEvent(QPaintEvent *)

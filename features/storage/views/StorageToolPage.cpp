@@ -11,7 +11,6 @@
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/PageChrome.h"
 #include "ui/main/Divider.h"
-#include "ui/main/RemovalReviewSheet.h"
 #include "ui/main/RemovalRiskNotice.h"
 
 #include <QBoxLayout>
@@ -31,7 +30,10 @@ constexpr int emptyResultMinimumHeight = 220;
 } // namespace
 
 StorageToolPage::StorageToolPage(AppViewModel &viewModel, StorageTool tool, QWidget *parent)
-    : QWidget(parent), m_viewModel(viewModel), m_tool(std::move(tool))
+    : QWidget(parent), m_viewModel(viewModel), m_tool(std::move(tool)),
+      m_review(this, m_tool.reviewKind, viewModel.workspace(),
+               [this] { m_tool.performRemoval(m_viewModel); },
+               [this] { m_tool.setShowsConfirmation(m_viewModel, false); })
 {
     auto *stack = new QVBoxLayout(this);
     stack->setContentsMargins(0, 0, 0, 0);
@@ -68,14 +70,7 @@ StorageToolPage::StorageToolPage(AppViewModel &viewModel, StorageTool tool, QWid
     refresh();
 }
 
-StorageToolPage::~StorageToolPage()
-{
-    // Leaving the page is no confirmation: the sheet goes without acting.
-    if (m_sheet) {
-        m_sheet->disconnect(this);
-        delete m_sheet;
-    }
-}
+StorageToolPage::~StorageToolPage() = default;
 
 QWidget *StorageToolPage::buildResults()
 {
@@ -140,7 +135,7 @@ StorageToolPage::Body StorageToolPage::body() const
     return page == m_resultsScroll ? Body::results : Body::emptyResult;
 }
 
-RemovalReviewSheet *StorageToolPage::reviewSheet() const { return m_sheet; }
+RemovalReviewSheet *StorageToolPage::reviewSheet() const { return m_review.sheet(); }
 
 QString StorageToolPage::selectionText() const
 {
@@ -187,34 +182,9 @@ void StorageToolPage::refresh()
 
 void StorageToolPage::followConfirmation()
 {
-    if (!m_tool.showsConfirmation(m_viewModel)) {
-        if (m_sheet) {
-            m_sheet->reject();
-        }
-        return;
-    }
-    if (m_sheet) {
-        // The sheet clears its acknowledgements itself when the rows change.
-        m_sheet->setItems(m_tool.reviewItems(m_viewModel));
-        m_sheet->setKeptItems(m_tool.keptItems(m_viewModel));
-        return;
-    }
-    AppViewModel &viewModel = m_viewModel;
-    auto *sheet = new RemovalReviewSheet(
-        m_tool.reviewKind, m_tool.reviewItems(viewModel), m_tool.keptItems(viewModel),
-        [&viewModel, perform = m_tool.performRemoval] { perform(viewModel); }, this);
-    // The sheet is a window of its own; it still takes this page's theme.
-    sheet->setAttribute(Qt::WA_WindowPropagation);
-    sheet->setWorkspace(&m_viewModel.workspace());
-    m_sheet = sheet;
-    connect(sheet, &QDialog::finished, this, [this, sheet] {
-        if (m_sheet == sheet) {
-            m_sheet = nullptr;
-        }
-        sheet->deleteLater();
-        m_tool.setShowsConfirmation(m_viewModel, false);
-    });
-    sheet->open();
+    m_review.follow(
+        m_tool.showsConfirmation(m_viewModel), [this] { return m_tool.reviewItems(m_viewModel); },
+        [this] { return m_tool.keptItems(m_viewModel); });
 }
 
 void StorageToolPage::paintEvent(QPaintEvent *)

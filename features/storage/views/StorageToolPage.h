@@ -2,9 +2,8 @@
 
 #include "core/AppViewModel.h"
 #include "features/storage/views/StorageFileListModel.h"
-#include "ui/main/RemovalReviewKind.h"
+#include "ui/main/RemovalReviewPresenter.h"
 
-#include <QPointer>
 #include <QWidget>
 
 #include <functional>
@@ -113,6 +112,7 @@ private:
 
     AppViewModel &m_viewModel;
     StorageTool m_tool;
+    RemovalReviewPresenter m_review;
     bool m_refreshPending = false;
 
     StorageToolHeader *m_header = nullptr;
@@ -128,5 +128,4 @@ private:
     StorageIssueList *m_emptyIssues = nullptr;
     StorageToolEmptyState *m_emptyResult = nullptr;
     StorageRemovalBar *m_bar = nullptr;
-    QPointer<RemovalReviewSheet> m_sheet;
 };
