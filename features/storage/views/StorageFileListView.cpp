@@ -3,6 +3,7 @@
 #include "features/storage/views/StorageFileListDelegate.h"
 #include "features/storage/views/StorageFileRow.h"
 #include "ui/kit/EnclosingScroll.h"
+#include "ui/kit/ItemClick.h"
 
 #include <QMouseEvent>
 #include <QWheelEvent>
@@ -93,15 +94,8 @@ StorageFileListView::targetAt(const QPoint &position) const
 
 void StorageFileListView::mousePressEvent(QMouseEvent *event)
 {
-    // No current item and no row selection: only the state object's selection.
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
     const auto [index, target] = targetAt(event->position().toPoint());
-    m_pressed = index;
-    m_pressedTarget = target;
-    event->accept();
+    m_click.press(event, index, int(target));
 }
 
 void StorageFileListView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -114,16 +108,8 @@ void StorageFileListView::mouseMoveEvent(QMouseEvent *event) { event->accept(); 
 
 void StorageFileListView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
     const auto [index, target] = targetAt(event->position().toPoint());
-    const bool sameTarget = index.isValid() && index == m_pressed && target == m_pressedTarget;
-    m_pressed = QPersistentModelIndex();
-    m_pressedTarget = Target::none;
-    event->accept();
-    if (!sameTarget) {
+    if (!m_click.release(event, index, int(target))) {
         return;
     }
     if (target == Target::checkbox) {

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "ui/kit/ItemClick.h"
 #include "features/storage/views/StorageFileListModel.h"
 
 #include <QListView>
-#include <QPersistentModelIndex>
 
 #include <functional>
 
@@ -45,6 +45,5 @@ private:
     StorageFileListModel *m_model;
     StorageFileListDelegate *m_delegate;
     RevealAction m_reveal;
-    QPersistentModelIndex m_pressed;
-    Target m_pressedTarget = Target::none;
+    ItemClick m_click;
 };
