@@ -49,10 +49,12 @@ StorageToolHeader::StorageToolHeader(const QString &title, const QString &subtit
     texts->addWidget(subtitleLabel);
     auto *scopeRow = new QHBoxLayout;
     scopeRow->setSpacing(5);
-    scopeRow->addWidget(new SymbolView(u"folder"_s, 12, KitColor::tertiaryText));
+    // The secondary style, not the tertiary one: tertiary text is unreadable
+    // on the bar in every theme.
+    scopeRow->addWidget(new SymbolView(u"folder"_s, 12, KitColor::secondaryText));
     m_scope = new ElidedLabel;
     m_scope->setFont(systemFont(11.5));
-    setForeground(m_scope, KitColor::tertiaryText);
+    setForeground(m_scope, KitColor::secondaryText);
     m_scope->setObjectName(u"scopeLabel"_s);
     scopeRow->addWidget(m_scope, 1);
     texts->addLayout(scopeRow);
