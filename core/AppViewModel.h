@@ -194,6 +194,9 @@ public:
     qint64 selectedLargeFileBytes() const;
     qint64 duplicateReclaimableBytes() const;
     qint64 selectedDuplicateBytes() const;
+    // Shows exactly that file selected in the file manager; no message, no
+    // state change, also when the file has gone since the scan.
+    void revealStorageFile(const StorageFileItem &file);
 
     // Application uninstaller (features/uninstaller/AppViewModelUninstall.cpp).
     // Lists the installed applications in the background; refused while a

@@ -4,6 +4,7 @@
 
 #include "core/DiagnosticsLog.h"
 #include "core/Formatting.h"
+#include "platform/Workspace.h"
 
 #include <algorithm>
 #include <optional>
@@ -476,4 +477,9 @@ void AppViewModel::finishStorageCleanup(const CleanupReceipt &receipt, bool dupl
     } else {
         setLargeFileMessage(summary);
     }
+}
+
+void AppViewModel::revealStorageFile(const StorageFileItem &file)
+{
+    m_environment.workspace->revealItems({file.url});
 }

@@ -9,6 +9,7 @@
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
 #include "ui/kit/KitTheme.h"
+#include "ui/kit/PageChrome.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/main/CentringMargins.h"
 #include "ui/main/ContentUnavailableView.h"
@@ -16,6 +17,7 @@
 #include "ui/main/FindingInspectorView.h"
 #include "ui/main/FindingListView.h"
 #include "ui/main/PermissionBanner.h"
+#include "ui/main/RemovalReviewPresenter.h"
 #include "ui/main/RemovalReviewSheet.h"
 #include "ui/main/RemovalRiskNotice.h"
 #include "ui/main/StatusBanner.h"
@@ -59,31 +61,9 @@ constexpr std::array readMembers{
     Member::cleanupScanInterruption,
 };
 
-// The platform's translucent bar material over the screen's canvas.
-QColor barMaterial(AppTheme theme)
-{
-    return isDark(theme) ? withOpacity(kitColor(KitColor::controlBackground, theme), 0.5)
-                         : withOpacity(kitColor(KitColor::windowBackground, theme), 0.6);
-}
-
-
 QColor listBackdrop(AppTheme theme)
 {
     return withOpacity(kitColor(KitColor::controlBackground, theme), 0.35);
-}
-
-QScrollArea *verticalScroll(QWidget *content)
-{
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setWidget(content);
-    // Set after setWidget(), which turns it on: the page beneath shows through.
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    return scroll;
 }
 
 // A column centred in the middle of a page, with stretch above and below.
@@ -107,7 +87,10 @@ QString noResultsTitle(const QString &search)
 } // namespace
 
 CleanupReviewView::CleanupReviewView(AppViewModel &viewModel, QWidget *parent)
-    : QWidget(parent), m_viewModel(viewModel)
+    : QWidget(parent), m_viewModel(viewModel),
+      m_review(this, RemovalReviewKind::cleanup, viewModel.workspace(),
+               [&viewModel] { viewModel.performCleanup(); },
+               [&viewModel] { viewModel.setShowsCleanupConfirmation(false); })
 {
     setObjectName(u"cleanupReviewView"_s);
     auto *stack = new QVBoxLayout(this);
@@ -134,14 +117,7 @@ CleanupReviewView::CleanupReviewView(AppViewModel &viewModel, QWidget *parent)
     refresh();
 }
 
-CleanupReviewView::~CleanupReviewView()
-{
-    // Leaving the screen is no confirmation: the sheet goes without acting.
-    if (m_sheet) {
-        m_sheet->disconnect(this);
-        delete m_sheet;
-    }
-}
+CleanupReviewView::~CleanupReviewView() = default;
 
 QWidget *CleanupReviewView::buildHeader()
 {
@@ -506,7 +482,7 @@ void CleanupReviewView::refreshBottomBar()
     m_cleaningSpinner->setVisible(cleaning);
 }
 
-RemovalReviewSheet *CleanupReviewView::reviewSheet() const { return m_sheet; }
+RemovalReviewSheet *CleanupReviewView::reviewSheet() const { return m_review.sheet(); }
 
 bool CleanupReviewView::showsCleaningSpinner() const { return !m_cleaningSpinner->isHidden(); }
 
@@ -523,33 +499,10 @@ QString CleanupReviewView::selectionSymbol() const
 
 void CleanupReviewView::followConfirmation()
 {
-    if (!m_viewModel.showsCleanupConfirmation()) {
-        if (m_sheet) {
-            m_sheet->reject();
-        }
-        return;
-    }
-    if (m_sheet) {
-        // The sheet clears its acknowledgements itself when the rows change.
-        m_sheet->setItems(m_viewModel.cleanupRemovalReviewItems());
-        return;
-    }
-    AppViewModel &viewModel = m_viewModel;
-    auto *sheet = new RemovalReviewSheet(
-        RemovalReviewKind::cleanup, m_viewModel.cleanupRemovalReviewItems(), {},
-        [&viewModel] { viewModel.performCleanup(); }, this);
-    // The sheet is a window of its own; it still takes this screen's theme.
-    sheet->setAttribute(Qt::WA_WindowPropagation);
-    sheet->setWorkspace(&m_viewModel.workspace());
-    m_sheet = sheet;
-    connect(sheet, &QDialog::finished, this, [this, sheet] {
-        if (m_sheet == sheet) {
-            m_sheet = nullptr;
-        }
-        sheet->deleteLater();
-        m_viewModel.setShowsCleanupConfirmation(false);
-    });
-    sheet->open();
+    m_review.follow(
+        m_viewModel.showsCleanupConfirmation(),
+        [this] { return m_viewModel.cleanupRemovalReviewItems(); },
+        [] { return QList<RemovalReviewItem>(); });
 }
 
 void CleanupReviewView::paintEvent(QPaintEvent *)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/Models.h"
+#include "ui/main/RemovalReviewPresenter.h"
 
-#include <QPointer>
 #include <QWidget>
 
 class AppViewModel;
@@ -115,5 +115,5 @@ private:
     BusySpinner *m_cleaningSpinner = nullptr;
 
     QList<ScanIssue> m_shownIssues;
-    QPointer<RemovalReviewSheet> m_sheet;
+    RemovalReviewPresenter m_review;
 };

@@ -1,5 +1,7 @@
 #include "ui/main/DestinationScreens.h"
 
+#include "features/storage/views/DuplicateFilesView.h"
+#include "features/storage/views/LargeFilesView.h"
 #include "ui/main/CleanupReviewView.h"
 #include "ui/main/DashboardView.h"
 #include "ui/main/EmptyPage.h"
@@ -29,8 +31,14 @@ constexpr std::array screenTable{
                 [](AppViewModel &viewModel, QWidget *parent) -> QWidget * {
                     return new CleanupReviewView(viewModel, parent);
                 }},
-    ScreenEntry{SidebarDestination::largeFiles, nullptr},
-    ScreenEntry{SidebarDestination::duplicates, nullptr},
+    ScreenEntry{SidebarDestination::largeFiles,
+                [](AppViewModel &viewModel, QWidget *parent) -> QWidget * {
+                    return new LargeFilesView(viewModel, parent);
+                }},
+    ScreenEntry{SidebarDestination::duplicates,
+                [](AppViewModel &viewModel, QWidget *parent) -> QWidget * {
+                    return new DuplicateFilesView(viewModel, parent);
+                }},
     ScreenEntry{SidebarDestination::uninstall, nullptr},
     ScreenEntry{SidebarDestination::performance, nullptr},
     ScreenEntry{SidebarDestination::history,

@@ -2,6 +2,7 @@
 
 #include "core/AppViewModel.h"
 #include "ui/kit/EnclosingScroll.h"
+#include "ui/kit/ItemClick.h"
 #include "ui/main/FindingCategorySection.h"
 #include "ui/main/FindingListDelegate.h"
 #include "ui/main/FindingListModel.h"
@@ -166,16 +167,8 @@ FindingListView::targetAt(const QPoint &position) const
 
 void FindingListView::mousePressEvent(QMouseEvent *event)
 {
-    // None of the item view's own press handling: there is no current item
-    // and no selection of rows, only the state object's selection.
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
     const auto [index, target] = targetAt(event->position().toPoint());
-    m_pressed = index;
-    m_pressedTarget = target;
-    event->accept();
+    m_click.press(event, index, int(target));
 }
 
 void FindingListView::mouseDoubleClickEvent(QMouseEvent *event)
@@ -188,16 +181,8 @@ void FindingListView::mouseMoveEvent(QMouseEvent *event) { event->accept(); }
 
 void FindingListView::mouseReleaseEvent(QMouseEvent *event)
 {
-    if (event->button() != Qt::LeftButton) {
-        event->ignore();
-        return;
-    }
     const auto [index, target] = targetAt(event->position().toPoint());
-    const bool sameTarget = index.isValid() && index == m_pressed && target == m_pressedTarget;
-    m_pressed = QPersistentModelIndex();
-    m_pressedTarget = Target::none;
-    event->accept();
-    if (!sameTarget) {
+    if (!m_click.release(event, index, int(target))) {
         return;
     }
     switch (target) {

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "core/Models.h"
+#include "ui/kit/ItemClick.h"
 
-#include <QPersistentModelIndex>
 #include <QSet>
 #include <QTreeView>
 
@@ -51,7 +51,6 @@ private:
     FindingListDelegate *m_delegate;
     // View state: the sections the user collapsed and that are still shown.
     QSet<int> m_collapsed;
-    QPersistentModelIndex m_pressed;
-    Target m_pressedTarget = Target::none;
+    ItemClick m_click;
     QVariantAnimation *m_heightAnimation;
 };

@@ -1,0 +1,25 @@
+#include "ui/kit/PageChrome.h"
+
+#include "ui/kit/KitColor.h"
+
+#include <QScrollArea>
+
+QColor barMaterial(AppTheme theme)
+{
+    return isDark(theme) ? withOpacity(kitColor(KitColor::controlBackground, theme), 0.5)
+                         : withOpacity(kitColor(KitColor::windowBackground, theme), 0.6);
+}
+
+QScrollArea *verticalScroll(QWidget *content)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setWidget(content);
+    // Set after setWidget(), which turns it on: the page beneath shows through.
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    return scroll;
+}
