@@ -1,5 +1,7 @@
 #include "ui/main/DestinationScreens.h"
 
+#include "features/uninstaller/views/UninstallerView.h"
+
 #include "ui/main/CleanupReviewView.h"
 #include "ui/main/DashboardView.h"
 #include "ui/main/EmptyPage.h"
@@ -31,7 +33,10 @@ constexpr std::array screenTable{
                 }},
     ScreenEntry{SidebarDestination::largeFiles, nullptr},
     ScreenEntry{SidebarDestination::duplicates, nullptr},
-    ScreenEntry{SidebarDestination::uninstall, nullptr},
+    ScreenEntry{SidebarDestination::uninstall,
+                [](AppViewModel &viewModel, QWidget *parent) -> QWidget * {
+                    return new UninstallerView(viewModel, parent);
+                }},
     ScreenEntry{SidebarDestination::performance, nullptr},
     ScreenEntry{SidebarDestination::history,
                 [](AppViewModel &viewModel, QWidget *parent) -> QWidget * {
