@@ -11,6 +11,9 @@
 #include <QPushButton>
 #include <QScrollBar>
 
+#include <optional>
+#include <tuple>
+
 using namespace Qt::StringLiterals;
 using uninstallerscreen::application;
 using uninstallerscreen::ScreenFixture;
@@ -83,12 +86,20 @@ TEST(UninstallerViewTest, FirstVisitScansOnceAndComingBackDoesNot)
     EXPECT_EQ(f.view->emptyState()->description(), u"Choose Scan Apps to find applications you can inspect."_s);
     EXPECT_EQ(f.view->scanButton()->text(), u"Scan Apps"_s);
 
+    // What the screen shows the moment the scan starts (it may end within
+    // the same turn of the event loop).
+    std::optional<std::tuple<UninstallerView::Content, QString, bool>> whileScanning;
+    QObject::connect(f.model.get(), &AppViewModel::changed, f.view.get(), [&](AppViewModel::Member member) {
+        if (member == AppViewModel::Member::isScanningApplications && f.model->isScanningApplications()) {
+            whileScanning = {f.view->content(), f.view->scanButton()->text(), f.view->scanButton()->isEnabled()};
+        }
+    });
     f.view->show();
     settle();
-    EXPECT_TRUE(f.model->isScanningApplications());
-    EXPECT_EQ(f.view->content(), UninstallerView::Content::progress);
-    EXPECT_EQ(f.view->scanButton()->text(), u"Scanning\u2026"_s);
-    EXPECT_FALSE(f.view->scanButton()->isEnabled());
+    ASSERT_TRUE(whileScanning.has_value());
+    EXPECT_EQ(std::get<0>(*whileScanning), UninstallerView::Content::progress);
+    EXPECT_EQ(std::get<1>(*whileScanning), u"Scanning\u2026"_s);
+    EXPECT_FALSE(std::get<2>(*whileScanning));
 
     ASSERT_TRUE(f.waitUntilIdle());
     settle();

@@ -305,7 +305,8 @@ QWidget *ApplicationInspectorView::uninstallBar()
     row->setSpacing(12);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
-    m_summary = makeLabel(QString(), systemFont(13.5, QFont::DemiBold));
+    // Both texts wrap, so the buttons keep their full size in a narrow pane.
+    m_summary = wrappingLabel(QString(), systemFont(13.5, QFont::DemiBold), KitColor::primaryText);
     m_summary->setObjectName(u"selectionSummary"_s);
     texts->addWidget(m_summary);
     texts->addWidget(wrappingLabel(u"Review exact paths and risks before confirming. Trash is not a backup."_s,

@@ -4,6 +4,7 @@
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitTheme.h"
+#include "ui/kit/PaintRecorder.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/TintedFrame.h"
 
@@ -86,12 +87,14 @@ void ApplicationListRow::paint(QPainter &painter, const QRect &row, const QWidge
 
     painter.setFont(nameFont());
     painter.setPen(kitColor(KitColor::primaryText, theme));
-    painter.drawText(QRect(left, top, width, nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
-                     nameMetrics.elidedText(application->displayName, Qt::ElideRight, width));
+    paintrecord::drawText(painter, widget, QRect(left, top, width, nameMetrics.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter,
+                          nameMetrics.elidedText(application->displayName, Qt::ElideRight, width));
     painter.setFont(detailFont());
     painter.setPen(kitColor(KitColor::secondaryText, theme));
-    painter.drawText(QRect(left, top + nameMetrics.height() + lineSpacing, width, detailMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     detailMetrics.elidedText(secondLine(*application), Qt::ElideRight, width));
+    paintrecord::drawText(painter, widget,
+                          QRect(left, top + nameMetrics.height() + lineSpacing, width, detailMetrics.height()),
+                          Qt::AlignLeft | Qt::AlignVCenter,
+                          detailMetrics.elidedText(secondLine(*application), Qt::ElideRight, width));
     painter.restore();
 }
