@@ -515,21 +515,10 @@ void CleanupReviewView::followConfirmation()
         return;
     }
     AppViewModel &viewModel = m_viewModel;
-    auto *sheet = new RemovalReviewSheet(
-        RemovalReviewKind::cleanup, m_viewModel.cleanupRemovalReviewItems(), {},
-        [&viewModel] { viewModel.performCleanup(); }, this);
-    // The sheet is a window of its own; it still takes this screen's theme.
-    sheet->setAttribute(Qt::WA_WindowPropagation);
-    sheet->setWorkspace(&m_viewModel.workspace());
-    m_sheet = sheet;
-    connect(sheet, &QDialog::finished, this, [this, sheet] {
-        if (m_sheet == sheet) {
-            m_sheet = nullptr;
-        }
-        sheet->deleteLater();
-        m_viewModel.setShowsCleanupConfirmation(false);
-    });
-    sheet->open();
+    RemovalReviewSheet::present(
+        this, m_sheet, m_viewModel.workspace(), RemovalReviewKind::cleanup,
+        m_viewModel.cleanupRemovalReviewItems(), {}, [&viewModel] { viewModel.performCleanup(); },
+        [&viewModel] { viewModel.setShowsCleanupConfirmation(false); });
 }
 
 void CleanupReviewView::paintEvent(QPaintEvent *)

@@ -131,6 +131,26 @@ RemovalReviewSheet::RemovalReviewSheet(RemovalReviewKind kind,
 
 RemovalReviewSheet::~RemovalReviewSheet() = default;
 
+void RemovalReviewSheet::present(QWidget *presenter, QPointer<RemovalReviewSheet> &slot, Workspace &workspace,
+                                 RemovalReviewKind kind, const QList<RemovalReviewItem> &items,
+                                 const QList<RemovalReviewItem> &keptItems, ConfirmAction onConfirm,
+                                 std::function<void()> onClosed)
+{
+    auto *sheet = new RemovalReviewSheet(kind, items, keptItems, std::move(onConfirm), presenter);
+    // The sheet is a window of its own; it still takes the screen's theme.
+    sheet->setAttribute(Qt::WA_WindowPropagation);
+    sheet->setWorkspace(&workspace);
+    slot = sheet;
+    connect(sheet, &QDialog::finished, presenter, [&slot, sheet, onClosed = std::move(onClosed)] {
+        if (slot == sheet) {
+            slot = nullptr;
+        }
+        sheet->deleteLater();
+        onClosed();
+    });
+    sheet->open();
+}
+
 QWidget *RemovalReviewSheet::buildHeader()
 {
     auto *header = new QWidget;

@@ -40,6 +40,15 @@ public:
                        QWidget *parent = nullptr);
     ~RemovalReviewSheet() override;
 
+    // Opens a sheet over `presenter` as every screen does: a window of its own
+    // that keeps the screen's theme, revealing through `workspace`. `slot`
+    // holds it until it closes, however it closes; then `onClosed` runs and
+    // the sheet is deleted.
+    static void present(QWidget *presenter, QPointer<RemovalReviewSheet> &slot, Workspace &workspace,
+                        RemovalReviewKind kind, const QList<RemovalReviewItem> &items,
+                        const QList<RemovalReviewItem> &keptItems, ConfirmAction onConfirm,
+                        std::function<void()> onClosed);
+
     // Where "Reveal" shows an item; the desktop's file manager when unset.
     void setWorkspace(Workspace *workspace);
 

@@ -231,21 +231,12 @@ void UninstallerView::followConfirmation()
     if (m_sheet) {
         return;
     }
+    // The rows are read once, when the sheet is built.
     AppViewModel &viewModel = m_viewModel;
-    auto *sheet = new RemovalReviewSheet(RemovalReviewKind::uninstall, m_viewModel.uninstallRemovalReviewItems(), {},
-                                         [&viewModel] { viewModel.performUninstall(); }, this);
-    // The sheet is a window of its own; it still takes this screen's theme.
-    sheet->setAttribute(Qt::WA_WindowPropagation);
-    sheet->setWorkspace(&m_viewModel.workspace());
-    m_sheet = sheet;
-    connect(sheet, &QDialog::finished, this, [this, sheet] {
-        if (m_sheet == sheet) {
-            m_sheet = nullptr;
-        }
-        sheet->deleteLater();
-        m_viewModel.setShowsUninstallConfirmation(false);
-    });
-    sheet->open();
+    RemovalReviewSheet::present(
+        this, m_sheet, m_viewModel.workspace(), RemovalReviewKind::uninstall,
+        m_viewModel.uninstallRemovalReviewItems(), {}, [&viewModel] { viewModel.performUninstall(); },
+        [&viewModel] { viewModel.setShowsUninstallConfirmation(false); });
 }
 
 void UninstallerView::showEvent(QShowEvent *event)
