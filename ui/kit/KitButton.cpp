@@ -41,10 +41,6 @@ void setEnabledColour(QPalette &palette, QPalette::ColorRole role, const QColor 
     palette.setColor(QPalette::Inactive, role, colour);
 }
 
-} // namespace
-
-namespace {
-
 void markBordered(QPushButton *button, ButtonStyle style)
 {
     button->setFlat(style == ButtonStyle::plain);
@@ -60,6 +56,7 @@ void markBordered(QPushButton *button, ButtonStyle style)
 void restyle(QWidget *widget, AppTheme theme, ButtonStyle style, bool destructive)
 {
     const QColor tint = kitColor(destructive ? KitColor::red : KitColor::accent, theme);
+    const QColor fill = kitColor(destructive ? KitColor::redFill : KitColor::accentFill, theme);
     // An empty palette inherits every role not set here, so a restyle
     // drops whatever the previous style set.
     QPalette palette;
@@ -69,7 +66,7 @@ void restyle(QWidget *widget, AppTheme theme, ButtonStyle style, bool destructiv
         setEnabledColour(palette, QPalette::ButtonText, tint);
     }
     // The sheet first: removing one restores the palette it replaced.
-    const QString sheet = style == ButtonStyle::prominent ? prominentSheet(tint) : QString();
+    const QString sheet = style == ButtonStyle::prominent ? prominentSheet(fill) : QString();
     if (widget->styleSheet() != sheet) {
         widget->setStyleSheet(sheet);
     }
