@@ -128,11 +128,7 @@ CleanupReviewView::CleanupReviewView(AppViewModel &viewModel, QWidget *parent)
 
 CleanupReviewView::~CleanupReviewView()
 {
-    // Leaving the screen is no confirmation: the sheet goes without acting.
-    if (m_sheet) {
-        m_sheet->disconnect(this);
-        delete m_sheet;
-    }
+    RemovalReviewSheet::dismiss(m_sheet, this);
 }
 
 QWidget *CleanupReviewView::buildHeader()

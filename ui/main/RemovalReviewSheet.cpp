@@ -153,6 +153,14 @@ void RemovalReviewSheet::present(QWidget *presenter, QPointer<RemovalReviewSheet
     sheet->open();
 }
 
+void RemovalReviewSheet::dismiss(QPointer<RemovalReviewSheet> &slot, QObject *presenter)
+{
+    if (slot) {
+        slot->disconnect(presenter);
+        delete slot;
+    }
+}
+
 QWidget *RemovalReviewSheet::buildHeader()
 {
     auto *header = new QWidget;

@@ -48,6 +48,9 @@ public:
                         RemovalReviewKind kind, const QList<RemovalReviewItem> &items,
                         const QList<RemovalReviewItem> &keptItems, ConfirmAction onConfirm,
                         std::function<void()> onClosed);
+    // Closes a presented sheet without acting and without telling
+    // `presenter`: leaving a screen is no confirmation.
+    static void dismiss(QPointer<RemovalReviewSheet> &slot, QObject *presenter);
 
     // Where "Reveal" shows an item; the desktop's file manager when unset.
     void setWorkspace(Workspace *workspace);

@@ -104,11 +104,7 @@ UninstallerView::UninstallerView(AppViewModel &viewModel, QWidget *parent)
 
 UninstallerView::~UninstallerView()
 {
-    // Leaving the screen is no confirmation: the sheet goes without acting.
-    if (m_sheet) {
-        m_sheet->disconnect(this);
-        delete m_sheet;
-    }
+    RemovalReviewSheet::dismiss(m_sheet, this);
 }
 
 int UninstallerView::listWidth(int contentWidth)
