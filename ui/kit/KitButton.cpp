@@ -3,6 +3,7 @@
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitStyle.h"
 #include "ui/kit/KitTheme.h"
+#include "ui/kit/SymbolIcon.h"
 
 #include <QCoreApplication>
 #include <QEvent>
@@ -40,12 +41,9 @@ void setEnabledColour(QPalette &palette, QPalette::ColorRole role, const QColor 
     palette.setColor(QPalette::Inactive, role, colour);
 }
 
-} // namespace
-
-void styleButton(QPushButton *button, ButtonStyle style, bool destructive)
+void markBordered(QPushButton *button, ButtonStyle style)
 {
     button->setFlat(style == ButtonStyle::plain);
-    // Set outside the theme follower, which a screen may replace with its own.
     const bool bordered = style == ButtonStyle::bordered;
     if (button->property(kitbutton::borderedProperty).toBool() != bordered) {
         button->setProperty(kitbutton::borderedProperty, bordered);
@@ -53,23 +51,45 @@ void styleButton(QPushButton *button, ButtonStyle style, bool destructive)
         QEvent styleChange(QEvent::StyleChange);
         QCoreApplication::sendEvent(button, &styleChange);
     }
+}
+
+void restyle(QWidget *widget, AppTheme theme, ButtonStyle style, bool destructive)
+{
+    const QColor tint = kitColor(destructive ? KitColor::red : KitColor::accent, theme);
+    const QColor fill = kitColor(destructive ? KitColor::redFill : KitColor::accentFill, theme);
+    // An empty palette inherits every role not set here, so a restyle
+    // drops whatever the previous style set.
+    QPalette palette;
+    if (style == ButtonStyle::prominent) {
+        setEnabledColour(palette, QPalette::ButtonText, Qt::white);
+    } else if (style == ButtonStyle::plain || destructive) {
+        setEnabledColour(palette, QPalette::ButtonText, tint);
+    }
+    // The sheet first: removing one restores the palette it replaced.
+    const QString sheet = style == ButtonStyle::prominent ? prominentSheet(fill) : QString();
+    if (widget->styleSheet() != sheet) {
+        widget->setStyleSheet(sheet);
+    }
+    widget->setPalette(palette);
+}
+
+} // namespace
+
+void styleButton(QPushButton *button, ButtonStyle style, bool destructive)
+{
+    // Set outside the theme follower, which a screen may replace with its own.
+    markBordered(button, style);
     followTheme(button, [style, destructive](QWidget *widget, AppTheme theme) {
-        const QColor tint = kitColor(destructive ? KitColor::red : KitColor::accent, theme);
-        const QColor fill =
-            kitColor(destructive ? KitColor::redFill : KitColor::accentFill, theme);
-        // An empty palette inherits every role not set here, so a restyle
-        // drops whatever the previous style set.
-        QPalette palette;
-        if (style == ButtonStyle::prominent) {
-            setEnabledColour(palette, QPalette::ButtonText, Qt::white);
-        } else if (style == ButtonStyle::plain || destructive) {
-            setEnabledColour(palette, QPalette::ButtonText, tint);
-        }
-        // The sheet first: removing one restores the palette it replaced.
-        const QString sheet = style == ButtonStyle::prominent ? prominentSheet(fill) : QString();
-        if (widget->styleSheet() != sheet) {
-            widget->setStyleSheet(sheet);
-        }
-        widget->setPalette(palette);
+        restyle(widget, theme, style, destructive);
+    });
+}
+
+void styleSymbolButton(QPushButton *button, ButtonStyle style, const QString &symbol, KitColor tint)
+{
+    markBordered(button, style);
+    // One follower for both: a second followTheme() would replace the style's.
+    followTheme(button, [style, symbol, tint](QWidget *widget, AppTheme theme) {
+        restyle(widget, theme, style, false);
+        static_cast<QPushButton *>(widget)->setIcon(symbolIcon(symbol, kitColor(tint, theme)));
     });
 }

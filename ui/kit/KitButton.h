@@ -1,5 +1,9 @@
 #pragma once
 
+#include "ui/kit/KitColor.h"
+
+#include <QString>
+
 class QPushButton;
 
 enum class ButtonStyle {
@@ -11,3 +15,7 @@ enum class ButtonStyle {
 // Destructive swaps the accent for red: a red fill for prominent, red text
 // otherwise. Follows theme changes; calling it again restyles the button.
 void styleButton(QPushButton *button, ButtonStyle style, bool destructive = false);
+
+// The same with a system symbol in `tint` beside the text (or alone), both
+// following theme changes.
+void styleSymbolButton(QPushButton *button, ButtonStyle style, const QString &symbol, KitColor tint);

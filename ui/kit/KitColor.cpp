@@ -57,3 +57,9 @@ QColor withOpacity(QColor colour, qreal opacity)
     colour.setAlphaF(static_cast<float>(colour.alphaF() * opacity));
     return colour;
 }
+
+QColor barMaterial(AppTheme theme)
+{
+    return isDark(theme) ? withOpacity(kitColor(KitColor::controlBackground, theme), 0.5)
+                         : withOpacity(kitColor(KitColor::windowBackground, theme), 0.6);
+}

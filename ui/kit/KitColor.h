@@ -37,3 +37,7 @@ QColor kitColor(KitColor colour, AppTheme theme);
 
 // `colour` with its alpha multiplied by `opacity` ("X at opacity a").
 QColor withOpacity(QColor colour, qreal opacity);
+
+// The platform's translucent bar material (headers and bottom bars) over a
+// screen's canvas.
+QColor barMaterial(AppTheme theme);

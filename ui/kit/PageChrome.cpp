@@ -4,12 +4,6 @@
 
 #include <QScrollArea>
 
-QColor barMaterial(AppTheme theme)
-{
-    return isDark(theme) ? withOpacity(kitColor(KitColor::controlBackground, theme), 0.5)
-                         : withOpacity(kitColor(KitColor::windowBackground, theme), 0.6);
-}
-
 QScrollArea *verticalScroll(QWidget *content)
 {
     auto *scroll = new QScrollArea;

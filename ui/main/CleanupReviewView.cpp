@@ -152,11 +152,7 @@ QWidget *CleanupReviewView::buildHeader()
 
     m_scanAgain = new QPushButton(u"Scan Again"_s);
     m_scanAgain->setObjectName(u"scanAgainButton"_s);
-    styleButton(m_scanAgain, ButtonStyle::bordered);
-    followTheme(m_scanAgain, [](QWidget *widget, AppTheme theme) {
-        static_cast<QPushButton *>(widget)->setIcon(
-            symbolIcon(u"arrow.clockwise", kitColor(KitColor::primaryText, theme)));
-    });
+    styleSymbolButton(m_scanAgain, ButtonStyle::bordered, u"arrow.clockwise"_s, KitColor::primaryText);
     connect(m_scanAgain, &QPushButton::clicked, this, [this] { m_viewModel.runScan(); });
     row->addWidget(m_scanAgain);
     return header;
@@ -303,16 +299,11 @@ QWidget *CleanupReviewView::buildFindingsList()
 
 QWidget *CleanupReviewView::buildBottomBar()
 {
-    auto *bar = new FilledArea(&barMaterial);
-    bar->setObjectName(u"cleanupBar"_s);
-    auto *outer = new QVBoxLayout(bar);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    outer->addWidget(new Divider);
     auto *row = new QHBoxLayout;
     row->setContentsMargins(20, 12, 20, 12);
     row->setSpacing(14);
-    outer->addLayout(row);
+    QWidget *bar = barBelowDivider(row);
+    bar->setObjectName(u"cleanupBar"_s);
 
     m_selectionSymbol = new SymbolView(u"circle"_s, 21, [this](AppTheme theme) {
         return kitColor(m_viewModel.selectedCount() > 0 ? KitColor::green : KitColor::secondaryText,

@@ -2,6 +2,7 @@
 
 #include "features/storage/views/DuplicateFilesView.h"
 #include "features/storage/views/LargeFilesView.h"
+#include "features/uninstaller/views/UninstallerView.h"
 #include "ui/main/CleanupReviewView.h"
 #include "ui/main/DashboardView.h"
 #include "ui/main/EmptyPage.h"
@@ -39,7 +40,10 @@ constexpr std::array screenTable{
                 [](AppViewModel &viewModel, QWidget *parent) -> QWidget * {
                     return new DuplicateFilesView(viewModel, parent);
                 }},
-    ScreenEntry{SidebarDestination::uninstall, nullptr},
+    ScreenEntry{SidebarDestination::uninstall,
+                [](AppViewModel &viewModel, QWidget *parent) -> QWidget * {
+                    return new UninstallerView(viewModel, parent);
+                }},
     ScreenEntry{SidebarDestination::performance, nullptr},
     ScreenEntry{SidebarDestination::history,
                 [](AppViewModel &viewModel, QWidget *parent) -> QWidget * {

@@ -17,3 +17,9 @@ protected:
 private:
     int m_leadingInset = 0;
 };
+
+class QLayout;
+
+// A bar on the bar material with a divider laid over its top edge and
+// `content` below it (the bottom bars of the screens).
+QWidget *barBelowDivider(QLayout *content, QWidget *parent = nullptr);

@@ -179,8 +179,7 @@ void FindingInspectorView::showFinding(const CleanupFinding &finding)
     m_modified->setValue(finding.modifiedAt ? compactDateTime(*finding.modifiedAt) : QString());
     m_modified->setVisible(finding.modifiedAt.has_value());
     m_reason->setText(finding.reason);
-    m_path->setPlainText(finding.url);
-    m_path->setToolTip(finding.url);
+    m_path->setPath(finding.url);
     m_name->updateGeometry();
     m_path->updateGeometry();
 }
