@@ -1,21 +1,16 @@
 #include "platform/PropertyList.h"
 
+#include "platform/SmallFile.h"
+
 #include <QDateTime>
-#include <QFile>
-#include <QScopeGuard>
 #include <QVariantList>
 #include <QVariantMap>
 
 #include <plist/plist.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <memory>
 #include <vector>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 namespace PropertyList {
 
@@ -310,40 +305,11 @@ std::optional<QVariant> parse(const QByteArray &data)
 
 std::optional<QVariant> readFile(const QString &path)
 {
-    // O_NOFOLLOW refuses a link; O_NONBLOCK keeps a FIFO swapped in from
-    // blocking the open; fstat then checks what was really opened.
-    const int fd = ::open(QFile::encodeName(path).constData(),
-                          O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY);
-    if (fd < 0) {
+    const std::optional<QByteArray> data = readSmallRegularFile(path, maximumFileSize);
+    if (!data) {
         return std::nullopt;
     }
-    const auto closeFd = qScopeGuard([fd] { ::close(fd); });
-    struct stat status {};
-    if (::fstat(fd, &status) != 0 || !S_ISREG(status.st_mode)
-        || status.st_size > maximumFileSize) {
-        return std::nullopt;
-    }
-    // Read one byte past the limit so a file that grew meanwhile is noticed.
-    QByteArray data(qsizetype(maximumFileSize) + 1, Qt::Uninitialized);
-    qsizetype total = 0;
-    while (total < data.size()) {
-        const ssize_t got = ::read(fd, data.data() + total, size_t(data.size() - total));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return std::nullopt;
-        }
-        if (got == 0) {
-            break;
-        }
-        total += got;
-    }
-    if (total > maximumFileSize) {
-        return std::nullopt;
-    }
-    data.truncate(total);
-    return parse(data);
+    return parse(*data);
 }
 
 } // namespace PropertyList
