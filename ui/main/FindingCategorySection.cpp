@@ -1,6 +1,7 @@
 #include "ui/main/FindingCategorySection.h"
 
 #include "core/Formatting.h"
+#include "ui/kit/PaintRecorder.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitTheme.h"
@@ -104,7 +105,7 @@ void FindingCategorySection::paint(QPainter &painter, const QRect &header, bool 
                            header.height());
     painter.setFont(totalsFont());
     painter.setPen(kitColor(KitColor::secondaryText, theme));
-    painter.drawText(totalsRect, Qt::AlignVCenter | Qt::AlignLeft, totals);
+    paintrecord::drawText(painter, widget, totalsRect, Qt::AlignVCenter | Qt::AlignLeft, totals);
 
     const int textLeft = tile.right() + 1 + itemSpacing;
     const int textWidth = qMax(0, totalsRect.left() - itemSpacing - textLeft);
@@ -114,13 +115,13 @@ void FindingCategorySection::paint(QPainter &painter, const QRect &header, bool 
     const int textTop = header.top() + (header.height() - textHeight) / 2;
     painter.setFont(titleFont());
     painter.setPen(kitColor(KitColor::primaryText, theme));
-    painter.drawText(QRect(textLeft, textTop, textWidth, titleMetrics.height()),
+    paintrecord::drawText(painter, widget, QRect(textLeft, textTop, textWidth, titleMetrics.height()),
                      Qt::AlignLeft | Qt::AlignVCenter,
                      titleMetrics.elidedText(title(category), Qt::ElideRight, textWidth));
     painter.setFont(subtitleFont());
     painter.setPen(kitColor(KitColor::secondaryText, theme));
-    painter.drawText(
-        QRect(textLeft, textTop + titleMetrics.height() + 2, textWidth, subtitleMetrics.height()),
+    paintrecord::drawText(
+        painter, widget, QRect(textLeft, textTop + titleMetrics.height() + 2, textWidth, subtitleMetrics.height()),
         Qt::AlignLeft | Qt::AlignVCenter,
         subtitleMetrics.elidedText(subtitle(category), Qt::ElideRight, textWidth));
 
@@ -177,6 +178,7 @@ void FindingCategorySection::paintCheckbox(QPainter &painter, const QRect &rect,
         painter.setPen(QPen(enabled ? edge : withOpacity(edge, 0.5), 1));
         painter.setBrush(fill);
         painter.drawRoundedRect(box, 3.5, 3.5);
+        paintrecord::recordEdge(painter, widget, rect);
     }
     painter.restore();
 }

@@ -1,6 +1,7 @@
 #include "ui/main/FindingRow.h"
 
 #include "core/Formatting.h"
+#include "ui/kit/PaintRecorder.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitTheme.h"
@@ -99,7 +100,7 @@ void FindingRow::paint(QPainter &painter, const QRect &row, const QWidget *widge
                          row.height());
     painter.setFont(sizeFont());
     painter.setPen(kitColor(KitColor::primaryText, theme));
-    painter.drawText(sizeRect, Qt::AlignLeft | Qt::AlignVCenter, size);
+    paintrecord::drawText(painter, widget, sizeRect, Qt::AlignLeft | Qt::AlignVCenter, size);
 
     const int textLeft = box.right() + 1 + itemSpacing;
     const int textWidth = qMax(0, sizeRect.left() - itemSpacing - textLeft);
@@ -115,19 +116,19 @@ void FindingRow::paint(QPainter &painter, const QRect &row, const QWidget *widge
     const int nameWidth = qMin(nameRoom, nameMetrics.horizontalAdvance(name));
     painter.setFont(nameFont());
     painter.setPen(kitColor(KitColor::primaryText, theme));
-    painter.drawText(QRect(textLeft, top, nameWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
+    paintrecord::drawText(painter, widget, QRect(textLeft, top, nameWidth, lineHeight), Qt::AlignLeft | Qt::AlignVCenter,
                      name);
     if (textWidth >= badge.width()) {
         const QRect badgeRect(
             QPoint(textLeft + nameWidth + nameSpacing, top + (lineHeight - badge.height()) / 2),
             badge);
-        RecommendationBadge::paint(painter, badgeRect, finding->recommendation, theme);
+        RecommendationBadge::paint(painter, badgeRect, finding->recommendation, theme, widget);
     }
 
     painter.setFont(pathFont());
     painter.setPen(kitColor(KitColor::secondaryText, theme));
-    painter.drawText(
-        QRect(textLeft, top + lineHeight + lineSpacing, textWidth, pathMetrics.height()),
+    paintrecord::drawText(
+        painter, widget, QRect(textLeft, top + lineHeight + lineSpacing, textWidth, pathMetrics.height()),
         Qt::AlignLeft | Qt::AlignVCenter,
         pathMetrics.elidedText(folderPath(finding->url), Qt::ElideMiddle, textWidth));
 

@@ -1,5 +1,6 @@
 #include "ui/main/ProcessStep.h"
 
+#include "ui/kit/PaintRecorder.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
 #include "ui/kit/KitTheme.h"
@@ -27,7 +28,7 @@ protected:
         painter.drawEllipse(QRectF(rect()));
         painter.setPen(Qt::white);
         painter.setFont(systemFont(13, QFont::Bold));
-        painter.drawText(rect(), Qt::AlignCenter, QString::number(m_number));
+        paintrecord::drawText(painter, this, rect(), Qt::AlignCenter, QString::number(m_number));
     }
 
 private:

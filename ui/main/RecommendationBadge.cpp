@@ -1,5 +1,6 @@
 #include "ui/main/RecommendationBadge.h"
 
+#include "ui/kit/PaintRecorder.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitTheme.h"
@@ -49,7 +50,8 @@ QSize RecommendationBadge::sizeFor(FindingRecommendation recommendation)
 }
 
 void RecommendationBadge::paint(QPainter &painter, const QRect &rect,
-                                FindingRecommendation recommendation, AppTheme theme)
+                                FindingRecommendation recommendation, AppTheme theme,
+                                const QWidget *widget)
 {
     const QColor tint = colour(recommendation, theme);
     // A capsule: the radius is half the height.
@@ -57,7 +59,7 @@ void RecommendationBadge::paint(QPainter &painter, const QRect &rect,
     painter.save();
     painter.setFont(font());
     painter.setPen(tint);
-    painter.drawText(rect, Qt::AlignCenter, title(recommendation));
+    paintrecord::drawText(painter, widget, rect, Qt::AlignCenter, title(recommendation));
     painter.restore();
 }
 
@@ -68,5 +70,5 @@ void RecommendationBadge::paintEvent(QPaintEvent *)
     QPainter painter(this);
     const QSize size = sizeFor(m_recommendation);
     const QRect badge(QPoint(0, (height() - size.height()) / 2), size);
-    paint(painter, badge, m_recommendation, appTheme(this));
+    paint(painter, badge, m_recommendation, appTheme(this), this);
 }

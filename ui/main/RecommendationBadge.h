@@ -22,7 +22,7 @@ public:
     static QColor colour(FindingRecommendation recommendation, AppTheme theme);
     static QSize sizeFor(FindingRecommendation recommendation);
     static void paint(QPainter &painter, const QRect &rect, FindingRecommendation recommendation,
-                      AppTheme theme);
+                      AppTheme theme, const QWidget *widget);
 
     QSize sizeHint() const override;
 

@@ -1,5 +1,6 @@
 #include "ui/main/RemovalReviewDelegate.h"
 
+#include "ui/kit/PaintRecorder.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitTheme.h"
@@ -64,7 +65,7 @@ public:
     }
 
     // Texts are drawn as plain text: neither path takes markup.
-    void draw(QPainter *painter, const QString &text, const QColor &colour,
+    void draw(QPainter *painter, const QWidget *widget, const QString &text, const QColor &colour,
               const QRect &rect) const
     {
         painter->setPen(colour);
@@ -73,6 +74,10 @@ public:
             qreal baseline = rect.top() + m_metrics.ascent();
             for (const QString &line : *lines) {
                 painter->drawText(QPointF(rect.left(), baseline), line);
+                paintrecord::recordText(*painter, widget,
+                                        QRect(rect.left(), qRound(baseline - m_metrics.ascent()),
+                                              rect.width(), qCeil(m_metrics.height())),
+                                        line);
                 baseline += m_metrics.height();
             }
             return;
@@ -80,6 +85,7 @@ public:
         QTextLayout layout(text, m_font);
         layOut(layout, rect.width());
         layout.draw(painter, rect.topLeft());
+        paintrecord::recordText(*painter, widget, rect, text, true);
     }
 
 private:
@@ -241,13 +247,13 @@ void RemovalReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const RowTexts &texts = rowTexts();
 
     painter->save();
-    texts.name.draw(painter, textOf(index, RemovalReviewListModel::NameRole), primary, row.name);
+    texts.name.draw(painter, m_view, textOf(index, RemovalReviewListModel::NameRole), primary, row.name);
     // An open editor shows the path itself, selectable.
     if (m_view->indexWidget(index) == nullptr) {
-        texts.path.draw(painter, textOf(index, RemovalReviewListModel::PathRole), primary,
+        texts.path.draw(painter, m_view, textOf(index, RemovalReviewListModel::PathRole), primary,
                         row.path);
     }
-    texts.detail.draw(painter, textOf(index, RemovalReviewListModel::DetailRole),
+    texts.detail.draw(painter, m_view, textOf(index, RemovalReviewListModel::DetailRole),
                       kitColor(KitColor::secondaryText, theme), row.detail);
 
     QStyleOptionButton button;

@@ -1,5 +1,6 @@
 #include "ui/main/SidebarDelegate.h"
 
+#include "ui/kit/PaintRecorder.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/SymbolIcon.h"
@@ -54,7 +55,7 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         painter->setFont(font);
         painter->setPen(kitColor(KitColor::secondaryText, theme));
         // Headings sit low in their row, close to the rows they name.
-        painter->drawText(content.adjusted(0, 0, 0, -5), Qt::AlignLeft | Qt::AlignBottom, text);
+        paintrecord::drawText(*painter, option.widget, content.adjusted(0, 0, 0, -5), Qt::AlignLeft | Qt::AlignBottom, text);
         painter->restore();
         return;
     }
@@ -84,6 +85,6 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     painter->setPen(textColour);
     const QRect textRect = content.adjusted(symbolFrame + symbolSpacing, 0, 0, 0);
     const QString shown = painter->fontMetrics().elidedText(text, Qt::ElideRight, textRect.width());
-    painter->drawText(textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
+    paintrecord::drawText(*painter, option.widget, textRect, Qt::AlignLeft | Qt::AlignVCenter, shown);
     painter->restore();
 }

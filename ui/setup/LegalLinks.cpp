@@ -1,6 +1,7 @@
 #include "ui/setup/LegalLinks.h"
 
 #include "platform/Workspace.h"
+#include "ui/kit/PaintRecorder.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
@@ -111,7 +112,7 @@ void ExternalLegalButton::paintEvent(QPaintEvent *)
     drawn.setUnderline(isEnabled() && m_hovered);
     painter.setFont(drawn);
     painter.setPen(colour);
-    painter.drawText(rect().adjusted(linkInset, linkInset, -linkInset, -linkInset),
+    paintrecord::drawText(painter, this, rect().adjusted(linkInset, linkInset, -linkInset, -linkInset),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine, text());
 }
 

@@ -1,5 +1,6 @@
 #include "ui/setup/ThemeSwatch.h"
 
+#include "ui/kit/PaintRecorder.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitTheme.h"
@@ -94,7 +95,7 @@ void ThemeSwatch::paintEvent(QPaintEvent *)
     }
     painter.setFont(font());
     painter.setPen(kitColor(KitColor::primaryText, inForce));
-    painter.drawText(row.adjusted(0, 0, -(checkSize + 4), 0),
+    paintrecord::drawText(painter, this, row.adjusted(0, 0, -(checkSize + 4), 0).toRect(),
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      fontMetrics().elidedText(text(), Qt::ElideRight,
                                               int(row.width()) - checkSize - 4));

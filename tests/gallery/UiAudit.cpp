@@ -1,0 +1,566 @@
+#include "gallery/UiAudit.h"
+
+#include "ui/kit/PaintRecorder.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QHash>
+#include <QImage>
+#include <QLabel>
+#include <QLayout>
+#include <QLineEdit>
+#include <QPixmap>
+#include <QPlainTextEdit>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QScrollBar>
+#include <QStackedLayout>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QStyleOptionSlider>
+#include <QTextDocument>
+#include <QToolButton>
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr double normalTextContrast = 4.5;
+constexpr double largeTextContrast = 3.0;
+constexpr double edgeContrast = 3.0;
+constexpr int smallestTextPixels = 11;
+
+// Siblings placed over each other on purpose, by object name.
+const std::set<QString> &stackedOnPurpose()
+{
+    static const std::set<QString> names{};
+    return names;
+}
+
+class Collector final : public PaintRecorder {
+public:
+    void text(const Text &text) override { texts.append(text); }
+    void edge(const Edge &edge) override { edges.append(edge); }
+
+    QList<Text> texts;
+    QList<Edge> edges;
+};
+
+double channel(int value)
+{
+    const double c = value / 255.0;
+    return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
+}
+
+double luminance(QRgb rgb)
+{
+    return 0.2126 * channel(qRed(rgb)) + 0.7152 * channel(qGreen(rgb)) + 0.0722 * channel(qBlue(rgb));
+}
+
+QRgb over(const QColor &colour, QRgb below)
+{
+    const double a = colour.alphaF();
+    const auto mix = [a](int top, int bottom) { return int(std::lround(top * a + bottom * (1 - a))); };
+    return qRgb(mix(colour.red(), qRed(below)), mix(colour.green(), qGreen(below)),
+                mix(colour.blue(), qBlue(below)));
+}
+
+QString nameOf(const QWidget *widget)
+{
+    QString name = QString::fromLatin1(widget->metaObject()->className());
+    if (!widget->objectName().isEmpty()) {
+        return name + u'#' + widget->objectName();
+    }
+    for (const QWidget *up = widget->parentWidget(); up != nullptr; up = up->parentWidget()) {
+        if (!up->objectName().isEmpty()) {
+            return name + u" in #"_s + up->objectName();
+        }
+    }
+    return name;
+}
+
+int pixelSize(const QFont &font) { return QFontInfo(font).pixelSize(); }
+
+bool isLarge(const QFont &font)
+{
+    const int size = pixelSize(font);
+    return size >= 18 || (size >= 14 && font.weight() >= QFont::Bold);
+}
+
+QString colourText(QRgb rgb) { return QColor(rgb).name(); }
+
+// The rendered screen and where each widget is on it.
+class Audit {
+public:
+    Audit(QWidget *root, QImage image) : m_root(root), m_image(std::move(image)) {}
+
+    QList<UiFault> faults;
+
+    // The part of `widget` the user can see, in root coordinates (empty when
+    // it is scrolled or clipped away).
+    QRect visibleRect(const QWidget *widget) const
+    {
+        QRect rect = widget->rect().translated(offset(widget));
+        for (const QWidget *up = widget->parentWidget(); up != nullptr && widget != m_root;
+             up = up->parentWidget()) {
+            rect &= up->rect().translated(offset(up));
+            if (up == m_root) {
+                break;
+            }
+        }
+        return rect & m_image.rect();
+    }
+
+    QPoint offset(const QWidget *widget) const
+    {
+        return widget == m_root ? QPoint() : widget->mapTo(m_root, QPoint());
+    }
+
+    // The colour most pixels of `rect` have: the background behind a text.
+    QRgb dominant(const QRect &rect) const
+    {
+        QHash<QRgb, int> counts;
+        const QRect area = rect & m_image.rect();
+        QRgb best = qRgb(255, 255, 255);
+        int bestCount = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(m_image.constScanLine(y));
+            for (int x = area.left(); x <= area.right(); ++x) {
+                const QRgb pixel = line[x] | 0xFF000000u;
+                const int count = ++counts[pixel];
+                if (count > bestCount) {
+                    bestCount = count;
+                    best = pixel;
+                }
+            }
+        }
+        return best;
+    }
+
+    // The colour around `rect`, outside it.
+    QRgb surrounding(const QRect &rect) const
+    {
+        QHash<QRgb, int> counts;
+        const QRect ring = rect.adjusted(-3, -3, 3, 3) & m_image.rect();
+        QRgb best = qRgb(255, 255, 255);
+        int bestCount = 0;
+        for (int y = ring.top(); y <= ring.bottom(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(m_image.constScanLine(y));
+            for (int x = ring.left(); x <= ring.right(); ++x) {
+                if (rect.contains(x, y)) {
+                    continue;
+                }
+                const QRgb pixel = line[x] | 0xFF000000u;
+                const int count = ++counts[pixel];
+                if (count > bestCount) {
+                    bestCount = count;
+                    best = pixel;
+                }
+            }
+        }
+        return best;
+    }
+
+    // The strongest contrast between the outline band of `rect` (its outer
+    // two pixels) and `against`.
+    double outlineContrast(const QRect &rect, QRgb against) const
+    {
+        double best = 1.0;
+        const QRect area = rect & m_image.rect();
+        const QRect inner = rect.adjusted(2, 2, -2, -2);
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(m_image.constScanLine(y));
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (!inner.contains(x, y)) {
+                    best = qMax(best, contrastRatio(line[x] | 0xFF000000u, against));
+                }
+            }
+        }
+        return best;
+    }
+
+    void fault(const QWidget *widget, const QString &check, const QString &figures)
+    {
+        faults.append({nameOf(widget), check, figures});
+    }
+
+    void checkText(const QWidget *widget, const QRect &textRect, const QColor &colour,
+                   const QFont &font, const QString &text)
+    {
+        const int size = pixelSize(font);
+        if (size < smallestTextPixels) {
+            fault(widget, u"text too small"_s, u"%1 px < %2 px \"%3\""_s.arg(size).arg(smallestTextPixels).arg(text.left(40)));
+        }
+        if (textRect.isEmpty()) {
+            return;
+        }
+        const QRgb background = dominant(textRect.adjusted(-2, -2, 2, 2));
+        const QRgb foreground = over(colour, background);
+        const double ratio = contrastRatio(foreground, background);
+        const double needed = isLarge(font) ? largeTextContrast : normalTextContrast;
+        if (ratio + 0.005 < needed) {
+            fault(widget, u"text contrast"_s,
+                  u"%1:1 < %2:1 (%3 on %4, %5 px) \"%6\""_s.arg(ratio, 0, 'f', 2)
+                      .arg(needed, 0, 'f', 1)
+                      .arg(colourText(foreground), colourText(background))
+                      .arg(size)
+                      .arg(text.left(40)));
+        }
+    }
+
+    void checkFits(const QWidget *widget, const QSize &needed, const QSize &room, const QString &text)
+    {
+        if (needed.width() > room.width() + 1 || needed.height() > room.height() + 1) {
+            fault(widget, u"clipped text"_s,
+                  u"needs %1 × %2, has %3 × %4 \"%5\""_s.arg(needed.width())
+                      .arg(needed.height())
+                      .arg(room.width())
+                      .arg(room.height())
+                      .arg(text.left(40)));
+        }
+    }
+
+    void checkEdge(const QWidget *widget, const QString &what, const QRect &rect)
+    {
+        const QRect shown = rect & visibleRect(widget);
+        if (shown.width() < 4 || shown.height() < 4 || shown != rect) {
+            return;
+        }
+        const QRgb outside = surrounding(rect);
+        const double ratio = outlineContrast(rect, outside);
+        if (ratio + 0.005 < edgeContrast) {
+            fault(widget, what + u" edge"_s,
+                  u"%1:1 < 3:1 against %2"_s.arg(ratio, 0, 'f', 2).arg(colourText(outside)));
+        }
+    }
+
+    void label(const QLabel *label)
+    {
+        const QString text = label->text();
+        if (text.isEmpty()) {
+            return;
+        }
+        const bool rich = label->textFormat() == Qt::RichText
+                          || (label->textFormat() == Qt::AutoText && Qt::mightBeRichText(text));
+        QString plain = text;
+        if (rich) {
+            QTextDocument document;
+            document.setHtml(text);
+            plain = document.toPlainText();
+        }
+        const QRect contents = label->contentsRect().adjusted(label->margin(), label->margin(),
+                                                              -label->margin(), -label->margin());
+        const QFontMetrics metrics(label->font());
+        QSize needed;
+        if (label->wordWrap()) {
+            needed = {0, label->heightForWidth(label->width())};
+            checkFits(label, needed, {contents.width(), label->height()}, plain);
+        } else {
+            needed = metrics.boundingRect(QRect(), int(label->alignment()), plain).size();
+            checkFits(label, needed, contents.size(), plain);
+        }
+        const QSize drawn = label->wordWrap() ? contents.size() : needed.boundedTo(contents.size());
+        const QRect textRect = QStyle::alignedRect(label->layoutDirection(), label->alignment(), drawn,
+                                                   contents);
+        const QColor colour = label->palette().color(QPalette::Active, label->foregroundRole());
+        checkText(label, (textRect.translated(offset(label))) & visibleRect(label), colour,
+                  label->font(), plain);
+    }
+
+    // A progress indicator must stand out from what it is painted on, as any
+    // graphic the user needs (WCAG 2.1 non-text contrast).
+    void indicator(const QWidget *widget)
+    {
+        const QRect rect = visibleRect(widget);
+        if (rect != widget->rect().translated(offset(widget)) || rect.isEmpty()) {
+            return;
+        }
+        const QRgb outside = surrounding(rect);
+        double best = 1.0;
+        for (int y = rect.top(); y <= rect.bottom(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(m_image.constScanLine(y));
+            for (int x = rect.left(); x <= rect.right(); ++x) {
+                best = qMax(best, contrastRatio(line[x] | 0xFF000000u, outside));
+            }
+        }
+        if (best + 0.005 < edgeContrast) {
+            fault(widget, u"progress indicator contrast"_s,
+                  u"%1:1 < 3:1 against %2, %3 × %4"_s.arg(best, 0, 'f', 2).arg(colourText(outside))
+                      .arg(rect.width()).arg(rect.height()));
+        }
+    }
+
+    void button(const QAbstractButton *button)
+    {
+        const QString text = button->text();
+        if (text.isEmpty() && button->icon().isNull()) {
+            // An empty button reads as broken unless something shows in it.
+            const QList<QWidget *> inside = button->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+            const bool shows = std::any_of(inside.cbegin(), inside.cend(),
+                                           [button](const QWidget *w) { return w->isVisibleTo(button); });
+            if (!shows && qobject_cast<const QPushButton *>(button) != nullptr) {
+                fault(button, u"empty button"_s, u"no text, symbol or indicator"_s);
+            }
+        }
+        if (text.isEmpty()) {
+            return;
+        }
+        QString plain = text;
+        plain.remove(u'&');
+        checkFits(button, button->sizeHint(), button->size(), plain);
+        const bool checkLike = qobject_cast<const QCheckBox *>(button) != nullptr
+                               || qobject_cast<const QRadioButton *>(button) != nullptr;
+        QRect textRect = button->rect();
+        if (checkLike) {
+            QStyleOptionButton option;
+            option.initFrom(button);
+            option.text = text;
+            const auto element = qobject_cast<const QCheckBox *>(button) != nullptr
+                                     ? QStyle::SE_CheckBoxContents
+                                     : QStyle::SE_RadioButtonContents;
+            textRect = button->style()->subElementRect(element, &option, button);
+        } else {
+            textRect = textRect.adjusted(4, 4, -4, -4);
+        }
+        const QPalette::ColorRole role = checkLike ? QPalette::WindowText : QPalette::ButtonText;
+        checkText(button, textRect.translated(offset(button)) & visibleRect(button),
+                  button->palette().color(QPalette::Active, role), button->font(), plain);
+    }
+
+    void lineEdit(const QLineEdit *edit)
+    {
+        const bool placeholder = edit->text().isEmpty();
+        const QString text = placeholder ? edit->placeholderText() : edit->text();
+        if (!text.isEmpty()) {
+            const QColor colour = edit->palette().color(
+                QPalette::Active, placeholder ? QPalette::PlaceholderText : QPalette::Text);
+            checkText(edit, visibleRect(edit).adjusted(3, 3, -3, -3), colour, edit->font(), text);
+        }
+        if (edit->hasFrame() && !edit->isReadOnly()) {
+            checkEdge(edit, u"text field"_s, edit->rect().translated(offset(edit)));
+        }
+    }
+
+    void plainTextEdit(const QPlainTextEdit *edit)
+    {
+        const QString text = edit->toPlainText();
+        if (text.isEmpty()) {
+            return;
+        }
+        const QWidget *viewport = edit->viewport();
+        checkText(edit, visibleRect(viewport), edit->palette().color(QPalette::Active, QPalette::Text),
+                  edit->font(), text.section(u'\n', 0, 0));
+    }
+
+    void checkBoxEdge(const QCheckBox *box)
+    {
+        if (box->checkState() != Qt::Unchecked) {
+            return;
+        }
+        QStyleOptionButton option;
+        option.initFrom(box);
+        option.text = box->text();
+        const QRect indicator = box->style()->subElementRect(QStyle::SE_CheckBoxIndicator, &option, box);
+        checkEdge(box, u"unticked checkbox"_s, indicator.translated(offset(box)));
+    }
+
+    void scrollBar(const QScrollBar *bar)
+    {
+        if (bar->maximum() <= bar->minimum()) {
+            return;
+        }
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.subControls = QStyle::SC_All;
+        option.orientation = bar->orientation();
+        option.minimum = bar->minimum();
+        option.maximum = bar->maximum();
+        option.sliderPosition = bar->sliderPosition();
+        option.sliderValue = bar->value();
+        option.singleStep = bar->singleStep();
+        option.pageStep = bar->pageStep();
+        option.upsideDown = bar->invertedAppearance();
+        if (bar->orientation() == Qt::Horizontal) {
+            option.state |= QStyle::State_Horizontal;
+        }
+        const QRect handle = bar->style()
+                                 ->subControlRect(QStyle::CC_ScrollBar, &option,
+                                                  QStyle::SC_ScrollBarSlider, bar)
+                                 .translated(offset(bar));
+        if (handle.width() < 3 || handle.height() < 3) {
+            return;
+        }
+        const QRect whole = visibleRect(bar);
+        if (whole != bar->rect().translated(offset(bar))) {
+            return;
+        }
+        // The groove is what the bar shows beside the handle.
+        QHash<QRgb, int> counts;
+        QRgb groove = 0;
+        int grooveCount = 0;
+        for (int y = whole.top(); y <= whole.bottom(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(m_image.constScanLine(y));
+            for (int x = whole.left(); x <= whole.right(); ++x) {
+                if (handle.contains(x, y)) {
+                    continue;
+                }
+                const int count = ++counts[line[x] | 0xFF000000u];
+                if (count > grooveCount) {
+                    grooveCount = count;
+                    groove = line[x] | 0xFF000000u;
+                }
+            }
+        }
+        const QRgb fill = dominant(handle);
+        const double ratio = contrastRatio(fill, groove);
+        if (ratio + 0.005 < edgeContrast) {
+            fault(bar, u"scroll bar handle edge"_s,
+                  u"%1:1 < 3:1 (%2 on %3)"_s.arg(ratio, 0, 'f', 2).arg(colourText(fill), colourText(groove)));
+        }
+    }
+
+    // Layout-managed siblings that cross each other or leave their parent.
+    void layoutOf(const QWidget *parent)
+    {
+        const QLayout *layout = parent->layout();
+        if (layout == nullptr || qobject_cast<const QStackedLayout *>(layout) != nullptr) {
+            return;
+        }
+        QList<const QWidget *> placed;
+        for (const QObject *object : parent->children()) {
+            const auto *child = qobject_cast<const QWidget *>(object);
+            if (child != nullptr && !child->isWindow() && child->isVisibleTo(parent)
+                && managedBy(layout, child) && !child->size().isEmpty()) {
+                placed.append(child);
+            }
+        }
+        for (qsizetype i = 0; i < placed.size(); ++i) {
+            const QWidget *a = placed[i];
+            if (!parent->rect().contains(a->geometry())) {
+                fault(a, u"outside its parent"_s,
+                      u"%1,%2 %3 × %4 in %5 × %6"_s.arg(a->x()).arg(a->y()).arg(a->width()).arg(a->height())
+                          .arg(parent->width()).arg(parent->height()));
+            }
+            for (qsizetype j = i + 1; j < placed.size(); ++j) {
+                const QWidget *b = placed[j];
+                const QRect both = a->geometry() & b->geometry();
+                if (both.isEmpty() || stackedOnPurpose().contains(a->objectName())
+                    || stackedOnPurpose().contains(b->objectName())) {
+                    continue;
+                }
+                fault(a, u"overlaps a sibling"_s,
+                      u"%1 by %2 × %3"_s.arg(nameOf(b)).arg(both.width()).arg(both.height()));
+            }
+        }
+    }
+
+    void recorded(const PaintRecorder::Text &text)
+    {
+        const QRect onRoot = text.rect.translated(offset(text.surface));
+        const QRect shown = onRoot & visibleRect(text.surface);
+        if (shown.isEmpty()) {
+            return;
+        }
+        if (!text.wraps) {
+            const QFontMetrics metrics(text.font);
+            const QSize needed = metrics.boundingRect(QRect(), 0, text.text).size();
+            checkFits(text.surface, {needed.width(), 0}, text.rect.size(), text.text);
+        }
+        const QFontMetrics metrics(text.font);
+        const QSize size = metrics.boundingRect(text.rect, Qt::AlignCenter, text.text).size();
+        const QRect around = QStyle::alignedRect(Qt::LeftToRight, Qt::AlignCenter,
+                                                 size.boundedTo(text.rect.size()), onRoot);
+        checkText(text.surface, around & shown, text.colour, text.font, text.text);
+    }
+
+private:
+    static bool managedBy(const QLayout *layout, const QWidget *widget)
+    {
+        for (int i = 0; i < layout->count(); ++i) {
+            QLayoutItem *item = layout->itemAt(i);
+            if (item->widget() == widget) {
+                return true;
+            }
+            if (item->layout() != nullptr && managedBy(item->layout(), widget)) {
+                return true;
+            }
+        }
+        return false;
+    }
+
+    QWidget *m_root;
+    QImage m_image;
+};
+
+bool disabledOrHidden(const QWidget *widget, const QWidget *root)
+{
+    return !widget->isEnabled() || !widget->isVisibleTo(root) || widget->window() != root->window();
+}
+
+} // namespace
+
+QString UiFault::describe() const { return widget + u": "_s + check + u": "_s + figures; }
+
+double contrastRatio(unsigned int rgbA, unsigned int rgbB)
+{
+    const double a = luminance(rgbA);
+    const double b = luminance(rgbB);
+    return (qMax(a, b) + 0.05) / (qMin(a, b) + 0.05);
+}
+
+QList<UiFault> auditWidget(QWidget *root)
+{
+    Collector collector;
+    PaintRecorder::install(&collector);
+    const QImage image = root->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    PaintRecorder::install(nullptr);
+
+    Audit audit(root, image);
+    QList<QWidget *> widgets = root->findChildren<QWidget *>();
+    widgets.prepend(root);
+    for (const QWidget *widget : std::as_const(widgets)) {
+        if (!widget->isVisibleTo(root) || widget->window() != root->window()
+            || audit.visibleRect(widget).isEmpty()) {
+            continue;
+        }
+        audit.layoutOf(widget);
+        if (!widget->isEnabled()) {
+            continue;
+        }
+        if (const auto *label = qobject_cast<const QLabel *>(widget)) {
+            audit.label(label);
+        } else if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
+            audit.button(button);
+            if (const auto *box = qobject_cast<const QCheckBox *>(widget)) {
+                audit.checkBoxEdge(box);
+            }
+        } else if (const auto *edit = qobject_cast<const QLineEdit *>(widget)) {
+            audit.lineEdit(edit);
+        } else if (const auto *text = qobject_cast<const QPlainTextEdit *>(widget)) {
+            audit.plainTextEdit(text);
+        } else if (const auto *bar = qobject_cast<const QScrollBar *>(widget)) {
+            audit.scrollBar(bar);
+        } else if (qobject_cast<const QProgressBar *>(widget) != nullptr
+                   || widget->property(paintrecord::indicatorProperty).toBool()) {
+            audit.indicator(widget);
+        }
+    }
+    for (const PaintRecorder::Text &text : std::as_const(collector.texts)) {
+        if (!disabledOrHidden(text.surface, root)) {
+            audit.recorded(text);
+        }
+    }
+    for (const PaintRecorder::Edge &edge : std::as_const(collector.edges)) {
+        if (!disabledOrHidden(edge.surface, root)) {
+            audit.checkEdge(edge.surface, u"unticked checkbox"_s, edge.rect.translated(audit.offset(edge.surface)));
+        }
+    }
+    return audit.faults;
+}

@@ -1,0 +1,176 @@
+#include "gallery/UiAudit.h"
+#include "ui/kit/PaintRecorder.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QPainter>
+#include <QVBoxLayout>
+
+#include <functional>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// A white page, 300 × 120, with one child built by the case.
+std::unique_ptr<QWidget> page()
+{
+    auto root = std::make_unique<QWidget>();
+    root->setObjectName(u"page"_s);
+    QPalette palette = root->palette();
+    palette.setColor(QPalette::Window, Qt::white);
+    palette.setColor(QPalette::WindowText, QColor(0x1D, 0x1D, 0x1F));
+    root->setPalette(palette);
+    root->setAutoFillBackground(true);
+    root->resize(300, 120);
+    return root;
+}
+
+QLabel *label(QWidget *parent, const QString &text, int pixels, QColor colour = QColor(0x1D, 0x1D, 0x1F))
+{
+    auto *label = new QLabel(text, parent);
+    label->setObjectName(u"probe"_s);
+    QFont font = label->font();
+    font.setPixelSize(pixels);
+    label->setFont(font);
+    QPalette palette = label->palette();
+    palette.setColor(QPalette::WindowText, colour);
+    label->setPalette(palette);
+    label->setGeometry(10, 10, 280, 40);
+    return label;
+}
+
+// Paints one text and one box, recording both as a painted row would.
+class PaintedProbe final : public QWidget {
+public:
+    PaintedProbe(QRect textRect, QColor boxColour, QWidget *parent)
+        : QWidget(parent), m_textRect(textRect), m_boxColour(boxColour)
+    {
+        setObjectName(u"painted"_s);
+        setGeometry(0, 0, 300, 120);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QFont font = painter.font();
+        font.setPixelSize(13);
+        painter.setFont(font);
+        painter.setPen(QColor(0x1D, 0x1D, 0x1F));
+        paintrecord::drawText(painter, this, m_textRect, Qt::AlignLeft | Qt::AlignVCenter,
+                              u"Painted row text"_s);
+        const QRect box(20, 80, 14, 14);
+        painter.setPen(m_boxColour);
+        painter.drawRect(box.adjusted(0, 0, -1, -1));
+        paintrecord::recordEdge(painter, this, box);
+    }
+
+private:
+    QRect m_textRect;
+    QColor m_boxColour;
+};
+
+struct AuditCase {
+    const char *name;
+    std::function<void(QWidget *)> build;
+    // The check the audit must report, or empty for a clean page.
+    QString expected;
+};
+
+class UiAuditTest : public ::testing::TestWithParam<AuditCase> {};
+
+TEST_P(UiAuditTest, ReportsExactlyTheFaultBuiltIn)
+{
+    const AuditCase &c = GetParam();
+    auto root = page();
+    c.build(root.get());
+    root->show();
+    QApplication::processEvents();
+    const QList<UiFault> faults = auditWidget(root.get());
+    QStringList checks;
+    for (const UiFault &fault : faults) {
+        checks.append(fault.check);
+    }
+    if (c.expected.isEmpty()) {
+        EXPECT_TRUE(faults.isEmpty()) << checks.join(u", "_s).toStdString();
+    } else {
+        EXPECT_TRUE(checks.contains(c.expected)) << checks.join(u", "_s).toStdString();
+        for (const UiFault &fault : faults) {
+            EXPECT_FALSE(fault.widget.isEmpty());
+            EXPECT_FALSE(fault.figures.isEmpty());
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, UiAuditTest,
+    ::testing::Values(
+        AuditCase{"clean_label", [](QWidget *p) { label(p, u"Readable"_s, 13); }, {}},
+        AuditCase{"clipped_label",
+                  [](QWidget *p) { label(p, u"A text far wider than its label"_s, 13)->resize(60, 40); },
+                  u"clipped text"_s},
+        AuditCase{"wrapping_label_fits",
+                  [](QWidget *p) {
+                      QLabel *l = label(p, u"A text far wider than its label, wrapped"_s, 13);
+                      l->setWordWrap(true);
+                      l->setGeometry(10, 10, 120, 100);
+                  },
+                  {}},
+        AuditCase{"pale_text", [](QWidget *p) { label(p, u"Pale"_s, 13, QColor(0xAA, 0xAA, 0xAA)); },
+                  u"text contrast"_s},
+        AuditCase{"half_alpha_text",
+                  [](QWidget *p) { label(p, u"Secondary"_s, 13, QColor(0x1D, 0x1D, 0x1F, 128)); },
+                  u"text contrast"_s},
+        // 3.5:1 is enough for large text, not for body text.
+        AuditCase{"large_text_at_three_to_one",
+                  [](QWidget *p) { label(p, u"Large"_s, 24, QColor(0x88, 0x88, 0x88)); }, {}},
+        AuditCase{"body_text_at_three_to_one",
+                  [](QWidget *p) { label(p, u"Body"_s, 13, QColor(0x88, 0x88, 0x88)); },
+                  u"text contrast"_s},
+        AuditCase{"disabled_is_exempt",
+                  [](QWidget *p) { label(p, u"Off"_s, 13, QColor(0xDD, 0xDD, 0xDD))->setEnabled(false); },
+                  {}},
+        AuditCase{"tiny_text", [](QWidget *p) { label(p, u"Tiny"_s, 10); }, u"text too small"_s},
+        AuditCase{"overlapping_siblings",
+                  [](QWidget *p) {
+                      auto *layout = new QHBoxLayout(p);
+                      layout->addWidget(new QLabel(u"Left"_s));
+                      layout->addWidget(new QLabel(u"Right"_s));
+                      p->show();
+                      QApplication::processEvents();
+                      QWidget *left = layout->itemAt(0)->widget();
+                      QWidget *right = layout->itemAt(1)->widget();
+                      right->setGeometry(left->geometry().translated(left->width() / 2, 0));
+                  },
+                  u"overlaps a sibling"_s},
+        AuditCase{"side_by_side",
+                  [](QWidget *p) {
+                      auto *layout = new QVBoxLayout(p);
+                      layout->addWidget(new QLabel(u"Top"_s));
+                      layout->addWidget(new QLabel(u"Bottom"_s));
+                  },
+                  {}},
+        AuditCase{"painted_clean",
+                  [](QWidget *p) { new PaintedProbe(QRect(20, 20, 260, 30), QColor(0x76, 0x76, 0x76), p); },
+                  {}},
+        AuditCase{"painted_clipped",
+                  [](QWidget *p) { new PaintedProbe(QRect(20, 20, 40, 30), QColor(0x76, 0x76, 0x76), p); },
+                  u"clipped text"_s},
+        AuditCase{"painted_faint_box",
+                  [](QWidget *p) { new PaintedProbe(QRect(20, 20, 260, 30), QColor(0xDD, 0xDD, 0xDD), p); },
+                  u"unticked checkbox edge"_s}),
+    [](const ::testing::TestParamInfo<AuditCase> &info) { return std::string(info.param.name); });
+
+TEST(UiAuditContrast, FollowsWcag)
+{
+    EXPECT_NEAR(contrastRatio(qRgb(0, 0, 0), qRgb(255, 255, 255)), 21.0, 0.01);
+    EXPECT_NEAR(contrastRatio(qRgb(0x76, 0x76, 0x76), qRgb(255, 255, 255)), 4.54, 0.01);
+    EXPECT_NEAR(contrastRatio(qRgb(0x12, 0x34, 0x56), qRgb(0x12, 0x34, 0x56)), 1.0, 1e-9);
+}
+
+} // namespace

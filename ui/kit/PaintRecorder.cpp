@@ -1,0 +1,56 @@
+#include "ui/kit/PaintRecorder.h"
+
+#include <QAbstractScrollArea>
+#include <QPainter>
+
+namespace {
+
+PaintRecorder *current = nullptr;
+
+QRect onSurface(const QPainter &painter, const QRect &rect)
+{
+    return painter.transform().mapRect(rect);
+}
+
+} // namespace
+
+void PaintRecorder::install(PaintRecorder *recorder) { current = recorder; }
+
+PaintRecorder *PaintRecorder::installed() { return current; }
+
+namespace paintrecord {
+
+const QWidget *surfaceOf(const QWidget *widget)
+{
+    if (const auto *area = qobject_cast<const QAbstractScrollArea *>(widget)) {
+        return area->viewport();
+    }
+    return widget;
+}
+
+void drawText(QPainter &painter, const QWidget *widget, const QRect &rect, int flags,
+              const QString &text)
+{
+    painter.drawText(rect, flags, text);
+    recordText(painter, widget, rect, text, (flags & Qt::TextWordWrap) != 0);
+}
+
+void recordText(const QPainter &painter, const QWidget *widget, const QRect &rect,
+                const QString &text, bool wraps)
+{
+    if (current == nullptr || widget == nullptr || text.isEmpty()) {
+        return;
+    }
+    current->text({surfaceOf(widget), onSurface(painter, rect), text, painter.font(),
+                   painter.pen().color(), wraps});
+}
+
+void recordEdge(const QPainter &painter, const QWidget *widget, const QRect &rect)
+{
+    if (current == nullptr || widget == nullptr) {
+        return;
+    }
+    current->edge({surfaceOf(widget), onSurface(painter, rect)});
+}
+
+} // namespace paintrecord

@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QRect>
+#include <QString>
+
+class QPainter;
+class QWidget;
+
+// What painted widgets and delegates put on screen, for a checker that looks
+// at texts and control edges the widget tree cannot show. Painting records
+// only while a recorder is installed; otherwise recording costs one test.
+class PaintRecorder {
+public:
+    // One drawn text: the rectangle it was given (in `surface` coordinates),
+    // the text as drawn, its font and colour, and whether it may wrap.
+    struct Text {
+        const QWidget *surface;
+        QRect rect;
+        QString text;
+        QFont font;
+        QColor colour;
+        bool wraps;
+    };
+
+    // A control whose outline the user must see to use it (an unticked
+    // checkbox), in `surface` coordinates.
+    struct Edge {
+        const QWidget *surface;
+        QRect rect;
+    };
+
+    virtual ~PaintRecorder() = default;
+    virtual void text(const Text &text) = 0;
+    virtual void edge(const Edge &edge) = 0;
+
+    // At most one at a time; nullptr removes it.
+    static void install(PaintRecorder *recorder);
+    static PaintRecorder *installed();
+};
+
+namespace paintrecord {
+
+// Set (true) on a painted progress indicator, so a checker treats it like a
+// progress bar.
+inline constexpr char indicatorProperty[] = "orveloBusyIndicator";
+
+// The widget whose coordinates a painter uses for `widget`: an item view's
+// delegates paint on its viewport.
+const QWidget *surfaceOf(const QWidget *widget);
+
+// Draws `text` with the painter's font and pen, and records it.
+void drawText(QPainter &painter, const QWidget *widget, const QRect &rect, int flags,
+              const QString &text);
+
+// Records text drawn some other way (a text layout, a baseline).
+void recordText(const QPainter &painter, const QWidget *widget, const QRect &rect,
+                const QString &text, bool wraps = false);
+
+// Records an unticked control's box.
+void recordEdge(const QPainter &painter, const QWidget *widget, const QRect &rect);
+
+} // namespace paintrecord
