@@ -26,6 +26,7 @@ constexpr std::array table{
     ColourPair{KitColor::orange, 0xFFFF9500, 0xFFFF9F0A},
     ColourPair{KitColor::red, 0xFFFF3B30, 0xFFFF453A},
     ColourPair{KitColor::purple, 0xFFAF52DE, 0xFFBF5AF2},
+    ColourPair{KitColor::indigo, 0xFF5856D6, 0xFF5E5CE6},
     ColourPair{KitColor::yellow, 0xFFFFCC00, 0xFFFFD60A},
     ColourPair{KitColor::grey, 0xFF8E8E93, 0xFF98989D},
     ColourPair{KitColor::primaryText, primaryLight, primaryDark},
@@ -53,4 +54,10 @@ QColor withOpacity(QColor colour, qreal opacity)
 {
     colour.setAlphaF(static_cast<float>(colour.alphaF() * opacity));
     return colour;
+}
+
+QColor barMaterial(AppTheme theme)
+{
+    return isDark(theme) ? withOpacity(kitColor(KitColor::controlBackground, theme), 0.5)
+                         : withOpacity(kitColor(KitColor::windowBackground, theme), 0.6);
 }

@@ -13,6 +13,7 @@ enum class KitColor {
     orange,
     red,
     purple,
+    indigo,
     yellow,
     grey,
     primaryText,
@@ -28,3 +29,7 @@ QColor kitColor(KitColor colour, AppTheme theme);
 
 // `colour` with its alpha multiplied by `opacity` ("X at opacity a").
 QColor withOpacity(QColor colour, qreal opacity);
+
+// The platform's translucent bar material over a screen's canvas (headers,
+// bottom bars).
+QColor barMaterial(AppTheme theme);

@@ -2,6 +2,7 @@
 
 #include "core/AppViewModel.h"
 #include "core/Formatting.h"
+#include "ui/kit/EnclosingScroll.h"
 #include "ui/kit/FilledArea.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitColor.h"
@@ -58,31 +59,10 @@ constexpr std::array readMembers{
     Member::cleanupScanInterruption,
 };
 
-// The platform's translucent bar material over the screen's canvas.
-QColor barMaterial(AppTheme theme)
-{
-    return isDark(theme) ? withOpacity(kitColor(KitColor::controlBackground, theme), 0.5)
-                         : withOpacity(kitColor(KitColor::windowBackground, theme), 0.6);
-}
-
 
 QColor listBackdrop(AppTheme theme)
 {
     return withOpacity(kitColor(KitColor::controlBackground, theme), 0.35);
-}
-
-QScrollArea *verticalScroll(QWidget *content)
-{
-    auto *scroll = new QScrollArea;
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    scroll->setWidget(content);
-    // Set after setWidget(), which turns it on: the page beneath shows through.
-    scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    return scroll;
 }
 
 // A column centred in the middle of a page, with stretch above and below.
@@ -254,7 +234,7 @@ QWidget *CleanupReviewView::buildCompletedEmpty()
     centring->setContentsMargins(0, 0, 0, 0);
     centring->addWidget(column);
     new CentringMargins(content, centring, column->maximumWidth());
-    QScrollArea *scroll = verticalScroll(content);
+    QScrollArea *scroll = verticalScrollArea(content);
     scroll->setObjectName(u"completedEmptyState"_s);
     return scroll;
 }
@@ -317,7 +297,7 @@ QWidget *CleanupReviewView::buildFindingsList()
     stack->addWidget(m_findingList);
     stack->addStretch(1);
 
-    QScrollArea *scroll = verticalScroll(content);
+    QScrollArea *scroll = verticalScrollArea(content);
     scroll->setObjectName(u"findingsList"_s);
     return scroll;
 }

@@ -1,5 +1,6 @@
 #include "ui/main/DestinationScreens.h"
 
+#include "features/performance/views/PerformanceView.h"
 #include "ui/main/CleanupReviewView.h"
 #include "ui/main/DashboardView.h"
 #include "ui/main/EmptyPage.h"
@@ -32,7 +33,10 @@ constexpr std::array screenTable{
     ScreenEntry{SidebarDestination::largeFiles, nullptr},
     ScreenEntry{SidebarDestination::duplicates, nullptr},
     ScreenEntry{SidebarDestination::uninstall, nullptr},
-    ScreenEntry{SidebarDestination::performance, nullptr},
+    ScreenEntry{SidebarDestination::performance,
+                [](AppViewModel &viewModel, QWidget *parent) -> QWidget * {
+                    return new PerformanceView(viewModel, parent);
+                }},
     ScreenEntry{SidebarDestination::history,
                 [](AppViewModel &viewModel, QWidget *parent) -> QWidget * {
                     return new HistoryView(viewModel, parent);
