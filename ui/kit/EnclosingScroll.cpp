@@ -3,6 +3,18 @@
 #include <QAbstractItemView>
 #include <QScrollArea>
 
+void setUpEmbeddedList(QAbstractItemView &view)
+{
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setSelectionMode(QAbstractItemView::NoSelection);
+    view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    view.setAutoFillBackground(false);
+    view.viewport()->setAutoFillBackground(false);
+}
+
 bool scrollEnclosingAreaTo(QAbstractItemView &view, const QModelIndex &index)
 {
     for (QWidget *ancestor = view.parentWidget(); ancestor != nullptr; ancestor = ancestor->parentWidget()) {

@@ -1,5 +1,6 @@
 #include "features/performance/views/RevealListView.h"
 
+#include "ui/kit/EnclosingScroll.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/PaintRecorder.h"
@@ -41,18 +42,11 @@ RevealListView::RevealListView(RevealRowDelegate *delegate, QString revealHelp, 
 {
     m_delegate->setParent(this);
     setItemDelegate(m_delegate);
-    setSelectionMode(QAbstractItemView::NoSelection);
+    // The rows lie on the card beneath.
+    setUpEmbeddedList(*this);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setFocusPolicy(Qt::NoFocus);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setMouseTracking(true);
-    // The rows lie on the card beneath.
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
     setFixedHeight(0);
 }
 
