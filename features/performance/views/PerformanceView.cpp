@@ -172,12 +172,12 @@ QWidget *PerformanceView::buildSectionPicker()
         segment->setCheckable(true);
         segment->setChecked(section == m_section);
         segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-        styleButton(segment, ButtonStyle::bordered);
         m_sections->addButton(segment, id++);
         segments->addWidget(segment);
     }
     connect(m_sections, &QButtonGroup::idClicked, this,
             [this](int index) { setSection(allCases<PerformanceSection>()[std::size_t(index)]); });
+    styleSegments();
     row->addStretch(1);
     row->addWidget(picker, 4);
     row->addStretch(1);
@@ -190,6 +190,19 @@ void PerformanceView::setSection(PerformanceSection section)
     const int index = section == PerformanceSection::startup ? 1 : 0;
     m_sections->button(index)->setChecked(true);
     m_body->setCurrentIndex(index);
+    styleSegments();
+}
+
+void PerformanceView::styleSegments()
+{
+    // A sunken Fusion button alone hardly tells the chosen segment in the
+    // dark palette: its label is set in semibold too.
+    for (QAbstractButton *segment : m_sections->buttons()) {
+        styleButton(static_cast<QPushButton *>(segment), ButtonStyle::bordered);
+        QFont font = segment->font();
+        font.setWeight(segment->isChecked() ? QFont::DemiBold : QFont::Normal);
+        segment->setFont(font);
+    }
 }
 
 void PerformanceView::showEvent(QShowEvent *event)

@@ -66,6 +66,7 @@ private:
     void refresh();
     void refreshHeader();
     void confirmQuit();
+    void styleSegments();
 
     AppViewModel &m_viewModel;
     PerformanceRefreshLoop *m_loop;
