@@ -98,6 +98,7 @@ void OrveloVelmorApp::showMainWindow()
     m_mainWindow->show();
     m_mainWindow->raise();
     m_mainWindow->activateWindow();
+    m_mainWindow->followWelcome();
 }
 
 void OrveloVelmorApp::showSettingsWindow()

@@ -75,7 +75,12 @@ QString abbreviatedDate(const QDateTime &dateTime, const QLocale &locale)
 
 QString shortTime(const QDateTime &dateTime, const QLocale &locale)
 {
-    return locale.toString(dateTime.toLocalTime().time(), QLocale::ShortFormat);
+    // Some locales' short format has seconds (C's is "HH:mm:ss"): drop the
+    // seconds field, its fractions and the separator before it.
+    static const QRegularExpression seconds(u"[:.,\\x{2236}]?s{1,2}(?:[.,]z{1,3})?"_s);
+    QString format = locale.timeFormat(QLocale::ShortFormat);
+    format.remove(seconds);
+    return locale.toString(dateTime.toLocalTime().time(), format.trimmed());
 }
 
 QString compactDateTime(const QDateTime &dateTime, const QLocale &locale)

@@ -43,6 +43,22 @@ TEST(FormattingTest, FileSizeFollowsTheLocaleDecimalSeparator)
     EXPECT_EQ(fileSize(1'250'000, QLocale(QLocale::German, QLocale::Germany)), u"1,3 MB"_s);
 }
 
+TEST(FormattingTest, ShortTimeNeverShowsSeconds)
+{
+    // C's own short format is "HH:mm:ss"; Finnish separates with a dot.
+    const QDateTime afternoon(QDate(2026, 12, 17), QTime(15, 25, 40), Qt::UTC);
+    for (const QLocale &locale :
+         {QLocale::c(), usEnglish, QLocale(QLocale::German, QLocale::Germany),
+          QLocale(QLocale::French, QLocale::France), QLocale(QLocale::Finnish, QLocale::Finland),
+          QLocale(QLocale::Japanese, QLocale::Japan), QLocale(QLocale::Chinese, QLocale::China)}) {
+        const QString text = compactDateTime(afternoon, locale);
+        EXPECT_FALSE(text.contains(u"40"_s)) << text.toStdString() << " " << locale.name().toStdString();
+        EXPECT_TRUE(text.contains(u"25"_s)) << text.toStdString() << " " << locale.name().toStdString();
+    }
+    EXPECT_TRUE(compactDateTime(afternoon, QLocale::c()).endsWith(u"15:25"_s))
+        << compactDateTime(afternoon, QLocale::c()).toStdString();
+}
+
 TEST(FormattingTest, CompactDateTimeIsAbbreviatedDateWithShortTime)
 {
     const QDateTime afternoon(QDate(2026, 12, 17), QTime(15, 25, 40), Qt::UTC);

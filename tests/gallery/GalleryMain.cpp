@@ -106,6 +106,5 @@ int main(int argc, char **argv)
                 "%d faults\n",
                 tally.screens, tally.twoSizes, themes, tally.renderings, tally.faults);
     std::fflush(stdout);
-    // Faults are reported but fail nothing until the screens are mended.
-    return tally.failures == 0 ? 0 : 1;
+    return tally.failures == 0 && tally.faults == 0 ? 0 : 1;
 }

@@ -11,12 +11,14 @@
 #include <QLabel>
 #include <QLayout>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QPixmap>
 #include <QPlainTextEdit>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStackedLayout>
 #include <QStyle>
 #include <QStyleOptionButton>
@@ -123,38 +125,17 @@ public:
         return widget == m_root ? QPoint() : widget->mapTo(m_root, QPoint());
     }
 
-    // The colour most pixels of `rect` have: the background behind a text.
-    QRgb dominant(const QRect &rect) const
+    // The colour most pixels of `area` have, leaving out those in `skip`.
+    QRgb mostCommon(const QRect &area, const QRect &skip = {}) const
     {
         QHash<QRgb, int> counts;
-        const QRect area = rect & m_image.rect();
+        const QRect inside = area & m_image.rect();
         QRgb best = qRgb(255, 255, 255);
         int bestCount = 0;
-        for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int y = inside.top(); y <= inside.bottom(); ++y) {
             const auto *line = reinterpret_cast<const QRgb *>(m_image.constScanLine(y));
-            for (int x = area.left(); x <= area.right(); ++x) {
-                const QRgb pixel = line[x] | 0xFF000000u;
-                const int count = ++counts[pixel];
-                if (count > bestCount) {
-                    bestCount = count;
-                    best = pixel;
-                }
-            }
-        }
-        return best;
-    }
-
-    // The colour around `rect`, outside it.
-    QRgb surrounding(const QRect &rect) const
-    {
-        QHash<QRgb, int> counts;
-        const QRect ring = rect.adjusted(-3, -3, 3, 3) & m_image.rect();
-        QRgb best = qRgb(255, 255, 255);
-        int bestCount = 0;
-        for (int y = ring.top(); y <= ring.bottom(); ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(m_image.constScanLine(y));
-            for (int x = ring.left(); x <= ring.right(); ++x) {
-                if (rect.contains(x, y)) {
+            for (int x = inside.left(); x <= inside.right(); ++x) {
+                if (skip.contains(x, y)) {
                     continue;
                 }
                 const QRgb pixel = line[x] | 0xFF000000u;
@@ -167,6 +148,12 @@ public:
         }
         return best;
     }
+
+    // The background behind a text.
+    QRgb dominant(const QRect &rect) const { return mostCommon(rect); }
+
+    // The colour around `rect`, outside it.
+    QRgb surrounding(const QRect &rect) const { return mostCommon(rect.adjusted(-3, -3, 3, 3), rect); }
 
     // The strongest contrast between the outline band of `rect` (its outer
     // two pixels) and `against`.
@@ -402,22 +389,7 @@ public:
             return;
         }
         // The groove is what the bar shows beside the handle.
-        QHash<QRgb, int> counts;
-        QRgb groove = 0;
-        int grooveCount = 0;
-        for (int y = whole.top(); y <= whole.bottom(); ++y) {
-            const auto *line = reinterpret_cast<const QRgb *>(m_image.constScanLine(y));
-            for (int x = whole.left(); x <= whole.right(); ++x) {
-                if (handle.contains(x, y)) {
-                    continue;
-                }
-                const int count = ++counts[line[x] | 0xFF000000u];
-                if (count > grooveCount) {
-                    grooveCount = count;
-                    groove = line[x] | 0xFF000000u;
-                }
-            }
-        }
+        const QRgb groove = mostCommon(whole, handle);
         const QRgb fill = dominant(handle);
         const double ratio = contrastRatio(fill, groove);
         if (ratio + 0.005 < edgeContrast) {
@@ -429,15 +401,24 @@ public:
     // Layout-managed siblings that cross each other or leave their parent.
     void layoutOf(const QWidget *parent)
     {
+        QList<const QWidget *> placed;
         const QLayout *layout = parent->layout();
-        if (layout == nullptr || qobject_cast<const QStackedLayout *>(layout) != nullptr) {
+        if (const auto *split = qobject_cast<const QSplitter *>(parent)) {
+            // A splitter places its panes without a layout.
+            for (int i = 0; i < split->count(); ++i) {
+                if (split->widget(i)->isVisibleTo(parent)) {
+                    placed.append(split->widget(i));
+                }
+            }
+        } else if (layout == nullptr) {
             return;
         }
-        QList<const QWidget *> placed;
+        // Stacked pages lie over each other by design, but each must fit.
+        const bool stacked = qobject_cast<const QStackedLayout *>(layout) != nullptr;
         for (const QObject *object : parent->children()) {
             const auto *child = qobject_cast<const QWidget *>(object);
-            if (child != nullptr && !child->isWindow() && child->isVisibleTo(parent)
-                && managedBy(layout, child) && !child->size().isEmpty()) {
+            if (layout != nullptr && child != nullptr && !child->isWindow()
+                && child->isVisibleTo(parent) && managedBy(layout, child) && !child->size().isEmpty()) {
                 placed.append(child);
             }
         }
@@ -448,7 +429,7 @@ public:
                       u"%1,%2 %3 × %4 in %5 × %6"_s.arg(a->x()).arg(a->y()).arg(a->width()).arg(a->height())
                           .arg(parent->width()).arg(parent->height()));
             }
-            for (qsizetype j = i + 1; j < placed.size(); ++j) {
+            for (qsizetype j = i + 1; !stacked && j < placed.size(); ++j) {
                 const QWidget *b = placed[j];
                 const QRect both = a->geometry() & b->geometry();
                 if (both.isEmpty() || stackedOnPurpose().contains(a->objectName())
@@ -531,8 +512,17 @@ QList<UiFault> auditWidget(QWidget *root)
             continue;
         }
         audit.layoutOf(widget);
+        // A busy indicator shows in a disabled button too.
+        if (qobject_cast<const QProgressBar *>(widget) != nullptr
+            || widget->property(paintrecord::indicatorProperty).toBool()) {
+            audit.indicator(widget);
+        }
         if (!widget->isEnabled()) {
             continue;
+        }
+        if (const auto *box = qobject_cast<const QMessageBox *>(widget);
+            box != nullptr && box->icon() != QMessageBox::NoIcon) {
+            audit.fault(box, u"stock icon"_s, u"the desktop's own alert icon, not the kit's symbol"_s);
         }
         if (const auto *label = qobject_cast<const QLabel *>(widget)) {
             audit.label(label);
@@ -547,9 +537,6 @@ QList<UiFault> auditWidget(QWidget *root)
             audit.plainTextEdit(text);
         } else if (const auto *bar = qobject_cast<const QScrollBar *>(widget)) {
             audit.scrollBar(bar);
-        } else if (qobject_cast<const QProgressBar *>(widget) != nullptr
-                   || widget->property(paintrecord::indicatorProperty).toBool()) {
-            audit.indicator(widget);
         }
     }
     for (const PaintRecorder::Text &text : std::as_const(collector.texts)) {
@@ -559,7 +546,7 @@ QList<UiFault> auditWidget(QWidget *root)
     }
     for (const PaintRecorder::Edge &edge : std::as_const(collector.edges)) {
         if (!disabledOrHidden(edge.surface, root)) {
-            audit.checkEdge(edge.surface, u"unticked checkbox"_s, edge.rect.translated(audit.offset(edge.surface)));
+            audit.checkEdge(edge.surface, u"painted control"_s, edge.rect.translated(audit.offset(edge.surface)));
         }
     }
     return audit.faults;

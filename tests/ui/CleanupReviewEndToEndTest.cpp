@@ -62,6 +62,9 @@ TEST(CleanupReviewEndToEndTest, ScanSelectConfirmAndFindTheReceiptInHistory)
     auto *alert = sheet->findChild<QMessageBox *>(u"finalConfirmation"_s);
     ASSERT_NE(alert, nullptr);
     EXPECT_EQ(alert->text(), u"Move 3 reviewed item(s) to Trash?"_s);
+    // The kit's warning symbol, not the desktop's stock icon.
+    EXPECT_EQ(alert->icon(), QMessageBox::NoIcon);
+    EXPECT_FALSE(alert->iconPixmap().isNull());
     buttonWithRole(*alert, QMessageBox::DestructiveRole)->click();
     EXPECT_FALSE(f.model->showsCleanupConfirmation());
 

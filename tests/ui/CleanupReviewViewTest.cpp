@@ -7,6 +7,8 @@
 #include "ui/main/RemovalRiskNotice.h"
 #include "ui/main/StatusBanner.h"
 
+#include "ui/kit/BusySpinner.h"
+
 #include <gtest/gtest.h>
 
 #include <QAction>
@@ -146,6 +148,11 @@ TEST(CleanupReviewViewTest, ControlsFollowSelectionAndActivity)
             EXPECT_EQ(f.view->scanAgainButton()->isVisibleTo(f.view.get()), !scanning);
             EXPECT_EQ(f.view->scanAgainButton()->isEnabled(), idle);
             EXPECT_EQ(f.view->showsCleaningSpinner(), cleaning);
+            if (const auto *spinner = f.view->findChild<BusySpinner *>(u"cleaningSpinner"_s)) {
+                EXPECT_EQ(spinner->isSpinning(), cleaning && f.view->isVisible());
+            } else {
+                ADD_FAILURE() << "no spinner";
+            }
             EXPECT_EQ(f.view->moveToTrashButton()->text(), cleaning ? QString() : u"Move to Trash\u2026"_s);
             EXPECT_EQ(f.view->selectionSymbol(), selected ? u"checkmark.circle.fill"_s : u"circle"_s);
             EXPECT_EQ(f.view->selectionSummary(), selected ? u"2 selected \u2022 4 KB"_s : u"0 selected \u2022 Zero KB"_s);

@@ -1,4 +1,5 @@
 #include "ui/setup/DiagnosticsView.h"
+#include "ui/setup/LegalLinks.h"
 #include "MessageBoxButtons.h"
 
 #include "core/DiagnosticsLog.h"
@@ -204,7 +205,7 @@ TEST(DiagnosticsViewTest, EmailFallsBackToASentenceNamingTheAddress)
                       u"Open your email app and send the report to support@orvelo.example."_s));
     }
     for (const QString &invalid :
-         {u""_s, u"support"_s, u"support@orvelo.example, other@orvelo.example"_s,
+         {u"support"_s, u"support@orvelo.example, other@orvelo.example"_s,
           u"a@b@orvelo.example"_s, u"sup port@orvelo.example"_s,
           u"support@orvelo.example?cc=x@y.example"_s}) {
         SCOPED_TRACE(invalid.toStdString());
@@ -216,6 +217,26 @@ TEST(DiagnosticsViewTest, EmailFallsBackToASentenceNamingTheAddress)
         EXPECT_EQ(f.view->feedback(),
                   std::optional<QString>(u"Open your email app and send the report to "_s
                                          + invalid + u'.'));
+    }
+}
+
+TEST(DiagnosticsViewTest, EmailSupportWithoutAnAddressIsDisabledAndSaysWhy)
+{
+    for (const QString &none : {u""_s, u"  "_s}) {
+        SheetFixture f;
+        f.view->setSupportEmail(none);
+        f.view->open();
+        auto *button = f.view->findChild<QPushButton *>(u"emailSupport"_s);
+        ASSERT_NE(button, nullptr);
+        EXPECT_FALSE(button->isEnabled());
+        EXPECT_EQ(button->toolTip(), ExternalLegalButton::configureHelp);
+        f.click("emailSupport");
+        EXPECT_TRUE(f.workspace.openedUrls.isEmpty());
+        EXPECT_EQ(f.view->feedback(), std::nullopt);
+
+        f.view->setSupportEmail(address);
+        EXPECT_TRUE(button->isEnabled());
+        EXPECT_TRUE(button->toolTip().isEmpty());
     }
 }
 

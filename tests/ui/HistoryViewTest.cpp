@@ -7,6 +7,7 @@
 #include "ui/main/DestinationScreens.h"
 #include "ui/main/SymbolView.h"
 #include "ui/setup/HistoryView.h"
+#include "ui/kit/KitColor.h"
 
 #include <gtest/gtest.h>
 
@@ -97,9 +98,9 @@ private:
     std::unique_ptr<HistoryView> m_view;
 };
 
-const QString green = u"#28cd41"_s;
-const QString orange = u"#ff9500"_s;
-const QString red = u"#ff3b30"_s;
+const QString green = kitColor(KitColor::green, AppTheme::light).name();
+const QString orange = kitColor(KitColor::orange, AppTheme::light).name();
+const QString red = kitColor(KitColor::red, AppTheme::light).name();
 
 } // namespace
 

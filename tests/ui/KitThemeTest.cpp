@@ -1,3 +1,4 @@
+#include "gallery/UiAudit.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitFont.h"
@@ -14,6 +15,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleFactory>
+#include <QStyleOptionSlider>
 
 using namespace Qt::StringLiterals;
 
@@ -45,7 +47,7 @@ TEST(KitThemeTest, ApplicationThemeSetsFusionPaletteAndLookup)
         EXPECT_EQ(palette.color(QPalette::Window), kitColor(KitColor::windowBackground, theme));
         EXPECT_EQ(palette.color(QPalette::WindowText), kitColor(KitColor::primaryText, theme));
         EXPECT_EQ(palette.color(QPalette::Base), kitColor(KitColor::controlBackground, theme));
-        EXPECT_EQ(palette.color(QPalette::Highlight), kitColor(KitColor::accent, theme));
+        EXPECT_EQ(palette.color(QPalette::Highlight), kitColor(KitColor::accentFill, theme));
         EXPECT_EQ(orphan.palette().color(QPalette::Window), palette.color(QPalette::Window));
     }
     // Mild is a light appearance: the same palette as light.
@@ -54,47 +56,38 @@ TEST(KitThemeTest, ApplicationThemeSetsFusionPaletteAndLookup)
               themePalette(AppTheme::light).color(QPalette::Window));
 }
 
-// Fusion paints a scroll bar's track and handle from the one Button colour,
-// which left the dark track a light grey with the handle barely showing.
-TEST(KitThemeTest, ScrollBarTrackIsDarkInTheDarkThemeAndFusionsOwnInLightOnes)
+// Fusion's scroll bars carry arrow buttons and a pale handle on a pale groove.
+// The kit's are slim, without arrows, and the handle stands out at 3:1 from
+// the bare track in every theme.
+TEST(KitThemeTest, ScrollBarsAreSlimWithAHandleThatStandsOut)
 {
     ApplicationThemeGuard guard;
-    const std::unique_ptr<QStyle> fusion(QStyleFactory::create(u"Fusion"_s));
-    // The handle fills the upper half; the lower half is bare track.
-    const auto render = [](QScrollBar &bar, QStyle *style) {
-        bar.setStyle(style);
-        bar.setRange(0, 100);
-        bar.setPageStep(100);
-        bar.resize(bar.sizeHint().width(), 300);
-        return bar.grab().toImage();
-    };
-    const auto gray = [](const QImage &image, double y) {
-        return qGray(image.pixel(image.width() / 2, int(image.height() * y)));
-    };
-    const auto expectDark = [&gray](const QImage &image) {
-        const int track = gray(image, 0.8);
-        EXPECT_LT(track, 60);
-        EXPECT_GE(gray(image, 0.25) - track, 30) << "the handle stands out from the track";
-    };
     for (const AppTheme theme : allCases<AppTheme>()) {
         SCOPED_TRACE(rawValue(theme).toStdString());
         applyTheme(*qApp, theme);
-        QScrollBar bar(Qt::Vertical);
-        const QImage kit = render(bar, qApp->style());
-        if (isDark(theme)) {
-            expectDark(kit);
-            EXPECT_GT(gray(render(bar, fusion.get()), 0.8), gray(kit, 0.8));
-        } else {
-            EXPECT_EQ(kit, render(bar, fusion.get()));
+        QWidget page;
+        page.setAutoFillBackground(true);
+        page.resize(40, 300);
+        auto *bar = new QScrollBar(Qt::Vertical, &page);
+        bar->setRange(0, 100);
+        bar->setPageStep(100);
+        bar->setGeometry(0, 0, bar->sizeHint().width(), 300);
+        EXPECT_LE(bar->width(), 12);
+        QStyleOptionSlider option;
+        option.initFrom(bar);
+        option.orientation = Qt::Vertical;
+        option.maximum = 100;
+        option.pageStep = 100;
+        for (const auto arrow : {QStyle::SC_ScrollBarAddLine, QStyle::SC_ScrollBarSubLine}) {
+            EXPECT_TRUE(bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, arrow, bar).isEmpty());
         }
+        // The handle fills the upper half; the lower half is bare track.
+        const QImage image = page.grab().toImage();
+        const QRgb handle = image.pixel(bar->width() / 2, 75);
+        const QRgb track = image.pixel(bar->width() / 2, 280);
+        EXPECT_GE(contrastRatio(handle, track), 3.0)
+            << QColor(handle).name().toStdString() << " on " << QColor(track).name().toStdString();
     }
-
-    // A tree themed on its own gets the dark track too.
-    applyTheme(*qApp, AppTheme::light);
-    QWidget root;
-    applyTheme(&root, AppTheme::dark);
-    auto *bar = new QScrollBar(Qt::Vertical, &root);
-    expectDark(render(*bar, qApp->style()));
 }
 
 TEST(KitThemeTest, NamedColoursFollowTheAppearance)
@@ -105,17 +98,21 @@ TEST(KitThemeTest, NamedColoursFollowTheAppearance)
         EXPECT_NE(kitColor(colour, AppTheme::dark), kitColor(colour, AppTheme::light));
     }
     EXPECT_EQ(kitColor(KitColor::blue, AppTheme::light), kitColor(KitColor::accent, AppTheme::light));
-    EXPECT_EQ(kitColor(KitColor::red, AppTheme::dark), QColor(0xFF, 0x45, 0x3A));
+    EXPECT_EQ(kitColor(KitColor::red, AppTheme::dark), QColor(0xFF, 0xB0, 0xAB));
     // Hierarchical styles are the primary text colour at lower alpha.
     const struct {
         KitColor colour;
         double alpha;
-    } levels[] = {{KitColor::secondaryText, 0.50}, {KitColor::tertiaryText, 0.26},
+    } levels[] = {{KitColor::secondaryText, 0.68}, {KitColor::tertiaryText, 0.26},
                   {KitColor::quaternaryText, 0.10}};
     for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
         const QColor primary = kitColor(KitColor::primaryText, theme);
         EXPECT_EQ(primary.alpha(), 255);
-        for (const auto &level : levels) {
+        for (auto level : levels) {
+            // A little less opaque on dark, where the same alpha reads stronger.
+            if (level.colour == KitColor::secondaryText && isDark(theme)) {
+                level.alpha = 0.64;
+            }
             const QColor c = kitColor(level.colour, theme);
             EXPECT_EQ(c.rgb(), primary.rgb());
             EXPECT_NEAR(c.alphaF(), level.alpha, 0.003);
@@ -173,18 +170,18 @@ TEST(KitThemeTest, ButtonStyles)
     const auto fill = [button] { return button->grab().toImage().pixelColor(8, 14); };
 
     styleButton(button, ButtonStyle::prominent);
-    EXPECT_EQ(fill(), kitColor(KitColor::accent, AppTheme::light));
+    EXPECT_EQ(fill(), kitColor(KitColor::accentFill, AppTheme::light));
     EXPECT_EQ(colour(QPalette::ButtonText), QColor(Qt::white));
     EXPECT_FALSE(button->isFlat());
 
     applyTheme(&root, AppTheme::dark);
-    EXPECT_EQ(fill(), kitColor(KitColor::accent, AppTheme::dark));
+    EXPECT_EQ(fill(), kitColor(KitColor::accentFill, AppTheme::dark));
 
     styleButton(button, ButtonStyle::prominent, true);
-    EXPECT_EQ(fill(), kitColor(KitColor::red, AppTheme::dark));
+    EXPECT_EQ(fill(), kitColor(KitColor::redFill, AppTheme::dark));
 
     button->setEnabled(false);
-    EXPECT_NE(fill(), kitColor(KitColor::red, AppTheme::dark));
+    EXPECT_NE(fill(), kitColor(KitColor::redFill, AppTheme::dark));
     button->setEnabled(true);
 
     styleButton(button, ButtonStyle::plain);
@@ -214,8 +211,9 @@ TEST(KitThemeTest, TextStylesAndSharedLabels)
         {TextStyle::title2, 17, QFont::Normal},     {TextStyle::title3, 15, QFont::Normal},
         {TextStyle::headline, 13, QFont::DemiBold}, {TextStyle::body, 13, QFont::Normal},
         {TextStyle::callout, 12, QFont::Normal},    {TextStyle::subheadline, 11, QFont::Normal},
-        {TextStyle::footnote, 10, QFont::Normal},   {TextStyle::caption, 10, QFont::Normal},
-        {TextStyle::caption2, 10, QFont::Normal},
+        // Nothing below 11 pixels.
+        {TextStyle::footnote, 11, QFont::Normal},   {TextStyle::caption, 11, QFont::Normal},
+        {TextStyle::caption2, 11, QFont::Normal},
     };
     for (const auto &s : styles) {
         const QFont font = textStyleFont(s.style);

@@ -137,7 +137,7 @@ TEST(PerformanceViewTest, HeaderShowsTheReadingTimeAndABusyRefreshButton)
     auto *refresh = view.findChild<QPushButton *>(u"refreshButton"_s);
     EXPECT_FALSE(labelNamed(view, u"updatedLabel"_s)->isVisible());
     EXPECT_FALSE(refresh->isEnabled());
-    EXPECT_TRUE(view.findChild<QProgressBar *>(u"refreshSpinner"_s)->isVisible());
+    EXPECT_TRUE(view.findChild<QWidget *>(u"refreshSpinner"_s)->isVisible());
     EXPECT_TRUE(view.insights()->isWaiting());
 
     screen.gate->release();
@@ -146,7 +146,7 @@ TEST(PerformanceViewTest, HeaderShowsTheReadingTimeAndABusyRefreshButton)
     settle();
     EXPECT_TRUE(refresh->isEnabled());
     EXPECT_EQ(refresh->text(), u"Refresh"_s);
-    EXPECT_FALSE(view.findChild<QProgressBar *>(u"refreshSpinner"_s)->isVisible());
+    EXPECT_FALSE(view.findChild<QWidget *>(u"refreshSpinner"_s)->isVisible());
     EXPECT_TRUE(labelNamed(view, u"updatedLabel"_s)->text().startsWith(u"Updated 2:25:07"_s))
         << labelNamed(view, u"updatedLabel"_s)->text().toStdString();
     EXPECT_FALSE(view.insights()->isWaiting());

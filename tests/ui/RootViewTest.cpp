@@ -130,6 +130,37 @@ TEST(RootViewTest, FirstRunSheetLeavesOnlyThroughItsOwnButton)
     EXPECT_TRUE(root.welcomeSheet()->isVisible());
 }
 
+// Opened from the window's show event, the sheet was shown before the window
+// was raised, and ended up behind it without a window manager.
+TEST(RootViewTest, FirstRunSheetIsPresentedOverTheShownWindowAndCentredOnIt)
+{
+    Shell shell(u"light"_s, false);
+    RootView &root = shell.app->mainWindow();
+    root.move(100, 80);
+    root.show();
+    // Not from inside show(): whoever shows the window raises it next.
+    EXPECT_EQ(root.welcomeSheet(), nullptr);
+    QCoreApplication::processEvents();
+    QDialog *sheet = root.welcomeSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(sheet));
+    EXPECT_EQ(sheet->parentWidget(), &root);
+    const QPoint offset = sheet->geometry().center() - root.geometry().center();
+    EXPECT_LE(offset.manhattanLength(), 4) << offset.x() << "," << offset.y();
+
+    // A window manager places the window after it is shown: the sheet follows.
+    root.move(300, 200);
+    QCoreApplication::processEvents();
+    const QPoint moved = sheet->geometry().center() - root.geometry().center();
+    EXPECT_LE(moved.manhattanLength(), 4) << moved.x() << "," << moved.y();
+
+    // The app's own way in presents it at once, after raising the window.
+    Shell other(u"light"_s, false);
+    other.app->showMainWindow();
+    ASSERT_NE(other.app->mainWindow().welcomeSheet(), nullptr);
+    EXPECT_TRUE(other.app->mainWindow().welcomeSheet()->isVisible());
+}
+
 TEST(RootViewTest, QuittingStillWorksWhileTheSheetIsUp)
 {
     Shell shell(u"light"_s, false);

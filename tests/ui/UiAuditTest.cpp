@@ -6,6 +6,8 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
 #include <QPainter>
 #include <QVBoxLayout>
 
@@ -155,6 +157,9 @@ INSTANTIATE_TEST_SUITE_P(
                       layout->addWidget(new QLabel(u"Bottom"_s));
                   },
                   {}},
+        AuditCase{"empty_button",
+                  [](QWidget *p) { (new QPushButton(p))->setGeometry(10, 10, 80, 28); },
+                  u"empty button"_s},
         AuditCase{"painted_clean",
                   [](QWidget *p) { new PaintedProbe(QRect(20, 20, 260, 30), QColor(0x76, 0x76, 0x76), p); },
                   {}},
@@ -163,8 +168,30 @@ INSTANTIATE_TEST_SUITE_P(
                   u"clipped text"_s},
         AuditCase{"painted_faint_box",
                   [](QWidget *p) { new PaintedProbe(QRect(20, 20, 260, 30), QColor(0xDD, 0xDD, 0xDD), p); },
-                  u"unticked checkbox edge"_s}),
+                  u"painted control edge"_s}),
     [](const ::testing::TestParamInfo<AuditCase> &info) { return std::string(info.param.name); });
+
+TEST(UiAuditAlerts, ReportsTheDesktopsStockIconOnly)
+{
+    for (const bool stock : {true, false}) {
+        QMessageBox box;
+        box.setText(u"Move 2 reviewed item(s) to Trash?"_s);
+        if (stock) {
+            box.setIcon(QMessageBox::Warning);
+        } else {
+            QPixmap own(48, 48);
+            own.fill(Qt::darkYellow);
+            box.setIconPixmap(own);
+        }
+        box.show();
+        QApplication::processEvents();
+        QStringList checks;
+        for (const UiFault &fault : auditWidget(&box)) {
+            checks.append(fault.check);
+        }
+        EXPECT_EQ(checks.contains(u"stock icon"_s), stock) << checks.join(u", "_s).toStdString();
+    }
+}
 
 TEST(UiAuditContrast, FollowsWcag)
 {

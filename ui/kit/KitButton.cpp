@@ -55,6 +55,8 @@ void styleButton(QPushButton *button, ButtonStyle style, bool destructive)
     }
     followTheme(button, [style, destructive](QWidget *widget, AppTheme theme) {
         const QColor tint = kitColor(destructive ? KitColor::red : KitColor::accent, theme);
+        const QColor fill =
+            kitColor(destructive ? KitColor::redFill : KitColor::accentFill, theme);
         // An empty palette inherits every role not set here, so a restyle
         // drops whatever the previous style set.
         QPalette palette;
@@ -64,7 +66,7 @@ void styleButton(QPushButton *button, ButtonStyle style, bool destructive)
             setEnabledColour(palette, QPalette::ButtonText, tint);
         }
         // The sheet first: removing one restores the palette it replaced.
-        const QString sheet = style == ButtonStyle::prominent ? prominentSheet(tint) : QString();
+        const QString sheet = style == ButtonStyle::prominent ? prominentSheet(fill) : QString();
         if (widget->styleSheet() != sheet) {
             widget->setStyleSheet(sheet);
         }

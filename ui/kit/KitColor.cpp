@@ -20,22 +20,25 @@ constexpr QRgb alpha(QRgb rgb, double opacity)
 }
 
 constexpr std::array table{
-    ColourPair{KitColor::accent, 0xFF007AFF, 0xFF0A84FF},
-    ColourPair{KitColor::blue, 0xFF007AFF, 0xFF0A84FF},
-    ColourPair{KitColor::green, 0xFF28CD41, 0xFF32D74B},
-    ColourPair{KitColor::orange, 0xFFFF9500, 0xFFFF9F0A},
-    ColourPair{KitColor::red, 0xFFFF3B30, 0xFFFF453A},
-    ColourPair{KitColor::purple, 0xFFAF52DE, 0xFFBF5AF2},
-    ColourPair{KitColor::indigo, 0xFF5856D6, 0xFF5E5CE6},
-    ColourPair{KitColor::yellow, 0xFFFFCC00, 0xFFFFD60A},
-    ColourPair{KitColor::grey, 0xFF8E8E93, 0xFF98989D},
+    ColourPair{KitColor::accent, 0xFF0058D0, 0xFF6CB4FF},
+    ColourPair{KitColor::accentFill, 0xFF0058D0, 0xFF0060D8},
+    ColourPair{KitColor::redFill, 0xFFC01018, 0xFFC8141C},
+    ColourPair{KitColor::blue, 0xFF0058D0, 0xFF6CB4FF},
+    ColourPair{KitColor::green, 0xFF18722E, 0xFF30DB5B},
+    ColourPair{KitColor::orange, 0xFFA04600, 0xFFFFB340},
+    ColourPair{KitColor::red, 0xFFC01018, 0xFFFFB0AB},
+    ColourPair{KitColor::purple, 0xFF8439BD, 0xFFDA8FFF},
+    ColourPair{KitColor::indigo, 0xFF4A48C8, 0xFF9E9CFF},
+    ColourPair{KitColor::yellow, 0xFF7F5C00, 0xFFFFD426},
+    ColourPair{KitColor::grey, 0xFF636368, 0xFFAEAEB2},
     ColourPair{KitColor::primaryText, primaryLight, primaryDark},
-    ColourPair{KitColor::secondaryText, alpha(primaryLight, 0.50), alpha(primaryDark, 0.50)},
+    ColourPair{KitColor::secondaryText, alpha(primaryLight, 0.68), alpha(primaryDark, 0.64)},
     ColourPair{KitColor::tertiaryText, alpha(primaryLight, 0.26), alpha(primaryDark, 0.26)},
     ColourPair{KitColor::quaternaryText, alpha(primaryLight, 0.10), alpha(primaryDark, 0.10)},
     ColourPair{KitColor::windowBackground, 0xFFECECEC, 0xFF323232},
     ColourPair{KitColor::controlBackground, 0xFFFFFFFF, 0xFF1E1E1E},
     ColourPair{KitColor::separator, alpha(0xFF000000, 0.10), alpha(0xFFFFFFFF, 0.10)},
+    ColourPair{KitColor::controlEdge, alpha(primaryLight, 0.58), alpha(primaryDark, 0.62)},
 };
 
 } // namespace

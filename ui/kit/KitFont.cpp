@@ -22,9 +22,10 @@ constexpr std::array styles{
     StyleEntry{TextStyle::body, 13, QFont::Normal},
     StyleEntry{TextStyle::callout, 12, QFont::Normal},
     StyleEntry{TextStyle::subheadline, 11, QFont::Normal},
-    StyleEntry{TextStyle::footnote, 10, QFont::Normal},
-    StyleEntry{TextStyle::caption, 10, QFont::Normal},
-    StyleEntry{TextStyle::caption2, 10, QFont::Normal},
+    // Nothing smaller than 11: 10-pixel text is hard to read on Linux desktops.
+    StyleEntry{TextStyle::footnote, 11, QFont::Normal},
+    StyleEntry{TextStyle::caption, 11, QFont::Normal},
+    StyleEntry{TextStyle::caption2, 11, QFont::Normal},
 };
 
 QFont sized(QFont font, qreal size, QFont::Weight weight)

@@ -14,12 +14,14 @@ inline constexpr char borderedProperty[] = "orveloBorderedButton";
 } // namespace kitbutton
 
 // Fusion, with a few kit touches:
-// - the scroll bar's track painted by the kit in a dark palette: Fusion draws
-//   both the track and the handle from the one Button colour, so no dark
-//   palette gives a dark track and a handle that stands out from it;
+// - slim scroll bars without arrow buttons: a rounded handle on a bare track,
+//   in a shade that stands out at 3:1 on the canvas, card and sheet of every
+//   theme (Fusion's pale handle on a pale groove does not);
+// - the kit's checkbox square (KitCheckBox), which Fusion's all but loses on
+//   a dark card;
 // - bordered kit buttons padded like prominent ones (Fusion's are cramped);
-// - framed line edits with a visible outline in a dark palette (Fusion derives
-//   it from the window colour, which leaves it nearly invisible) and a small
+// - framed line edits with a visible outline (Fusion derives it from the
+//   window colour, which leaves it faint, nearly invisible on dark) and a small
 //   inner margin before the text.
 class KitStyle final : public QProxyStyle {
 public:
@@ -27,8 +29,14 @@ public:
 
     void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option,
                             QPainter *painter, const QWidget *widget = nullptr) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option,
+                         SubControl subControl, const QWidget *widget = nullptr) const override;
     void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
                        const QWidget *widget = nullptr) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
+                    const QWidget *widget = nullptr) const override;
+    int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
+                  QStyleHintReturn *returnData = nullptr) const override;
     QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &contentsSize,
                            const QWidget *widget = nullptr) const override;
     QRect subElementRect(SubElement element, const QStyleOption *option,

@@ -103,7 +103,7 @@ QPalette themePalette(AppTheme theme)
     const auto colour = [theme](KitColor c) { return kitColor(c, theme); };
     const bool dark = isDark(theme);
     const QColor window = colour(KitColor::windowBackground);
-    const QColor button = dark ? QColor(0x4A, 0x4A, 0x4C) : QColor(Qt::white);
+    const QColor button = dark ? QColor(0x3C, 0x3C, 0x3E) : QColor(Qt::white);
     // The two-colour constructor derives the bevel shades Fusion draws with.
     QPalette palette(button, window);
     const QColor primary = colour(KitColor::primaryText);
@@ -117,7 +117,7 @@ QPalette themePalette(AppTheme theme)
                      dark ? QColor(0x2A, 0x2A, 0x2A) : QColor(0xF4, 0xF5, 0xF5));
     palette.setColor(QPalette::ToolTipBase, colour(KitColor::controlBackground));
     palette.setColor(QPalette::PlaceholderText, colour(KitColor::secondaryText));
-    palette.setColor(QPalette::Highlight, colour(KitColor::accent));
+    palette.setColor(QPalette::Highlight, colour(KitColor::accentFill));
     palette.setColor(QPalette::HighlightedText, Qt::white);
     palette.setColor(QPalette::Link, colour(KitColor::accent));
     palette.setColor(QPalette::LinkVisited, colour(KitColor::purple));

@@ -76,7 +76,8 @@ int AdaptiveGridLayout::arrange(const QRect &rect, bool apply) const
     const int visibleWidth = rect.width() - outsetWidth;
     const qreal columnWidth =
         qMax<qreal>(0, (visibleWidth - qreal(columns - 1) * m_horizontalSpacing) / columns);
-    const int itemWidth = qRound(columnWidth) + outsetWidth;
+    // Rounded down, so that the last column never passes the right edge.
+    const int itemWidth = int(columnWidth) + outsetWidth;
 
     const auto itemHeight = [itemWidth](QLayoutItem *item) {
         return item->hasHeightForWidth() ? item->heightForWidth(itemWidth)

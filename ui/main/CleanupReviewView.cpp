@@ -2,6 +2,7 @@
 
 #include "core/AppViewModel.h"
 #include "core/Formatting.h"
+#include "ui/kit/BusySpinner.h"
 #include "ui/kit/EnclosingScroll.h"
 #include "ui/kit/FilledArea.h"
 #include "ui/kit/KitButton.h"
@@ -260,9 +261,11 @@ QWidget *CleanupReviewView::buildReview()
                 .arg(line.alphaF()));
     });
     QWidget *list = buildFindingsList();
-    list->setMinimumWidth(480);
+    // Narrower than the platform's 480 and 300, which do not fit beside the
+    // sidebar at the window's minimum width: the inspector wraps instead.
+    list->setMinimumWidth(400);
     m_inspector = new FindingInspectorView(m_viewModel);
-    m_inspector->setMinimumWidth(300);
+    m_inspector->setMinimumWidth(260);
     m_inspector->setMaximumWidth(430);
     split->addWidget(list);
     split->addWidget(m_inspector);
@@ -348,10 +351,10 @@ QWidget *CleanupReviewView::buildBottomBar()
     m_moveToTrash->setIcon(symbolIcon(u"trash", Qt::white));
     // The spinner stands in for the label without changing the bar's layout.
     m_moveToTrash->setMinimumWidth(m_moveToTrash->sizeHint().width());
-    m_cleaningSpinner = new QProgressBar(m_moveToTrash);
-    m_cleaningSpinner->setRange(0, 0);
-    m_cleaningSpinner->setTextVisible(false);
-    m_cleaningSpinner->setFixedSize(48, 6);
+    // The button is disabled meanwhile: the primary text colour stands out
+    // on its faded fill in every theme.
+    m_cleaningSpinner = new BusySpinner(16, KitColor::primaryText, m_moveToTrash);
+    m_cleaningSpinner->setObjectName(u"cleaningSpinner"_s);
     m_cleaningSpinner->hide();
     auto *spinnerRow = new QHBoxLayout(m_moveToTrash);
     spinnerRow->setContentsMargins(0, 0, 0, 0);

@@ -12,6 +12,7 @@ class FindingListView;
 class QAction;
 class QLabel;
 class QLineEdit;
+class BusySpinner;
 class QProgressBar;
 class QPushButton;
 class QStackedWidget;
@@ -111,7 +112,7 @@ private:
     QAction *m_selectRecommended = nullptr;
     QAction *m_clearSelection = nullptr;
     QPushButton *m_moveToTrash = nullptr;
-    QProgressBar *m_cleaningSpinner = nullptr;
+    BusySpinner *m_cleaningSpinner = nullptr;
 
     QList<ScanIssue> m_shownIssues;
     QPointer<RemovalReviewSheet> m_sheet;

@@ -2,6 +2,7 @@
 
 #include "core/Formatting.h"
 #include "ui/kit/PaintRecorder.h"
+#include "ui/kit/KitCheckBox.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitTheme.h"
@@ -148,37 +149,9 @@ void FindingCategorySection::paintCard(QPainter &painter, const QRect &item, boo
 void FindingCategorySection::paintCheckbox(QPainter &painter, const QRect &rect, bool checked,
                                            const QWidget *widget)
 {
-    // Drawn here rather than by the style: the style's box all but vanishes
-    // on the dark card, and a ticked box is filled with the accent colour.
-    const AppTheme theme = appTheme(widget);
     const bool enabled = widget == nullptr || widget->isEnabled();
-    const QRectF box = QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    if (checked) {
-        QColor fill = kitColor(KitColor::accent, theme);
-        if (!enabled) {
-            fill = withOpacity(fill, 0.4);
-        }
-        painter.setPen(Qt::NoPen);
-        painter.setBrush(fill);
-        painter.drawRoundedRect(box, 3.5, 3.5);
-        QPainterPath tick;
-        tick.moveTo(box.left() + box.width() * 0.24, box.top() + box.height() * 0.52);
-        tick.lineTo(box.left() + box.width() * 0.43, box.top() + box.height() * 0.71);
-        tick.lineTo(box.left() + box.width() * 0.77, box.top() + box.height() * 0.30);
-        painter.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(tick);
-    } else {
-        const QColor fill = isDark(theme) ? withOpacity(QColor(Qt::white), 0.08)
-                                          : kitColor(KitColor::controlBackground, theme);
-        const QColor edge =
-            withOpacity(kitColor(KitColor::primaryText, theme), isDark(theme) ? 0.45 : 0.3);
-        painter.setPen(QPen(enabled ? edge : withOpacity(edge, 0.5), 1));
-        painter.setBrush(fill);
-        painter.drawRoundedRect(box, 3.5, 3.5);
+    paintCheckBox(painter, QRectF(rect), checked, enabled, appTheme(widget));
+    if (!checked) {
         paintrecord::recordEdge(painter, widget, rect);
     }
-    painter.restore();
 }

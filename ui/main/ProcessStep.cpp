@@ -24,7 +24,7 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         painter.setPen(Qt::NoPen);
-        painter.setBrush(kitColor(KitColor::accent, appTheme(this)));
+        painter.setBrush(kitColor(KitColor::accentFill, appTheme(this)));
         painter.drawEllipse(QRectF(rect()));
         painter.setPen(Qt::white);
         painter.setFont(systemFont(13, QFont::Bold));

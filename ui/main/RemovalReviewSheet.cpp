@@ -28,6 +28,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+constexpr int alertSymbolSize = 48;
+
 constexpr int sectionPadding = 20;
 
 // A one-pixel rule in the separator colour of the current theme.
@@ -352,7 +354,12 @@ void RemovalReviewSheet::showFinalConfirmation()
     auto *alert = new QMessageBox(this);
     alert->setObjectName(u"finalConfirmation"_s);
     alert->setAttribute(Qt::WA_DeleteOnClose);
-    alert->setIcon(QMessageBox::Warning);
+    // The sheet's own warning symbol, not the desktop's stock icon.
+    followTheme(alert, [](QWidget *widget, AppTheme theme) {
+        static_cast<QMessageBox *>(widget)->setIconPixmap(
+            symbolPixmap(u"exclamationmark.triangle.fill", alertSymbolSize,
+                         kitColor(KitColor::orange, theme), widget->devicePixelRatioF()));
+    });
     alert->setTextFormat(Qt::PlainText);
     alert->setText(QString(u"Move "_s + QString::number(m_items.size())
                            + u" reviewed item(s) to Trash?"_s));

@@ -4,6 +4,7 @@
 #include "ui/kit/FilledArea.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitTheme.h"
+#include "ui/kit/SheetPresenter.h"
 #include "ui/main/DestinationScreens.h"
 #include "ui/main/SidebarView.h"
 #include "ui/setup/OnboardingView.h"
@@ -68,8 +69,9 @@ void RootView::showScreen()
 void RootView::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
-    // A sheet needs its window on screen first.
-    followWelcome();
+    // A sheet needs its window on screen, and raised, first: whoever shows
+    // the window raises it after this returns.
+    QMetaObject::invokeMethod(this, &RootView::followWelcome, Qt::QueuedConnection);
 }
 
 void RootView::followWelcome()
@@ -79,7 +81,7 @@ void RootView::followWelcome()
             m_welcomeSheet = new OnboardingView(
                 m_viewModel, [this] { m_viewModel.completeWelcome(); }, this);
             m_welcomeSheet->setWindowModality(Qt::WindowModal);
-            m_welcomeSheet->open();
+            presentSheet(*m_welcomeSheet, *this);
         }
         return;
     }

@@ -22,12 +22,16 @@ public:
     // The first-run sheet while it is shown.
     QDialog *welcomeSheet() const { return m_welcomeSheet; }
 
+    // Opens or closes the first-run sheet as `showsWelcome` says. Called once
+    // the window is shown and raised: a sheet opened before the window is
+    // raised ends up behind it when no window manager keeps it on top.
+    void followWelcome();
+
 protected:
     void showEvent(QShowEvent *event) override;
 
 private:
     void showScreen();
-    void followWelcome();
 
     AppViewModel &m_viewModel;
     SidebarView *m_sidebar;

@@ -67,7 +67,7 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     if (selected) {
         const QRectF highlight = QRectF(option.rect).adjusted(highlightInset, 1, -highlightInset, -1);
         painter->setPen(Qt::NoPen);
-        painter->setBrush(emphasized ? kitColor(KitColor::accent, theme)
+        painter->setBrush(emphasized ? kitColor(KitColor::accentFill, theme)
                                      : kitColor(KitColor::quaternaryText, theme));
         painter->drawRoundedRect(highlight, 6, 6);
     }

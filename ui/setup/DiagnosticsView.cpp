@@ -11,6 +11,7 @@
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/TintedFrame.h"
 #include "ui/setup/ApplicationBundle.h"
+#include "ui/setup/LegalLinks.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -157,6 +158,7 @@ DiagnosticsView::DiagnosticsView(DiagnosticsLog &log, Pasteboard &pasteboard,
     auto *saveButton = makeButton(u"Save Report…"_s, u"saveReport"_s, ButtonStyle::bordered, this);
     auto *emailButton =
         makeButton(u"Email Support"_s, u"emailSupport"_s, ButtonStyle::prominent, this);
+    m_emailButton = emailButton;
     shareRow->addWidget(copyButton);
     shareRow->addWidget(saveButton);
     shareRow->addStretch(1);
@@ -170,6 +172,15 @@ DiagnosticsView::DiagnosticsView(DiagnosticsLog &log, Pasteboard &pasteboard,
     connect(copyButton, &QPushButton::clicked, this, &DiagnosticsView::copyReport);
     connect(saveButton, &QPushButton::clicked, this, &DiagnosticsView::save);
     connect(emailButton, &QPushButton::clicked, this, &DiagnosticsView::email);
+    setSupportEmail(m_supportEmail);
+}
+
+void DiagnosticsView::setSupportEmail(const QString &address)
+{
+    m_supportEmail = address;
+    const bool configured = !address.trimmed().isEmpty();
+    m_emailButton->setEnabled(configured);
+    m_emailButton->setToolTip(configured ? QString() : ExternalLegalButton::configureHelp);
 }
 
 DiagnosticsView::~DiagnosticsView() = default;

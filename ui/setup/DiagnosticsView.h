@@ -15,6 +15,7 @@ class DiagnosticsLog;
 class Pasteboard;
 class QLabel;
 class QPlainTextEdit;
+class QPushButton;
 class SavePanel;
 class Workspace;
 
@@ -64,7 +65,8 @@ public:
     ~DiagnosticsView() override;
 
     void setSavePanel(std::shared_ptr<SavePanel> panel);
-    void setSupportEmail(const QString &address) { m_supportEmail = address; }
+    // With no address, "Email Support" is disabled and says why.
+    void setSupportEmail(const QString &address);
 
     const QString &report() const { return m_report; }
     const std::optional<QString> &feedback() const { return m_feedback; }
@@ -97,5 +99,6 @@ private:
 
     QPlainTextEdit *m_reportText = nullptr;
     QLabel *m_feedbackLabel = nullptr;
+    QPushButton *m_emailButton = nullptr;
     QPointer<QMessageBox> m_clearConfirmation;
 };

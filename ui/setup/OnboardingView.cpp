@@ -71,7 +71,7 @@ constexpr int sheetHeight = 575;
 constexpr int sheetPadding = 24;
 constexpr int symbolFrameWidth = 22;
 constexpr int symbolSize = 16;
-constexpr int stepSymbolSize = 14;
+constexpr int stepSymbolSize = 20;
 constexpr int scrollBarGap = 10;
 
 struct StatusLook {

@@ -79,9 +79,12 @@ void ThemeSwatch::paintEvent(QPaintEvent *)
     painter.setBrush(sidebar(m_theme));
     painter.drawRoundedRect(miniSidebar, sidebarRadius, sidebarRadius);
     painter.setBrush(Qt::NoBrush);
-    painter.setPen(QPen(border(m_theme), 1));
+    // In the colours in force: a white preview on a white card needs an
+    // outline that shows.
+    painter.setPen(QPen(kitColor(KitColor::controlEdge, inForce), 1));
     painter.drawRoundedRect(preview.adjusted(0.5, 0.5, -0.5, -0.5), previewRadius - 0.5,
                             previewRadius - 0.5);
+    paintrecord::recordEdge(painter, this, preview.toRect());
 
     const int rowHeight = titleRowHeight();
     const QRectF row(padding, padding + previewHeight + spacing, width() - 2 * padding, rowHeight);

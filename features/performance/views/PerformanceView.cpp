@@ -4,6 +4,7 @@
 #include "features/performance/views/PerformanceInsightsView.h"
 #include "features/performance/views/PerformanceRefreshLoop.h"
 #include "features/performance/views/StartupItemsView.h"
+#include "ui/kit/BusySpinner.h"
 #include "ui/kit/EnclosingScroll.h"
 #include "ui/kit/FilledArea.h"
 #include "ui/kit/KitButton.h"
@@ -18,7 +19,6 @@
 #include <QLabel>
 #include <QLocale>
 #include <QMessageBox>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QScrollArea>
 #include <QStackedWidget>
@@ -140,11 +140,8 @@ QWidget *PerformanceView::buildHeader()
     m_refresh->setMinimumWidth(m_refresh->sizeHint().width());
     auto *inside = new QHBoxLayout(m_refresh);
     inside->setContentsMargins(0, 0, 0, 0);
-    m_refreshSpinner = new QProgressBar;
+    m_refreshSpinner = new BusySpinner(16, KitColor::primaryText);
     m_refreshSpinner->setObjectName(u"refreshSpinner"_s);
-    m_refreshSpinner->setRange(0, 0);
-    m_refreshSpinner->setTextVisible(false);
-    m_refreshSpinner->setFixedSize(36, 5);
     inside->addWidget(m_refreshSpinner, 0, Qt::AlignCenter);
     connect(m_refresh, &QPushButton::clicked, this, [this] { m_viewModel.refreshPerformance(); });
     row->addWidget(m_refresh);

@@ -10,11 +10,11 @@
 #include <optional>
 
 class AppViewModel;
+class BusySpinner;
 class PerformanceInsightsView;
 class PerformanceRefreshLoop;
 class QButtonGroup;
 class QLabel;
-class QProgressBar;
 class QPushButton;
 class QStackedWidget;
 class StartupItemsView;
@@ -73,7 +73,7 @@ private:
     PerformanceSection m_section = PerformanceSection::insights;
     QLabel *m_updated = nullptr;
     QPushButton *m_refresh = nullptr;
-    QProgressBar *m_refreshSpinner = nullptr;
+    BusySpinner *m_refreshSpinner = nullptr;
     QButtonGroup *m_sections = nullptr;
     QStackedWidget *m_body = nullptr;
     PerformanceInsightsView *m_insights = nullptr;

@@ -1,0 +1,44 @@
+#include "ui/kit/KitCheckBox.h"
+
+#include "ui/kit/KitColor.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+constexpr qreal cornerRadius = 3.5;
+
+
+} // namespace
+
+void paintCheckBox(QPainter &painter, const QRectF &rect, bool checked, bool enabled,
+                   AppTheme theme)
+{
+    const QRectF box = rect.adjusted(0.5, 0.5, -0.5, -0.5);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    if (checked) {
+        QColor fill = kitColor(KitColor::accent, theme);
+        if (!enabled) {
+            fill = withOpacity(fill, 0.4);
+        }
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(fill);
+        painter.drawRoundedRect(box, cornerRadius, cornerRadius);
+        QPainterPath tick;
+        tick.moveTo(box.left() + box.width() * 0.24, box.top() + box.height() * 0.52);
+        tick.lineTo(box.left() + box.width() * 0.43, box.top() + box.height() * 0.71);
+        tick.lineTo(box.left() + box.width() * 0.77, box.top() + box.height() * 0.30);
+        painter.setPen(QPen(Qt::white, 1.8, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(tick);
+    } else {
+        const QColor fill = kitColor(KitColor::controlBackground, theme);
+        const QColor edge = kitColor(KitColor::controlEdge, theme);
+        painter.setPen(QPen(enabled ? edge : withOpacity(edge, 0.5), 1));
+        painter.setBrush(fill);
+        painter.drawRoundedRect(box, cornerRadius, cornerRadius);
+    }
+    painter.restore();
+}
