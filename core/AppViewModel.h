@@ -224,6 +224,15 @@ public:
     QList<PerformanceRecommendation> performanceRecommendations() const;
     void openLoginItemsSettings();
     bool canQuitProcessNormally(const ResourceProcess &process) const;
+    // The system monitor this desktop has, if any.
+    void openActivityMonitor();
+    // Shows the executable in the file manager; nothing without a path.
+    void revealProcess(const ResourceProcess &process);
+    void openProcessApp(const ResourceProcess &process);
+    // Whether a normal quit request was accepted; never sends a signal.
+    bool quitProcessNormally(const ResourceProcess &process);
+    // Shows the definition file in the file manager.
+    void revealStartupItem(const StartupItem &item);
 
 Q_SIGNALS:
     void changed(AppViewModel::Member member);

@@ -93,3 +93,11 @@ QString compactDateTime(const Date &date, const QLocale &locale)
 {
     return compactDateTime(date.toDateTime(), locale);
 }
+
+QCollator localizedStandardCollator(const QLocale &locale)
+{
+    QCollator collator{locale};
+    collator.setNumericMode(true);
+    collator.setCaseSensitivity(Qt::CaseInsensitive);
+    return collator;
+}

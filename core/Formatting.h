@@ -2,6 +2,7 @@
 
 #include "core/Date.h"
 
+#include <QCollator>
 #include <QDateTime>
 #include <QLocale>
 #include <QString>
@@ -17,3 +18,7 @@ QString shortTime(const QDateTime &dateTime, const QLocale &locale = QLocale());
 // in local time.
 QString compactDateTime(const QDateTime &dateTime, const QLocale &locale = QLocale());
 QString compactDateTime(const Date &date, const QLocale &locale = QLocale());
+
+// The file manager's order of names: case-insensitive, digit runs compared
+// as numbers ("App 2" before "App 10").
+QCollator localizedStandardCollator(const QLocale &locale = QLocale());

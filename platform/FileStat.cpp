@@ -41,3 +41,12 @@ FileStatResult readFileStat(const QString &path)
     }
     return {FileStat::fromSystem(values), std::nullopt};
 }
+
+FileStatResult readFileStatFollowingLinks(const QString &path)
+{
+    struct ::stat values {};
+    if (::stat(path.toUtf8().constData(), &values) != 0) {
+        return {std::nullopt, PlatformError::fromErrno(errno, path)};
+    }
+    return {FileStat::fromSystem(values), std::nullopt};
+}

@@ -38,3 +38,5 @@ struct FileStatResult final {
 
 // lstat: a link in the last component is reported as the link itself.
 FileStatResult readFileStat(const QString &path);
+// stat: links are followed, so a dangling link reads as missing (ENOENT).
+FileStatResult readFileStatFollowingLinks(const QString &path);

@@ -72,4 +72,28 @@ QString downloadsFolder()
     return userFolder(UserFolder::downloads);
 }
 
+AutostartFolders autostartFolders()
+{
+    return autostartFolders(homeDirectory(), qEnvironmentVariable("XDG_CONFIG_HOME"),
+                            qEnvironmentVariable("XDG_CONFIG_DIRS"));
+}
+
+AutostartFolders autostartFolders(const QString &home, const QString &configHome,
+                                  const QString &configDirs)
+{
+    AutostartFolders folders;
+    const QString userBase =
+        configHome.startsWith(u'/') ? withoutTrailingSlash(configHome) : QString(home + u"/.config");
+    folders.user = QString(userBase + u"/autostart");
+    for (const QString &dir : configDirs.split(u':', Qt::SkipEmptyParts)) {
+        if (dir.startsWith(u'/')) {
+            folders.allUsers.append(QString(withoutTrailingSlash(dir) + u"/autostart"));
+        }
+    }
+    if (folders.allUsers.isEmpty()) {
+        folders.allUsers.append(QStringLiteral("/etc/xdg/autostart"));
+    }
+    return folders;
+}
+
 } // namespace StandardLocations

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
@@ -24,5 +25,18 @@ QString userFolder(UserFolder folder);
 // The one Downloads folder shared by the setup, the clean-up scan and the
 // clean-up removal.
 QString downloadsFolder();
+
+// The desktop's autostart folders, most important first: the user's
+// ($XDG_CONFIG_HOME/autostart, default ~/.config/autostart) and one per
+// $XDG_CONFIG_DIRS entry (default /etc/xdg). Relative entries are ignored,
+// as the base-directory rules ask.
+struct AutostartFolders final {
+    QString user;
+    QStringList allUsers;
+};
+AutostartFolders autostartFolders();
+// The same from the raw environment values (empty when unset).
+AutostartFolders autostartFolders(const QString &home, const QString &configHome,
+                                  const QString &configDirs);
 
 } // namespace StandardLocations

@@ -1,11 +1,15 @@
 #include "platform/SystemMetrics.h"
 
 #include <QFile>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include <climits>
+
+#include <time.h>
 #include <unistd.h>
 
 namespace SystemMetrics {
@@ -133,6 +137,33 @@ int processorCount()
 qint32 processIdentifier()
 {
     return qint32(::getpid());
+}
+
+qint64 continuousMilliseconds()
+{
+    timespec now {};
+    ::clock_gettime(CLOCK_BOOTTIME, &now);
+    return qint64(now.tv_sec) * 1000 + now.tv_nsec / 1'000'000;
+}
+
+std::optional<QString> executablePath(qint64 processID)
+{
+    if (processID <= 0) {
+        return std::nullopt;
+    }
+    const QByteArray link = "/proc/" + QByteArray::number(processID) + "/exe";
+    char target[PATH_MAX];
+    const ssize_t length = ::readlink(link.constData(), target, sizeof target);
+    if (length <= 0 || size_t(length) >= sizeof target) {
+        return std::nullopt;
+    }
+    // A name that is not UTF-8 could not be revealed faithfully.
+    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString path = decoder.decode(QByteArrayView(target, length));
+    if (decoder.hasError() || !path.startsWith(u'/')) {
+        return std::nullopt;
+    }
+    return path;
 }
 
 } // namespace SystemMetrics

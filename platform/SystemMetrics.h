@@ -32,4 +32,11 @@ double systemUptime();
 int processorCount();
 qint32 processIdentifier();
 
+// Milliseconds on a clock that keeps counting while the computer sleeps.
+qint64 continuousMilliseconds();
+
+// The target of /proc/<pid>/exe: none when it cannot be read (another
+// user's process, a kernel thread, a process that has ended).
+std::optional<QString> executablePath(qint64 processID);
+
 } // namespace SystemMetrics

@@ -252,3 +252,37 @@ bool AppViewModel::canQuitProcessNormally(const ResourceProcess &process) const
     Q_UNUSED(process);
     return false;
 }
+
+void AppViewModel::openActivityMonitor()
+{
+    // Activity Monitor's place on this desktop is whichever system monitor
+    // is installed; without one the button does nothing.
+    m_environment.workspace->openSystemMonitor();
+}
+
+void AppViewModel::revealProcess(const ResourceProcess &process)
+{
+    if (process.executablePath) {
+        m_environment.workspace->revealItems({*process.executablePath});
+    }
+}
+
+void AppViewModel::openProcessApp(const ResourceProcess &process)
+{
+    // No running application is known here, so there is nothing to bring
+    // to the front (canQuitProcessNormally is never true).
+    Q_UNUSED(process);
+}
+
+bool AppViewModel::quitProcessNormally(const ResourceProcess &process)
+{
+    // Only a running application may be asked to quit, and none is known
+    // here; a signal is never a normal quit request.
+    Q_UNUSED(process);
+    return false;
+}
+
+void AppViewModel::revealStartupItem(const StartupItem &item)
+{
+    m_environment.workspace->revealItems({item.configurationURL});
+}

@@ -1,5 +1,8 @@
 #include "features/performance/PerformanceService.h"
 
+#include "features/performance/AutostartEntry.h"
+#include "platform/BoundedFile.h"
+
 #include "platform/FileStat.h"
 #include "platform/PropertyList.h"
 #include "platform/StandardLocations.h"
@@ -213,6 +216,18 @@ std::optional<QString> firstProgramArgument(const QVariantMap &map)
     return arguments.constFirst().toString();
 }
 
+const QString autostartExtension = QStringLiteral(".desktop");
+
+// The same limit as for property lists.
+constexpr qint64 maximumDefinitionSize = PropertyList::maximumFileSize;
+
+QString fileName(const QString &path) { return path.sliced(path.lastIndexOf(u'/') + 1); }
+
+QString autostartLabel(const QString &path)
+{
+    return fileName(path).chopped(autostartExtension.size());
+}
+
 } // namespace
 
 PerformanceService::PerformanceService() : PerformanceService(systemSources()) {}
@@ -226,8 +241,21 @@ PerformanceService::Sources PerformanceService::systemSources()
         return ProcessRunner::run(program, arguments);
     };
     sources.readMemoryInformation = &SystemMetrics::readMemInfo;
+    sources.resolveExecutable = [](qint32 processID) { return SystemMetrics::executablePath(processID); };
     sources.startupFolders = defaultStartupFolders(StandardLocations::homeDirectory());
+    const StandardLocations::AutostartFolders autostart = StandardLocations::autostartFolders();
+    sources.startupFolders.append(autostartStartupFolders(autostart.user, autostart.allUsers));
     return sources;
+}
+
+QList<StartupFolder> PerformanceService::autostartStartupFolders(const QString &userFolder,
+                                                                 const QStringList &allUsersFolders)
+{
+    QList<StartupFolder> folders{{userFolder, StartupItemScope::user, StartupFolderKind::autostart}};
+    for (const QString &folder : allUsersFolders) {
+        folders.append({folder, StartupItemScope::allUsers, StartupFolderKind::autostart});
+    }
+    return folders;
 }
 
 QList<StartupFolder> PerformanceService::defaultStartupFolders(const QString &home)
@@ -318,15 +346,27 @@ std::optional<QList<ResourceProcess>> PerformanceService::topProcesses() const
     if (!listing) {
         return std::nullopt;
     }
-    return parseProcessListing(*listing, SystemMetrics::processIdentifier(), result.processId);
+    QList<ResourceProcess> processes =
+        parseProcessListing(*listing, SystemMetrics::processIdentifier(), result.processId);
+    if (m_sources.resolveExecutable) {
+        for (ResourceProcess &process : processes) {
+            if (!process.executablePath) {
+                process.executablePath = m_sources.resolveExecutable(process.processID);
+            }
+        }
+    }
+    return processes;
 }
 
 PerformanceService::StartupReading PerformanceService::startupItems() const
 {
     StartupReading reading;
+    // Autostart file names already seen in a more important folder.
+    QSet<QString> autostartNames;
     for (const StartupFolder &folder : m_sources.startupFolders) {
-        // A missing folder is the usual case on Linux, not a problem.
-        if (!readFileStat(folder.path).stat) {
+        // Links are followed here, so a dangling link counts as missing:
+        // a missing folder is the usual case on Linux, not a problem.
+        if (!readFileStatFollowingLinks(folder.path).stat) {
             continue;
         }
         QList<QString> listed;
@@ -348,7 +388,15 @@ PerformanceService::StartupReading PerformanceService::startupItems() const
                 }
             });
         if (listingFailed) {
-            reading.issues.append(startupFolderIssue(folder.scope));
+            const QString issue = startupFolderIssue(folder.scope);
+            // Several all-users autostart folders share one sentence.
+            if (!reading.issues.contains(issue)) {
+                reading.issues.append(issue);
+            }
+            continue;
+        }
+        if (folder.kind == StartupFolderKind::autostart) {
+            appendAutostartItems(listed, folder.scope, autostartNames, reading.items);
             continue;
         }
         for (const QString &path : std::as_const(listed)) {
@@ -405,6 +453,51 @@ std::optional<StartupItem> PerformanceService::parseStartupItem(const QString &p
         // A dictionary of conditions still means launchd keeps it running.
         item.keepsAlive = keepAlive.typeId() == QMetaType::QVariantMap;
     }
+    return item;
+}
+
+void PerformanceService::appendAutostartItems(const QList<QString> &listed, StartupItemScope scope,
+                                              QSet<QString> &seenNames, QList<StartupItem> &items)
+{
+    QSet<QString> namesHere;
+    for (const QString &path : listed) {
+        const QString name = fileName(path);
+        if (!name.endsWith(autostartExtension) || name.size() == autostartExtension.size()) {
+            continue;
+        }
+        namesHere.insert(name);
+        if (seenNames.contains(name)) {
+            continue;
+        }
+        if (auto item = parseAutostartItem(path, scope)) {
+            items.append(std::move(*item));
+        }
+    }
+    seenNames.unite(namesHere);
+}
+
+std::optional<StartupItem> PerformanceService::parseAutostartItem(const QString &path,
+                                                                  StartupItemScope scope)
+{
+    // Links, non-regular files and huge files are refused by the reader.
+    const std::optional<QByteArray> content = BoundedFile::read(path, maximumDefinitionSize);
+    if (!content) {
+        return std::nullopt;
+    }
+    const std::optional<AutostartEntry> entry = AutostartEntry::parse(*content);
+    if (!entry) {
+        return std::nullopt;
+    }
+    StartupItem item;
+    item.configurationURL = path;
+    item.scope = scope;
+    item.label = autostartLabel(path);
+    item.executable = entry->executable;
+    if (item.executable) {
+        item.ownerName = owningApplicationName(*item.executable);
+    }
+    item.runsAtLoad = entry->startsAtLogin;
+    item.keepsAlive = false;
     return item;
 }
 

@@ -5,6 +5,7 @@
 #include "platform/ProcessRunner.h"
 
 #include <QList>
+#include <QSet>
 #include <QString>
 #include <QStringList>
 #include <QStringView>
@@ -12,10 +13,15 @@
 #include <functional>
 #include <optional>
 
-// A launchd definition folder and the scope its items get.
+// What a startup folder holds: launchd property lists, or the desktop's
+// autostart entries ("*.desktop").
+enum class StartupFolderKind { launchd, autostart };
+
+// A folder of startup definitions and the scope its items get.
 struct StartupFolder final {
     QString path;
     StartupItemScope scope = StartupItemScope::user;
+    StartupFolderKind kind = StartupFolderKind::launchd;
 };
 
 // Takes one reading of what the computer is doing. Stateless: every capture
@@ -26,13 +32,17 @@ public:
     using ToolRunner =
         std::function<ProcessRunner::Result(const QString &program, const QStringList &arguments)>;
     using MemoryInformationReader = std::function<std::optional<QString>()>;
+    using ExecutableResolver = std::function<std::optional<QString>(qint32 processID)>;
 
     struct Sources final {
         // Runs "/bin/ps"; by default with ProcessRunner's 10-second limit.
         ToolRunner runTool;
         // The text of /proc/meminfo, the source of memory and swap.
         MemoryInformationReader readMemoryInformation;
-        // In the order their issues are reported.
+        // The executable of a listed process (ps names only its command).
+        ExecutableResolver resolveExecutable;
+        // In the order their issues are reported. Autostart folders come
+        // most important first: an entry hides later ones of the same name.
         QList<StartupFolder> startupFolders;
         FileWalker walker;
     };
@@ -45,6 +55,9 @@ public:
     // "Library/LaunchAgents" in `home`, "/Library/LaunchAgents",
     // "/Library/LaunchDaemons".
     static QList<StartupFolder> defaultStartupFolders(const QString &home);
+    // The user's autostart folder, then the all-users ones.
+    static QList<StartupFolder> autostartStartupFolders(const QString &userFolder,
+                                                       const QStringList &allUsersFolders);
 
     // Blocks until every reading is taken; never fails as a whole.
     PerformanceReport capture() const;
@@ -58,6 +71,8 @@ public:
     static QList<ResourceProcess> parseProcessListing(QStringView listing, qint32 ownProcessID,
                                                       qint64 toolProcessID);
     static std::optional<StartupItem> parseStartupItem(const QString &path, StartupItemScope scope);
+    // An autostart entry as a startup item labelled by its file name.
+    static std::optional<StartupItem> parseAutostartItem(const QString &path, StartupItemScope scope);
     // The outermost ".app" folder on the executable's path, without ".app".
     static std::optional<QString> owningApplicationName(const QString &executable);
 
@@ -69,6 +84,10 @@ private:
 
     std::optional<QList<ResourceProcess>> topProcesses() const;
     StartupReading startupItems() const;
+    // The "*.desktop" entries of one autostart folder whose names no more
+    // important folder had; every listed name then hides later ones.
+    static void appendAutostartItems(const QList<QString> &listed, StartupItemScope scope,
+                                     QSet<QString> &seenNames, QList<StartupItem> &items);
 
     Sources m_sources;
 };

@@ -1,5 +1,7 @@
 #include "features/storage/StorageToolsService.h"
 
+#include "core/Formatting.h"
+
 #include "features/storage/DuplicateHashing.h"
 #include "features/storage/StorageWalk.h"
 #include "features/storage/WorkerPool.h"
@@ -209,10 +211,7 @@ std::optional<DuplicateFileScanReport> StorageToolsService::scanDuplicates(const
         lists[*found].files.append(std::move(walk->files[i].item));
     }
 
-    // Finder's order: case-insensitive, numbers by value ("2" before "10").
-    QCollator finderOrder{QLocale()};
-    finderOrder.setNumericMode(true);
-    finderOrder.setCaseSensitivity(Qt::CaseInsensitive);
+    const QCollator finderOrder = localizedStandardCollator();
     DuplicateFileScanReport report;
     for (DuplicateFileGroup &group : lists) {
         if (group.files.size() < 2) {

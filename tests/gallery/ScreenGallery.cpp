@@ -279,11 +279,6 @@ const GalleryRegistration coreScreens{
      [](Shell &shell) { return sidebarAt(shell, SidebarDestination::scan); }},
     {"sidebar-history", true,
      [](Shell &shell) { return sidebarAt(shell, SidebarDestination::history); }},
-    {"main-window-empty-destination", true,
-     [](Shell &shell) {
-         shell.viewModel().setDestination(SidebarDestination::largeFiles);
-         return mainWindow(shell);
-     }},
     {"settings-window", true,
      [](Shell &shell) -> QWidget * { return &shell.app->settingsWindow(); }},
     {"settings-destination", true,

@@ -562,3 +562,25 @@ TEST_F(PerformanceOperationsTest, LoginItemsPaneAndQuitOffers)
         EXPECT_FALSE(model->canQuitProcessNormally(candidate)) << candidate.name.toStdString();
     }
 }
+
+TEST_F(PerformanceOperationsTest, ProcessAndStartupActionsGoThroughTheWorkspace)
+{
+    auto model = makeModel();
+    model->openActivityMonitor();
+    EXPECT_EQ(workspace.systemMonitorRequests, 1);
+
+    model->revealProcess(ResourceProcess{7, QStringLiteral("tool"), QStringLiteral("/opt/tool"), 1, 1});
+    // Without an executable there is nothing to show.
+    model->revealProcess(ResourceProcess{8, QStringLiteral("kworker/0:1"), std::nullopt, 1, 1});
+    model->revealStartupItem(StartupItem{QStringLiteral("/etc/xdg/autostart/a.desktop"), QStringLiteral("a"),
+                                         std::nullopt, std::nullopt, StartupItemScope::allUsers, true, false});
+    EXPECT_EQ(workspace.revealed, (QList<QStringList>{{QStringLiteral("/opt/tool")},
+                                                      {QStringLiteral("/etc/xdg/autostart/a.desktop")}}));
+
+    // Neither bringing forward nor quitting ever happens here.
+    const ResourceProcess self{SystemMetrics::processIdentifier(), QStringLiteral("self"),
+                               QCoreApplication::applicationFilePath(), 1, 1};
+    model->openProcessApp(self);
+    EXPECT_FALSE(model->quitProcessNormally(self));
+    EXPECT_TRUE(performanceEvents().isEmpty());
+}

@@ -143,3 +143,27 @@ TEST(PerformanceCaptureTest, ARealCaptureOnThisMachine)
     }
     EXPECT_TRUE(report.startupItems.isEmpty());
 }
+
+TEST(PerformanceCaptureTest, ExecutablePathsComeFromTheResolver)
+{
+    PerformanceService::Sources sources =
+        shellSources(QStringLiteral("printf '  7 1.0 10 kworker/0:1\\n  8 2.0 10 bash\\n  9 0.5 10 /opt/tool\\n'"));
+    QList<qint32> asked;
+    sources.resolveExecutable = [&asked](qint32 processID) -> std::optional<QString> {
+        asked.append(processID);
+        if (processID == 8) {
+            return QStringLiteral("/usr/bin/bash");
+        }
+        return std::nullopt;
+    };
+    const QList<ResourceProcess> processes = PerformanceService(sources).capture().snapshot.topProcesses;
+    ASSERT_EQ(processes.size(), 3);
+    EXPECT_EQ(processes[0].name, QStringLiteral("bash"));
+    EXPECT_EQ(processes[0].executablePath, QStringLiteral("/usr/bin/bash"));
+    // A kernel thread has no executable and keeps its whole name.
+    EXPECT_EQ(processes[1].name, QStringLiteral("kworker/0:1"));
+    EXPECT_EQ(processes[1].executablePath, std::nullopt);
+    // A listed absolute path needs no lookup.
+    EXPECT_EQ(processes[2].executablePath, QStringLiteral("/opt/tool"));
+    EXPECT_EQ(asked, (QList<qint32>{8, 7}));
+}

@@ -218,3 +218,104 @@ TEST(StartupItemsTest, OwnerIsTheOutermostApplication)
     QDir::setCurrent(previous);
     EXPECT_EQ(owner, QStringLiteral("Outer"));
 }
+
+TEST(StartupItemsTest, AFolderThatIsADanglingLinkIsMissingNotAnIssue)
+{
+    Folders f;
+    testsupport::makeTree(f.root.path(), {
+        {.path = QStringLiteral("home/Library/LaunchAgents"),
+         .linkTarget = f.root.filePath(QStringLiteral("nowhere"))},
+        // A link to a real folder is read through.
+        {.path = QStringLiteral("real/a.plist"), .content = helperDefinition},
+        {.path = QStringLiteral("Library/LaunchAgents"), .linkTarget = f.root.filePath(QStringLiteral("real"))},
+    });
+    const PerformanceReport report = captureWith(f.folders);
+    EXPECT_TRUE(report.issues.isEmpty()) << report.issues.join(u'|').toStdString();
+    ASSERT_EQ(report.startupItems.size(), 1);
+    EXPECT_EQ(report.startupItems[0].scope, StartupItemScope::allUsers);
+}
+
+namespace {
+
+// The user's autostart folder and two all-users ones below one root.
+struct AutostartFolders {
+    TempHome root;
+    QList<StartupFolder> folders = PerformanceService::autostartStartupFolders(
+        root.filePath(QStringLiteral("config/autostart")),
+        {root.filePath(QStringLiteral("xdg1/autostart")), root.filePath(QStringLiteral("xdg2/autostart"))});
+};
+
+QByteArray desktopEntry(const char *lines)
+{
+    return QByteArray("[Desktop Entry]\nType=Application\nName=Shown Name\n") + lines;
+}
+
+} // namespace
+
+TEST(StartupItemsTest, ReadsAutostartEntriesWithUserOnesHidingSystemOnes)
+{
+    AutostartFolders f;
+    QByteArray huge = desktopEntry("Exec=big\n");
+    huge.append(QByteArray(PropertyList::maximumFileSize, '#'));
+    testsupport::makeTree(f.root.path(), {
+        {.path = QStringLiteral("config/autostart/shared.desktop"), .content = desktopEntry("Exec=mine\nHidden=true\n")},
+        {.path = QStringLiteral("config/autostart/notes.txt"), .content = desktopEntry("Exec=x\n")},
+        {.path = QStringLiteral("config/autostart/.hidden.desktop"), .content = desktopEntry("Exec=x\n")},
+        {.path = QStringLiteral("config/autostart/sub.desktop"), .directory = true},
+        {.path = QStringLiteral("config/autostart/sub.desktop/inner.desktop"), .content = desktopEntry("Exec=x\n")},
+        {.path = QStringLiteral("config/autostart/link.desktop"),
+         .linkTarget = f.root.filePath(QStringLiteral("xdg1/autostart/Quoted.desktop"))},
+        {.path = QStringLiteral("config/autostart/huge.desktop"), .content = huge},
+        {.path = QStringLiteral("config/autostart/nogroup.desktop"), .content = "Exec=x\n"},
+        {.path = QStringLiteral("xdg1/autostart/shared.desktop"), .content = desktopEntry("Exec=theirs\n")},
+        {.path = QStringLiteral("xdg1/autostart/Quoted.desktop"),
+         .content = desktopEntry("Exec=\"/Applications/Big Tool.app/Contents/MacOS/run\" --now\n")},
+        {.path = QStringLiteral("xdg1/autostart/off.desktop"),
+         .content = desktopEntry("Exec=/usr/bin/off\nX-GNOME-Autostart-enabled=false\n")},
+        // The first all-users folder hides the second one's entry too.
+        {.path = QStringLiteral("xdg2/autostart/off.desktop"), .content = desktopEntry("Exec=/usr/bin/on\n")},
+        {.path = QStringLiteral("xdg2/autostart/applet.desktop"), .content = desktopEntry("Exec=applet\n")},
+    });
+
+    const PerformanceReport report = captureWith(f.folders);
+    EXPECT_TRUE(report.issues.isEmpty()) << report.issues.join(u'|').toStdString();
+    QStringList labels;
+    for (const StartupItem &item : report.startupItems) {
+        labels.append(item.label + u' ' + rawValue(item.scope) + u' ' + item.behavior());
+    }
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("applet All Users Runs at load"),
+                                   QStringLiteral("off All Users On demand"),
+                                   QStringLiteral("Quoted All Users Runs at load"),
+                                   QStringLiteral("shared User On demand")}));
+    const auto &items = report.startupItems;
+    EXPECT_EQ(items[1].executable, QStringLiteral("/usr/bin/off"));
+    EXPECT_EQ(items[2], (StartupItem{f.root.filePath(QStringLiteral("xdg1/autostart/Quoted.desktop")),
+                                     QStringLiteral("Quoted"),
+                                     QStringLiteral("/Applications/Big Tool.app/Contents/MacOS/run"),
+                                     QStringLiteral("Big Tool"), StartupItemScope::allUsers, true, false}));
+    EXPECT_EQ(items[3].executable, QStringLiteral("mine"));
+    EXPECT_EQ(items[3].ownerName, std::nullopt);
+}
+
+TEST(StartupItemsTest, AnUnreadableAutostartFolderGivesItsScopeIssueOnce)
+{
+    AutostartFolders f;
+    testsupport::makeTree(f.root.path(), {
+        {.path = QStringLiteral("config/autostart/a.desktop"), .content = desktopEntry("Exec=a\n")},
+        {.path = QStringLiteral("xdg1/autostart"), .directory = true},
+        {.path = QStringLiteral("xdg2/autostart"), .directory = true},
+    });
+    const FileWalker refusingSystem([](WalkStep step, const QString &path) {
+        return step == WalkStep::openDirectory && path.contains(u"/xdg") ? EACCES : 0;
+    });
+    const PerformanceReport report = captureWith(f.folders, refusingSystem);
+    EXPECT_EQ(report.issues,
+              QList<QString>{QStringLiteral("Could not read all users background-item definitions.")});
+    ASSERT_EQ(report.startupItems.size(), 1);
+
+    const FileWalker refusingUser([](WalkStep step, const QString &path) {
+        return step == WalkStep::openDirectory && path.contains(u"/config/") ? EIO : 0;
+    });
+    EXPECT_EQ(captureWith(f.folders, refusingUser).issues,
+              QList<QString>{QStringLiteral("Could not read user background-item definitions.")});
+}

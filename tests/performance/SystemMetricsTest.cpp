@@ -87,3 +87,13 @@ TEST(SystemMetricsTest, ThisMachineAnswers)
     EXPECT_GE(SystemMetrics::processorCount(), 1);
     EXPECT_EQ(SystemMetrics::processIdentifier(), qint32(QCoreApplication::applicationPid()));
 }
+
+TEST(SystemMetricsTest, ExecutablePathOfOurOwnProcess)
+{
+    const auto own = SystemMetrics::executablePath(SystemMetrics::processIdentifier());
+    ASSERT_TRUE(own.has_value());
+    EXPECT_TRUE(own->startsWith(u'/'));
+    EXPECT_TRUE(own->endsWith(u"/test_performance")) << own->toStdString();
+    EXPECT_EQ(SystemMetrics::executablePath(0), std::nullopt);
+    EXPECT_EQ(SystemMetrics::executablePath(-1), std::nullopt);
+}

@@ -1,10 +1,10 @@
 #include "app/SettingsWindow.h"
 #include "ui/ShellFixture.h"
 #include "ui/kit/KitColor.h"
-#include "ui/main/EmptyPage.h"
 #include "ui/main/RootView.h"
 #include "ui/main/SidebarModel.h"
 #include "ui/main/SidebarView.h"
+#include "ui/setup/SettingsView.h"
 
 #include <gtest/gtest.h>
 
@@ -139,8 +139,5 @@ TEST(OrveloVelmorAppTest, WindowsHaveTheirSizesTitleAndShortcut)
     EXPECT_TRUE(settings.isVisible());
     EXPECT_EQ(settings.size(), QSize(560, 430));
     EXPECT_EQ(settings.minimumSize(), settings.maximumSize());
-    ASSERT_NE(settings.content(), nullptr);
-    if (auto *page = dynamic_cast<EmptyPage *>(settings.content())) {
-        EXPECT_EQ(page->title(), u"Settings"_s);
-    }
+    EXPECT_NE(dynamic_cast<SettingsView *>(settings.content()), nullptr);
 }

@@ -1,9 +1,15 @@
 #include "app/SettingsWindow.h"
 #include "ui/ShellFixture.h"
+#include "features/performance/views/PerformanceView.h"
+#include "features/storage/views/DuplicateFilesView.h"
+#include "features/storage/views/LargeFilesView.h"
+#include "features/uninstaller/views/UninstallerView.h"
+#include "ui/main/CleanupReviewView.h"
 #include "ui/main/DashboardView.h"
-#include "ui/main/EmptyPage.h"
 #include "ui/main/RootView.h"
+#include "ui/setup/HistoryView.h"
 #include "ui/setup/OnboardingView.h"
+#include "ui/setup/SettingsView.h"
 
 #include <gtest/gtest.h>
 
@@ -14,6 +20,7 @@
 #include <QTimer>
 #include <qtestspontaneevent.h>
 
+#include <map>
 #include <typeinfo>
 
 using namespace Qt::StringLiterals;
@@ -28,22 +35,26 @@ void runDeferredDeletes()
 
 } // namespace
 
-TEST(RootViewTest, EachDestinationShowsItsScreenOrAnEmptyTitledPage)
+TEST(RootViewTest, EachDestinationShowsItsOwnScreen)
 {
     Shell shell;
     RootView &root = shell.app->mainWindow();
+    const std::map<SidebarDestination, const std::type_info *> screens{
+        {SidebarDestination::overview, &typeid(DashboardView)},
+        {SidebarDestination::scan, &typeid(CleanupReviewView)},
+        {SidebarDestination::largeFiles, &typeid(LargeFilesView)},
+        {SidebarDestination::duplicates, &typeid(DuplicateFilesView)},
+        {SidebarDestination::uninstall, &typeid(UninstallerView)},
+        {SidebarDestination::performance, &typeid(PerformanceView)},
+        {SidebarDestination::history, &typeid(HistoryView)},
+        {SidebarDestination::settings, &typeid(SettingsView)},
+    };
     for (const SidebarDestination destination : allCases<SidebarDestination>()) {
         SCOPED_TRACE(rawValue(destination).toStdString());
         shell.viewModel().setDestination(destination);
         QWidget *screen = root.currentScreen();
         ASSERT_NE(screen, nullptr);
-        if (destination == SidebarDestination::overview) {
-            EXPECT_NE(dynamic_cast<DashboardView *>(screen), nullptr);
-        }
-        // A screen not built yet shows only the destination's title.
-        if (auto *page = dynamic_cast<EmptyPage *>(screen)) {
-            EXPECT_EQ(page->title(), title(destination));
-        }
+        EXPECT_EQ(typeid(*screen), *screens.at(destination));
         // Settings shows what the Settings window shows.
         if (destination == SidebarDestination::settings) {
             QWidget *windowContent = shell.app->settingsWindow().content();

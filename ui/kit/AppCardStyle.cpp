@@ -1,6 +1,7 @@
 #include "ui/kit/AppCardStyle.h"
 
 #include "app/AppTheme.h"
+#include "ui/kit/KitColor.h"
 #include "ui/kit/KitTheme.h"
 
 #include <QBoxLayout>
@@ -34,8 +35,10 @@ void paintShadow(QPainter &painter, const QRectF &cardRect, qreal opacity)
 
 } // namespace
 
-AppCardStyle::AppCardStyle(QWidget *parent)
-    : QFrame(parent), m_layout(new QBoxLayout(QBoxLayout::TopToBottom, this))
+AppCardStyle::AppCardStyle(QWidget *parent) : AppCardStyle(Look::theme, parent) {}
+
+AppCardStyle::AppCardStyle(Look look, QWidget *parent)
+    : QFrame(parent), m_look(look), m_layout(new QBoxLayout(QBoxLayout::TopToBottom, this))
 {
     setContentsMargins(shadowMargins());
     m_layout->setContentsMargins(padding, padding, padding, padding);
@@ -57,17 +60,18 @@ void AppCardStyle::paintEvent(QPaintEvent *)
     const AppTheme theme = appTheme(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    paintShadow(painter, cardRect, isDark(theme) ? 0.08 : 0.035);
+    const bool performance = m_look == Look::performance;
+    paintShadow(painter, cardRect, isDark(theme) && !performance ? 0.08 : 0.035);
 
     const qreal radius = clampedRadius(cardRect, cornerRadius);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(card(theme));
+    painter.setBrush(performance ? kitColor(KitColor::controlBackground, theme) : card(theme));
     painter.drawRoundedRect(cardRect, radius, radius);
 
     // Half a pixel in keeps the 1-pixel stroke crisp and inside the fill.
     const QRectF outline = cardRect.adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal outlineRadius = clampedRadius(outline, cornerRadius - 0.5);
-    painter.setPen(QPen(border(theme), 1));
+    painter.setPen(QPen(performance ? kitColor(KitColor::quaternaryText, theme) : border(theme), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(outline, outlineRadius, outlineRadius);
 }
@@ -75,6 +79,13 @@ void AppCardStyle::paintEvent(QPaintEvent *)
 AppCardStyle *cardStyle(QWidget *content, QWidget *parent)
 {
     auto *cardWidget = new AppCardStyle(parent);
+    cardWidget->contentLayout()->addWidget(content);
+    return cardWidget;
+}
+
+AppCardStyle *performanceCard(QWidget *content, QWidget *parent)
+{
+    auto *cardWidget = new AppCardStyle(AppCardStyle::Look::performance, parent);
     cardWidget->contentLayout()->addWidget(content);
     return cardWidget;
 }

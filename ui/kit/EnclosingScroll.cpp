@@ -3,6 +3,18 @@
 #include <QAbstractItemView>
 #include <QScrollArea>
 
+void setUpEmbeddedList(QAbstractItemView &view)
+{
+    view.setFrameShape(QFrame::NoFrame);
+    view.setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    view.setSelectionMode(QAbstractItemView::NoSelection);
+    view.setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    view.setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    view.setAutoFillBackground(false);
+    view.viewport()->setAutoFillBackground(false);
+}
+
 bool scrollEnclosingAreaTo(QAbstractItemView &view, const QModelIndex &index)
 {
     for (QWidget *ancestor = view.parentWidget(); ancestor != nullptr; ancestor = ancestor->parentWidget()) {
@@ -14,4 +26,18 @@ bool scrollEnclosingAreaTo(QAbstractItemView &view, const QModelIndex &index)
         }
     }
     return false;
+}
+
+QScrollArea *verticalScrollArea(QWidget *content)
+{
+    auto *scroll = new QScrollArea;
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setWidgetResizable(true);
+    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    scroll->setWidget(content);
+    // Set after setWidget(), which turns it on: the page beneath shows through.
+    scroll->viewport()->setAutoFillBackground(false);
+    content->setAutoFillBackground(false);
+    return scroll;
 }

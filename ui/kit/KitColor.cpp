@@ -28,6 +28,7 @@ constexpr std::array table{
     ColourPair{KitColor::orange, 0xFFA04600, 0xFFFFB340},
     ColourPair{KitColor::red, 0xFFC01018, 0xFFFFB0AB},
     ColourPair{KitColor::purple, 0xFF8439BD, 0xFFDA8FFF},
+    ColourPair{KitColor::indigo, 0xFF4A48C8, 0xFF9E9CFF},
     ColourPair{KitColor::yellow, 0xFF7F5C00, 0xFFFFD426},
     ColourPair{KitColor::grey, 0xFF636368, 0xFFAEAEB2},
     ColourPair{KitColor::primaryText, primaryLight, primaryDark},

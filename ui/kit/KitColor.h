@@ -19,6 +19,7 @@ enum class KitColor {
     orange,
     red,
     purple,
+    indigo,
     yellow,
     grey,
     primaryText,

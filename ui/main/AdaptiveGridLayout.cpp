@@ -96,9 +96,13 @@ int AdaptiveGridLayout::arrange(const QRect &rect, bool apply) const
                 QLayoutItem *item = m_items.at(i);
                 const int height = itemHeight(item);
                 const int column = int(i - first);
-                const int x = rect.x() + qRound(column * (columnWidth + m_horizontalSpacing));
+                // Both edges rounded from the exact column, so the last
+                // column never ends a pixel past the layout.
+                const qreal left = column * (columnWidth + m_horizontalSpacing);
+                const int x = rect.x() + qRound(left);
+                const int right = rect.x() + qRound(left + columnWidth) + outsetWidth;
                 const int y = top + (rowHeight - (height - outsetHeight)) / 2;
-                item->setGeometry(QRect(x, y, itemWidth, height));
+                item->setGeometry(QRect(x, y, right - x, height));
             }
         }
         top += rowHeight + m_verticalSpacing;

@@ -3,6 +3,7 @@
 #include "core/AppViewModel.h"
 #include "core/Formatting.h"
 #include "ui/kit/BusySpinner.h"
+#include "ui/kit/EnclosingScroll.h"
 #include "ui/kit/FilledArea.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitColor.h"
@@ -227,7 +228,7 @@ QWidget *CleanupReviewView::buildCompletedEmpty()
     centring->setContentsMargins(0, 0, 0, 0);
     centring->addWidget(column);
     new CentringMargins(content, centring, column->maximumWidth());
-    QScrollArea *scroll = verticalScroll(content);
+    QScrollArea *scroll = verticalScrollArea(content);
     scroll->setObjectName(u"completedEmptyState"_s);
     return scroll;
 }
@@ -292,7 +293,7 @@ QWidget *CleanupReviewView::buildFindingsList()
     stack->addWidget(m_findingList);
     stack->addStretch(1);
 
-    QScrollArea *scroll = verticalScroll(content);
+    QScrollArea *scroll = verticalScrollArea(content);
     scroll->setObjectName(u"findingsList"_s);
     return scroll;
 }

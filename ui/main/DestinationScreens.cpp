@@ -1,11 +1,11 @@
 #include "ui/main/DestinationScreens.h"
 
+#include "features/performance/views/PerformanceView.h"
 #include "features/storage/views/DuplicateFilesView.h"
 #include "features/storage/views/LargeFilesView.h"
 #include "features/uninstaller/views/UninstallerView.h"
 #include "ui/main/CleanupReviewView.h"
 #include "ui/main/DashboardView.h"
-#include "ui/main/EmptyPage.h"
 #include "ui/setup/HistoryView.h"
 #include "ui/setup/SettingsView.h"
 
@@ -17,7 +17,6 @@ using ScreenBuilder = QWidget *(*)(AppViewModel &, QWidget *);
 
 struct ScreenEntry {
     SidebarDestination destination;
-    // Null until the destination has a screen of its own.
     ScreenBuilder build;
 };
 
@@ -44,7 +43,10 @@ constexpr std::array screenTable{
                 [](AppViewModel &viewModel, QWidget *parent) -> QWidget * {
                     return new UninstallerView(viewModel, parent);
                 }},
-    ScreenEntry{SidebarDestination::performance, nullptr},
+    ScreenEntry{SidebarDestination::performance,
+                [](AppViewModel &viewModel, QWidget *parent) -> QWidget * {
+                    return new PerformanceView(viewModel, parent);
+                }},
     ScreenEntry{SidebarDestination::history,
                 [](AppViewModel &viewModel, QWidget *parent) -> QWidget * {
                     return new HistoryView(viewModel, parent);
@@ -58,11 +60,12 @@ QWidget *makeDestinationScreen(SidebarDestination destination, AppViewModel &vie
                                QWidget *parent)
 {
     for (const ScreenEntry &entry : screenTable) {
-        if (entry.destination == destination && entry.build != nullptr) {
+        if (entry.destination == destination) {
             return entry.build(viewModel, parent);
         }
     }
-    return new EmptyPage(title(destination), parent);
+    // Every destination has its row; the dashboard stands in for one added later.
+    return dashboard(viewModel, parent);
 }
 
 QWidget *makeSettingsView(AppViewModel &viewModel, QWidget *parent)

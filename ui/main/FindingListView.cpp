@@ -36,18 +36,11 @@ FindingListView::FindingListView(AppViewModel &viewModel, QWidget *parent)
     // Animated expansion renders everything below the section into one
     // pixmap, which for a list as tall as its content can be huge.
     setAnimated(false);
-    setSelectionMode(QAbstractItemView::NoSelection);
+    // The cards lie on the list's own backdrop.
+    setUpEmbeddedList(*this);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setAutoScroll(false);
     setFocusPolicy(Qt::NoFocus);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    // The cards lie on the list's own backdrop.
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
     setItemDelegate(m_delegate);
     setModel(m_model);
     header()->setStretchLastSection(true);

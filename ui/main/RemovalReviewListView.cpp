@@ -13,19 +13,12 @@ RemovalReviewListView::RemovalReviewListView(RevealAction reveal, QWidget *paren
     : QListView(parent), m_delegate(new RemovalReviewDelegate(this, std::move(reveal)))
 {
     setItemDelegate(m_delegate);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setSelectionMode(QAbstractItemView::NoSelection);
+    // The rows lie on the sheet itself, not on a list background.
+    setUpEmbeddedList(*this);
     setEditTriggers(QAbstractItemView::EditKeyPressed);
     setUniformItemSizes(false);
     setResizeMode(QListView::Adjust);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
     setFixedHeight(0);
-    // The rows lie on the sheet itself, not on a list background.
-    setAutoFillBackground(false);
-    viewport()->setAutoFillBackground(false);
 }
 
 void RemovalReviewListView::setModel(QAbstractItemModel *model)

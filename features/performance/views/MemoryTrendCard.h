@@ -1,0 +1,41 @@
+#pragma once
+
+#include "features/performance/PerformanceModels.h"
+
+#include <QList>
+#include <QWidget>
+
+class ContentUnavailableView;
+class QChart;
+class QChartView;
+class QDateTimeAxis;
+class QLineSeries;
+class QStackedWidget;
+class QValueAxis;
+
+// "Memory over time": the availability readings of the last 30 minutes as a
+// green line on a fixed 0–100 scale, or a placeholder until two readings
+// exist. In a performance card.
+class MemoryTrendCard final : public QWidget {
+public:
+    explicit MemoryTrendCard(QWidget *parent = nullptr);
+
+    void setHistory(const QList<MemoryReading> &history);
+
+    bool showsChart() const;
+    QChartView *chartView() const { return m_chartView; }
+    QLineSeries *series() const { return m_series; }
+    QValueAxis *valueAxis() const { return m_yAxis; }
+    ContentUnavailableView *placeholder() const { return m_placeholder; }
+
+private:
+    void restyle();
+
+    QStackedWidget *m_body;
+    ContentUnavailableView *m_placeholder;
+    QChartView *m_chartView;
+    QChart *m_chart;
+    QLineSeries *m_series;
+    QDateTimeAxis *m_xAxis;
+    QValueAxis *m_yAxis;
+};

@@ -1,0 +1,313 @@
+#include "MessageBoxButtons.h"
+#include "PerformanceFixture.h"
+
+#include "features/performance/views/MemoryTrendCard.h"
+#include "features/performance/views/PerformanceInsightsView.h"
+#include "features/performance/views/PerformanceMetricCard.h"
+#include "features/performance/views/PerformanceRefreshLoop.h"
+#include "features/performance/views/PerformanceView.h"
+#include "features/performance/views/ProcessActivityCard.h"
+#include "features/performance/views/RevealListView.h"
+#include "features/performance/views/StartupItemsView.h"
+#include "ui/main/AdaptiveGridLayout.h"
+#include "ui/main/ContentUnavailableView.h"
+#include "ui/main/DestinationScreens.h"
+
+#include <gtest/gtest.h>
+
+#include <QChartView>
+#include <QApplication>
+#include <QLabel>
+#include <QMessageBox>
+#include <QLineEdit>
+#include <QLineSeries>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QTest>
+#include <QValueAxis>
+
+using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
+using namespace performancefixture;
+
+namespace {
+
+// A clock the test moves by hand.
+struct FakeClock {
+    std::shared_ptr<std::chrono::milliseconds> now = std::make_shared<std::chrono::milliseconds>(1'000'000);
+    PerformanceRefreshLoop::Clock clock() const
+    {
+        return [now = now] { return *now; };
+    }
+    void advance(std::chrono::milliseconds by) { *now += by; }
+};
+
+void settle()
+{
+    // Queued redraws and the loop's short checks run.
+    QTest::qWait(20);
+}
+
+QLabel *labelNamed(const QWidget &root, const QString &name) { return root.findChild<QLabel *>(name); }
+
+} // namespace
+
+TEST(PerformanceViewTest, RefreshLoopRefreshesAtOnceThenAfterEachOwnRefreshAndStopsWhenHidden)
+{
+    Screen screen;
+    PerformanceView view(*screen.viewModel);
+    FakeClock clock;
+    view.refreshLoop().setTiming({10s, 1ms, clock.clock()});
+    screen.gate->hold();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.gate->started() == 1; }, 5000));
+    EXPECT_TRUE(screen.viewModel->isRefreshingPerformance());
+    EXPECT_TRUE(view.refreshLoop().isWaitingForRefresh());
+
+    // While its refresh runs the loop never starts another one.
+    clock.advance(60s);
+    settle();
+    EXPECT_EQ(screen.gate->started(), 1);
+
+    screen.gate->release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.viewModel->isRefreshingPerformance(); }, 5000));
+    settle();
+    EXPECT_TRUE(view.refreshLoop().isSleeping());
+    // The interval counts from the end of the refresh, not from its start.
+    clock.advance(9'999ms);
+    settle();
+    EXPECT_EQ(screen.gate->started(), 1);
+    screen.gate->hold();
+    clock.advance(1ms);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.gate->started() == 2; }, 5000));
+    screen.gate->release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.viewModel->isRefreshingPerformance(); }, 5000));
+    settle();
+
+    // A Refresh press while the loop sleeps refreshes at once; the loop's
+    // tick that finds it still running does nothing and sleeps again.
+    screen.gate->hold();
+    view.findChild<QPushButton *>(u"refreshButton"_s)->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.gate->started() == 3; }, 5000));
+    clock.advance(10s);
+    settle();
+    EXPECT_EQ(screen.gate->started(), 3);
+    EXPECT_TRUE(view.refreshLoop().isSleeping());
+    screen.gate->release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.viewModel->isRefreshingPerformance(); }, 5000));
+
+    view.hide();
+    EXPECT_FALSE(view.refreshLoop().isRunning());
+    clock.advance(3'600s);
+    settle();
+    EXPECT_EQ(screen.gate->started(), 3);
+
+    // Shown again: a refresh at once.
+    view.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.gate->started() == 4; }, 5000));
+}
+
+TEST(PerformanceViewTest, LeavingDuringARefreshStillPublishesButNeverSleepsAgain)
+{
+    Screen screen;
+    auto view = std::make_unique<PerformanceView>(*screen.viewModel);
+    FakeClock clock;
+    view->refreshLoop().setTiming({10s, 1ms, clock.clock()});
+    screen.gate->hold();
+    view->show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.gate->started() == 1; }, 5000));
+    view.reset();
+    screen.gate->release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.viewModel->isRefreshingPerformance(); }, 5000));
+    EXPECT_NE(screen.viewModel->performanceSnapshot().capturedAt, Date::distantPast());
+    clock.advance(60s);
+    settle();
+    EXPECT_EQ(screen.gate->started(), 1);
+}
+
+TEST(PerformanceViewTest, HeaderShowsTheReadingTimeAndABusyRefreshButton)
+{
+    Screen screen;
+    PerformanceView view(*screen.viewModel);
+    view.refreshLoop().setTiming({10s, 1s, FakeClock().clock()});
+    screen.gate->hold();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.gate->started() == 1; }, 5000));
+    settle();
+    auto *refresh = view.findChild<QPushButton *>(u"refreshButton"_s);
+    EXPECT_FALSE(labelNamed(view, u"updatedLabel"_s)->isVisible());
+    EXPECT_FALSE(refresh->isEnabled());
+    EXPECT_TRUE(view.findChild<QWidget *>(u"refreshSpinner"_s)->isVisible());
+    EXPECT_TRUE(view.insights()->isWaiting());
+
+    screen.gate->release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.viewModel->isRefreshingPerformance(); }, 5000));
+    screen.viewModel->applyPerformanceReport(report());
+    settle();
+    EXPECT_TRUE(refresh->isEnabled());
+    EXPECT_EQ(refresh->text(), u"Refresh"_s);
+    EXPECT_FALSE(view.findChild<QWidget *>(u"refreshSpinner"_s)->isVisible());
+    EXPECT_TRUE(labelNamed(view, u"updatedLabel"_s)->text().startsWith(u"Updated 2:25:07"_s))
+        << labelNamed(view, u"updatedLabel"_s)->text().toStdString();
+    EXPECT_FALSE(view.insights()->isWaiting());
+}
+
+TEST(PerformanceViewTest, MetricCardsFollowTheSnapshot)
+{
+    struct Case {
+        std::optional<int> percent;
+        const char16_t *value;
+        KitColor color;
+    };
+    const Case cases[] = {
+        {std::nullopt, u"Unavailable", KitColor::secondaryText},
+        {7, u"7%", KitColor::red},
+        {9, u"9%", KitColor::red},
+        {10, u"10%", KitColor::orange},
+        {24, u"24%", KitColor::orange},
+        {25, u"25%", KitColor::green},
+        {100, u"100%", KitColor::green},
+    };
+    Screen screen;
+    PerformanceInsightsView insights(*screen.viewModel);
+    for (const Case &c : cases) {
+        screen.viewModel->applyPerformanceReport(report({}, {}, c.percent));
+        insights.refresh();
+        const auto cards = insights.metricCards();
+        ASSERT_EQ(cards.size(), 5);
+        EXPECT_EQ(cards[0]->value(), QString::fromUtf16(c.value));
+        EXPECT_EQ(cards[0]->color(), c.color);
+        EXPECT_EQ(memoryColor(c.percent), c.color);
+    }
+    const auto cards = insights.metricCards();
+    QStringList titles;
+    for (const PerformanceMetricCard *card : cards) {
+        titles.append(card->title());
+    }
+    EXPECT_EQ(titles, (QStringList{u"Memory availability"_s, u"Installed memory"_s, u"Swap used"_s,
+                                   u"System uptime"_s, u"Active processors"_s}));
+    EXPECT_EQ(cards[1]->value(), u"17.18 GB"_s);
+    EXPECT_EQ(cards[2]->value(), u"1.07 GB"_s);
+    EXPECT_EQ(cards[3]->value(), u"3d 4h"_s);
+    EXPECT_EQ(cards[4]->value(), u"8"_s);
+    PerformanceReport noSwap = report();
+    noSwap.snapshot.swapUsedBytes.reset();
+    screen.viewModel->applyPerformanceReport(noSwap);
+    insights.refresh();
+    EXPECT_EQ(cards[2]->value(), u"Unavailable"_s);
+
+    // Columns of at least 235 as the width allows.
+    EXPECT_EQ(insights.grid()->columnCount(1040), 4);
+    EXPECT_EQ(insights.grid()->columnCount(400), 1);
+}
+
+TEST(PerformanceViewTest, TrendShowsAPlaceholderUntilTwoReadingsOnAFixedScale)
+{
+    Screen screen;
+    PerformanceInsightsView insights(*screen.viewModel);
+    screen.viewModel->applyPerformanceReport(report({}, {}, 100));
+    insights.refresh();
+    EXPECT_FALSE(insights.trend()->showsChart());
+    EXPECT_EQ(insights.trend()->placeholder()->title(), u"Collecting readings"_s);
+
+    screen.viewModel->applyPerformanceReport(report({}, {}, 100, sampleCaptureDate().addingSeconds(1'500)));
+    insights.refresh();
+    EXPECT_TRUE(insights.trend()->showsChart());
+    EXPECT_EQ(insights.trend()->series()->count(), 2);
+    EXPECT_EQ(insights.trend()->valueAxis()->min(), 0);
+    EXPECT_EQ(insights.trend()->valueAxis()->max(), 100);
+    EXPECT_EQ(insights.trend()->valueAxis()->titleText(), u"Available %"_s);
+}
+
+TEST(PerformanceViewTest, IssuesCardOnlyWithIssuesInTheirOrder)
+{
+    Screen screen;
+    PerformanceInsightsView insights(*screen.viewModel);
+    insights.show();
+    screen.viewModel->applyPerformanceReport(report());
+    insights.refresh();
+    EXPECT_FALSE(insights.issuesCard()->isVisible());
+
+    PerformanceReport withIssues = report();
+    withIssues.issues = {u"Swap use could not be read on this Mac."_s, u"Could not read user background-item definitions."_s};
+    screen.viewModel->applyPerformanceReport(withIssues);
+    insights.refresh();
+    EXPECT_TRUE(insights.issuesCard()->isVisible());
+    QStringList texts;
+    for (const QLabel *label : insights.issuesCard()->findChildren<QLabel *>()) {
+        texts.append(label->text());
+    }
+    EXPECT_EQ(texts, withIssues.issues);
+}
+
+TEST(PerformanceViewTest, EveryRecommendationHasItsRow)
+{
+    Screen screen;
+    PerformanceInsightsView insights(*screen.viewModel);
+    PerformanceReport busy = report({process(1, u"render"_s, 95, 10)}, {}, 5);
+    busy.snapshot.systemUptime = 700'000;
+    screen.viewModel->applyPerformanceReport(busy);
+    screen.viewModel->setStorage(StorageSnapshot{10, 1'000});
+    insights.refresh();
+    QStringList ids;
+    for (const QWidget *row : insights.recommendationsCard()->findChildren<QWidget *>()) {
+        if (row->objectName().startsWith(u"recommendation."_s)) {
+            ids.append(row->objectName().mid(15));
+        }
+    }
+    EXPECT_EQ(ids, (QStringList{u"memory"_s, u"startup"_s, u"uptime"_s, u"storage"_s, u"cpu"_s}));
+}
+
+TEST(PerformanceViewTest, EachVisitStartsWithFreshScreenState)
+{
+    Screen screen;
+    std::unique_ptr<QWidget> first(makeDestinationScreen(SidebarDestination::performance, *screen.viewModel));
+    auto *view = dynamic_cast<PerformanceView *>(first.get());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->section(), PerformanceSection::insights);
+    view->findChild<QPushButton *>(u"section.Startup Items"_s)->click();
+    EXPECT_EQ(view->section(), PerformanceSection::startup);
+    view->startupItems()->setStartupSearch(u"abc"_s);
+    view->insights()->processActivity()->setProcessSearch(u"def"_s);
+    view->insights()->processActivity()->setProcessSort(ProcessSort::name);
+    first.reset();
+
+    std::unique_ptr<QWidget> second(makeDestinationScreen(SidebarDestination::performance, *screen.viewModel));
+    view = dynamic_cast<PerformanceView *>(second.get());
+    ASSERT_NE(view, nullptr);
+    EXPECT_EQ(view->section(), PerformanceSection::insights);
+    EXPECT_TRUE(view->startupItems()->startupSearch().isEmpty());
+    EXPECT_TRUE(view->insights()->processActivity()->processSearch().isEmpty());
+    EXPECT_EQ(view->insights()->processActivity()->processSort(), ProcessSort::cpu);
+    EXPECT_FALSE(view->processToQuit().has_value());
+}
+
+TEST(PerformanceViewTest, QuitFlowNeverQuitsHereAndSaysSo)
+{
+    Screen screen;
+    PerformanceView view(*screen.viewModel);
+    const ResourceProcess editor = process(42, u"Editor"_s, 1, 1, u"/usr/bin/editor"_s);
+    EXPECT_FALSE(screen.viewModel->canQuitProcessNormally(editor));
+
+    // Cancel: nothing pending, no alert.
+    view.setProcessToQuit(editor);
+    ASSERT_NE(view.quitConfirmation(), nullptr);
+    EXPECT_EQ(view.quitConfirmation()->text(), u"Quit Editor?"_s);
+    buttonWithRole(*view.quitConfirmation(), QMessageBox::RejectRole)->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(view.processToQuit().has_value());
+    EXPECT_EQ(view.quitResult(), nullptr);
+
+    view.setProcessToQuit(editor);
+    buttonWithRole(*view.quitConfirmation(), QMessageBox::AcceptRole)->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(view.processToQuit().has_value());
+    ASSERT_TRUE(view.quitMessage().has_value());
+    EXPECT_EQ(*view.quitMessage(),
+              u"Could not quit Editor. It may have changed or stopped; check Activity Monitor."_s);
+    ASSERT_NE(view.quitResult(), nullptr);
+    EXPECT_EQ(view.quitResult()->text(), u"Process action"_s);
+    buttonWithRole(*view.quitResult(), QMessageBox::AcceptRole)->click();
+    QApplication::processEvents();
+    EXPECT_FALSE(view.quitMessage().has_value());
+}

@@ -1,0 +1,122 @@
+#include "PerformanceFixture.h"
+
+#include "features/performance/views/RevealListView.h"
+#include "features/performance/views/StartupItemGroup.h"
+#include "features/performance/views/StartupItemsView.h"
+#include "ui/main/ContentUnavailableView.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QLabel>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using namespace performancefixture;
+
+namespace {
+
+QStringList groupNames(const QList<StartupItemGroup> &groups)
+{
+    QStringList names;
+    for (const StartupItemGroup &group : groups) {
+        names.append(group.name + u' ' + QString::number(group.items.size()));
+    }
+    return names;
+}
+
+} // namespace
+
+TEST(StartupItemsViewTest, GroupsByOwnerWithOtherServicesLast)
+{
+    const QList<StartupItem> items{
+        startupItem(u"z-helper"_s), startupItem(u"ten"_s, u"App 10"_s), startupItem(u"two"_s, u"App 2"_s),
+        startupItem(u"odd"_s, u"Other services"_s), startupItem(u"zeta"_s, u"Zeta"_s),
+        startupItem(u"two-b"_s, u"App 2"_s)};
+    const QList<StartupItemGroup> groups = groupedStartupItems(items);
+    EXPECT_EQ(groupNames(groups),
+              (QStringList{u"App 2 2"_s, u"App 10 1"_s, u"Zeta 1"_s, u"Other services 2"_s}));
+    // Items keep their order inside a group.
+    EXPECT_EQ(groups[0].items[0].label, u"two"_s);
+    EXPECT_EQ(groups[3].items[0].label, u"z-helper"_s);
+}
+
+TEST(StartupItemsViewTest, FilterLooksAtLabelPathExecutableScopeAndOwner)
+{
+    const QList<StartupItem> items{
+        startupItem(u"Alpha"_s, std::nullopt, StartupItemScope::allUsers),
+        startupItem(u"beta"_s, u"Mail Tools"_s, StartupItemScope::system),
+        startupItem(u"systemd-helper"_s, std::nullopt, StartupItemScope::user)};
+    const auto labels = [&](const QString &search) {
+        QStringList result;
+        for (const StartupItem &item : filteredStartupItems(items, search)) {
+            result.append(item.label);
+        }
+        return result;
+    };
+    EXPECT_EQ(labels(u"all users"_s), QStringList{u"Alpha"_s});
+    EXPECT_EQ(labels(u" SYSTEM "_s), (QStringList{u"beta"_s, u"systemd-helper"_s}));
+    EXPECT_EQ(labels(u"mail"_s), QStringList{u"beta"_s});
+    EXPECT_EQ(labels(u"xdg/autostart/alpha"_s), QStringList{u"Alpha"_s});
+    EXPECT_EQ(labels(u"  "_s).size(), 3);
+}
+
+TEST(StartupItemsViewTest, EmptyStatesFollowTheFieldAsTyped)
+{
+    Screen screen;
+    StartupItemsView view(*screen.viewModel);
+    view.show();
+    struct Case {
+        QList<StartupItem> items;
+        const char16_t *search;
+        const char16_t *title;
+        bool empty;
+    };
+    const Case cases[] = {
+        {{}, u"", u"No readable launch definitions", true},
+        {{}, u"  ", u"No matching items", true},
+        {{startupItem(u"a"_s)}, u"  ", u"", false},
+        {{startupItem(u"a"_s)}, u"nothing", u"No matching items", true},
+    };
+    for (const Case &c : cases) {
+        screen.viewModel->setStartupItems(c.items);
+        view.setStartupSearch(QString::fromUtf16(c.search));
+        view.refresh();
+        EXPECT_EQ(view.emptyState()->isVisible(), c.empty) << QString::fromUtf16(c.search).toStdString();
+        if (c.empty) {
+            EXPECT_EQ(view.emptyState()->title(), QString::fromUtf16(c.title));
+        }
+    }
+    EXPECT_EQ(view.emptyState()->description(), u"Try a different label, path, or scope."_s);
+}
+
+TEST(StartupItemsViewTest, CardsCountTheirItemsAndRevealDefinitions)
+{
+    Screen screen;
+    StartupItemsView view(*screen.viewModel);
+    view.resize(1000, 800);
+    view.show();
+    screen.viewModel->setStartupItems({startupItem(u"one"_s), startupItem(u"two"_s), startupItem(u"app"_s, u"Mail"_s)});
+    view.refresh();
+    QApplication::processEvents();
+    ASSERT_EQ(view.groupLists().size(), 2);
+    QStringList counts;
+    for (const QLabel *label : view.findChildren<QLabel *>()) {
+        if (label->text().endsWith(u" definitions"_s) && label->text().front().isDigit()) {
+            counts.append(label->text());
+        }
+    }
+    EXPECT_EQ(counts, (QStringList{u"1 definitions"_s, u"2 definitions"_s}));
+
+    RevealListView *other = view.groupLists()[1];
+    const QRect button = other->revealButtonRect(1);
+    ASSERT_FALSE(button.isEmpty());
+    QTest::mouseClick(other->viewport(), Qt::LeftButton, {}, button.center());
+    ASSERT_EQ(screen.fixture.workspace.revealed.size(), 1);
+    EXPECT_EQ(screen.fixture.workspace.revealed[0], QStringList{u"/etc/xdg/autostart/two.desktop"_s});
+
+    // The filter regroups and recounts.
+    view.setStartupSearch(u"one"_s);
+    ASSERT_EQ(view.groups().size(), 1);
+    EXPECT_EQ(view.groups()[0].name, u"Other services"_s);
+}
