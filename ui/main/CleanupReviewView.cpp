@@ -10,7 +10,6 @@
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
 #include "ui/kit/KitTheme.h"
-#include "ui/kit/PageChrome.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/main/CentringMargins.h"
 #include "ui/main/ContentUnavailableView.h"

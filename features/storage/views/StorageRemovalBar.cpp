@@ -4,7 +4,7 @@
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
-#include "ui/kit/PageChrome.h"
+#include "ui/kit/KitColor.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/main/Divider.h"
 

@@ -6,7 +6,7 @@
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
 #include "ui/kit/KitTheme.h"
-#include "ui/kit/PageChrome.h"
+#include "ui/kit/KitColor.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/main/SymbolView.h"
 

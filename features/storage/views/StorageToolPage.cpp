@@ -9,7 +9,7 @@
 #include "features/storage/views/StorageToolEmptyState.h"
 #include "features/storage/views/StorageToolHeader.h"
 #include "ui/kit/KitTheme.h"
-#include "ui/kit/PageChrome.h"
+#include "ui/kit/EnclosingScroll.h"
 #include "ui/main/Divider.h"
 #include "ui/main/RemovalRiskNotice.h"
 
@@ -89,7 +89,7 @@ QWidget *StorageToolPage::buildResults()
     });
     column->addWidget(m_list);
     column->addStretch(1);
-    m_resultsScroll = verticalScroll(content);
+    m_resultsScroll = verticalScrollArea(content);
     m_resultsScroll->setObjectName(u"storageResults"_s);
     return m_resultsScroll;
 }
@@ -109,7 +109,7 @@ QWidget *StorageToolPage::buildEmptyResult()
     m_emptyResult->setObjectName(u"emptyResultState"_s);
     m_emptyResult->setMinimumHeight(emptyResultMinimumHeight);
     column->addWidget(m_emptyResult, 1);
-    m_emptyScroll = verticalScroll(content);
+    m_emptyScroll = verticalScrollArea(content);
     m_emptyScroll->setObjectName(u"storageEmptyResult"_s);
     return m_emptyScroll;
 }
