@@ -13,6 +13,7 @@
 #include "ui/kit/SymbolIcon.h"
 #include "ui/main/CentringMargins.h"
 #include "ui/main/ContentUnavailableView.h"
+#include "ui/main/FollowMembers.h"
 #include "ui/main/Divider.h"
 #include "ui/main/FindingInspectorView.h"
 #include "ui/main/FindingListView.h"
@@ -109,11 +110,7 @@ CleanupReviewView::CleanupReviewView(AppViewModel &viewModel, QWidget *parent)
     }
     stack->addWidget(m_body, 1);
 
-    connect(&m_viewModel, &AppViewModel::changed, this, [this](AppViewModel::Member member) {
-        if (std::find(readMembers.begin(), readMembers.end(), member) != readMembers.end()) {
-            scheduleRefresh();
-        }
-    });
+    followMembers(m_viewModel, this, readMembers, [this] { scheduleRefresh(); });
     refresh();
 }
 

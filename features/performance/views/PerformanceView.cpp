@@ -12,6 +12,7 @@
 #include "ui/kit/KitText.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/SymbolIcon.h"
+#include "ui/main/FollowMembers.h"
 #include "ui/main/Divider.h"
 
 #include <QBoxLayout>
@@ -88,11 +89,7 @@ PerformanceView::PerformanceView(AppViewModel &viewModel, QWidget *parent)
     m_body->addWidget(sectionScroll(m_startup));
     stack->addWidget(m_body, 1);
 
-    connect(&m_viewModel, &AppViewModel::changed, this, [this](Member member) {
-        if (std::find(readMembers.begin(), readMembers.end(), member) != readMembers.end()) {
-            scheduleRefresh();
-        }
-    });
+    followMembers(m_viewModel, this, readMembers, [this] { scheduleRefresh(); });
     refresh();
 }
 

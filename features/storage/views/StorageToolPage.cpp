@@ -10,6 +10,7 @@
 #include "features/storage/views/StorageToolHeader.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/EnclosingScroll.h"
+#include "ui/main/FollowMembers.h"
 #include "ui/main/Divider.h"
 #include "ui/main/RemovalRiskNotice.h"
 
@@ -61,12 +62,7 @@ StorageToolPage::StorageToolPage(AppViewModel &viewModel, StorageTool tool, QWid
                                   [this] { m_tool.requestRemoval(m_viewModel); });
     stack->addWidget(m_bar);
 
-    connect(&m_viewModel, &AppViewModel::changed, this, [this](AppViewModel::Member member) {
-        const auto &read = m_tool.readMembers;
-        if (std::find(read.begin(), read.end(), member) != read.end()) {
-            scheduleRefresh();
-        }
-    });
+    followMembers(m_viewModel, this, m_tool.readMembers, [this] { scheduleRefresh(); });
     refresh();
 }
 

@@ -12,6 +12,7 @@
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/TintedFrame.h"
+#include "ui/main/FollowMembers.h"
 #include "ui/main/ContentUnavailableView.h"
 #include "ui/main/Divider.h"
 #include "ui/main/RemovalRiskNotice.h"
@@ -137,11 +138,7 @@ ApplicationInspectorView::ApplicationInspectorView(AppViewModel &viewModel, Appl
     m_details = buildDetails();
     m_pages->addWidget(m_details);
 
-    connect(&m_viewModel, &AppViewModel::changed, this, [this](Member member) {
-        if (std::find(readMembers.begin(), readMembers.end(), member) != readMembers.end()) {
-            refresh();
-        }
-    });
+    followMembers(m_viewModel, this, readMembers, [this] { refresh(); });
     refresh();
 }
 

@@ -11,6 +11,7 @@
 #include "ui/kit/KitText.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/SymbolIcon.h"
+#include "ui/main/FollowMembers.h"
 #include "ui/main/ContentUnavailableView.h"
 #include "ui/main/Divider.h"
 #include "ui/main/RemovalReviewSheet.h"
@@ -97,11 +98,7 @@ UninstallerView::UninstallerView(AppViewModel &viewModel, QWidget *parent)
     }
     stack->addWidget(m_content, 1);
 
-    connect(&m_viewModel, &AppViewModel::changed, this, [this](Member member) {
-        if (std::find(readMembers.begin(), readMembers.end(), member) != readMembers.end()) {
-            refresh();
-        }
-    });
+    followMembers(m_viewModel, this, readMembers, [this] { refresh(); });
     refresh();
 }
 
