@@ -1,6 +1,7 @@
 #include "app/OrveloVelmorApp.h"
 
 #include "app/SettingsWindow.h"
+#include "core/BackgroundTask.h"
 #include "platform/UserDefaults.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/main/RootView.h"
@@ -10,10 +11,13 @@
 #include <QKeySequence>
 
 #include <cstdio>
+#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
 namespace {
+
+constexpr int quitGraceMilliseconds = 3000;
 
 void messageHandler(QtMsgType, const QMessageLogContext &, const QString &message)
 {
@@ -45,10 +49,22 @@ int OrveloVelmorApp::exec(int &argc, char **argv)
     QApplication::setApplicationVersion(QStringLiteral(ORVELO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(ORVELO_BUNDLE_IDENTIFIER));
 
-    FileUserDefaults defaults(FileUserDefaults::standardPath());
-    OrveloVelmorApp app(defaults, AppEnvironment::standard(&defaults));
-    app.showMainWindow();
-    return QApplication::exec();
+    int status = 0;
+    {
+        FileUserDefaults defaults(FileUserDefaults::standardPath());
+        OrveloVelmorApp app(defaults, AppEnvironment::standard(&defaults));
+        app.showMainWindow();
+        status = QApplication::exec();
+    }
+    // Leaving the application cancelled the scans, which notice within
+    // moments. Work still running after that (a folder on a stalled mount)
+    // must not meet the teardown of Qt's globals: it used to corrupt the
+    // heap at exit, so the process ends here without that teardown.
+    if (!background::waitForDone(quitGraceMilliseconds)) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
 
 void OrveloVelmorApp::installMessageHandler() { qInstallMessageHandler(&messageHandler); }

@@ -1,3 +1,4 @@
+#include "core/BackgroundTask.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -9,5 +10,8 @@ int main(int argc, char **argv)
     testsupport::prepareProcessEnvironment();
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int status = RUN_ALL_TESTS();
+    // Work a test left running must end before Qt's globals are torn down.
+    background::waitForDone();
+    return status;
 }
