@@ -11,7 +11,6 @@
 #include <QKeySequence>
 
 #include <cstdio>
-#include <cstdlib>
 
 using namespace Qt::StringLiterals;
 
@@ -57,14 +56,8 @@ int OrveloVelmorApp::exec(int &argc, char **argv)
         status = QApplication::exec();
     }
     // Leaving the application cancelled the scans, which notice within
-    // moments. Work still running after that (a folder on a stalled mount)
-    // must not meet the teardown of Qt's globals: it used to corrupt the
-    // heap at exit, so the process ends here without that teardown.
-    if (!background::waitForDone(quitGraceMilliseconds)) {
-        std::fflush(nullptr);
-        std::_Exit(status);
-    }
-    return status;
+    // moments; only work stuck longer (a folder on a stalled mount) is cut.
+    return background::endAtQuit(status, quitGraceMilliseconds);
 }
 
 void OrveloVelmorApp::installMessageHandler() { qInstallMessageHandler(&messageHandler); }

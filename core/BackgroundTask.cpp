@@ -6,6 +6,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <system_error>
@@ -56,6 +58,15 @@ bool waitForDone(int msecs)
             return true;
         }
     }
+}
+
+int endAtQuit(int status, int graceMsecs)
+{
+    if (!waitForDone(graceMsecs)) {
+        std::fflush(nullptr);
+        std::_Exit(status);
+    }
+    return status;
 }
 
 PlatformError failureOf(std::exception_ptr exception)

@@ -46,6 +46,12 @@ QThreadPool &pool(Lane lane);
 // limit). Returns whether both became idle.
 bool waitForDone(int msecs = -1);
 
+// What the application returns from main once its windows are gone. Work
+// still running after `graceMsecs` must not meet the teardown of Qt's
+// globals (it corrupts the heap), so the process then ends at once with
+// `status`, without that teardown; otherwise returns `status`.
+int endAtQuit(int status, int graceMsecs);
+
 // What a job threw, as the error its failure path records: a system error
 // keeps its code, running out of memory is ENOMEM, anything else is an
 // internal error of the application. Never a message taken from the throw.

@@ -140,3 +140,24 @@ TEST(BackgroundTaskTest, AwaitedStepsRunInOrderAndCancelUnblocks)
     EXPECT_FALSE(ran.load());
     QCoreApplication::processEvents();
 }
+
+TEST(BackgroundTaskTest, QuittingWaitsForFinishingWorkAndCutsStuckWork)
+{
+    // Idle, or work that ends within the grace: main returns as usual.
+    std::atomic<bool> finished = false;
+    background::startOnPool(Lane::quick, [&finished] {
+        QThread::msleep(50);
+        finished = true;
+    });
+    EXPECT_EQ(background::endAtQuit(5, 10'000), 5);
+    EXPECT_TRUE(finished);
+
+    // Stuck work: the process ends with the application's status at once.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            background::startOnPool(Lane::scan, [] { QThread::sleep(60); });
+            background::endAtQuit(7, 200);
+        },
+        ::testing::ExitedWithCode(7), "");
+}
