@@ -16,7 +16,8 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int quitGraceMilliseconds = 3000;
+// Long enough for a large removal to finish and save its receipt.
+constexpr int quitGraceMilliseconds = 10'000;
 
 void messageHandler(QtMsgType, const QMessageLogContext &, const QString &message)
 {
@@ -54,10 +55,11 @@ int OrveloVelmorApp::exec(int &argc, char **argv)
         OrveloVelmorApp app(defaults, AppEnvironment::standard(&defaults));
         app.showMainWindow();
         status = QApplication::exec();
+        app.viewModel().settleBeforeQuit(quitGraceMilliseconds);
     }
-    // Leaving the application cancelled the scans, which notice within
-    // moments; only work stuck longer (a folder on a stalled mount) is cut.
-    return background::endAtQuit(status, quitGraceMilliseconds);
+    // Cancelled scans notice within moments; only work stuck longer (a
+    // folder on a stalled mount) is cut.
+    return background::endAtQuit(status, 0);
 }
 
 void OrveloVelmorApp::installMessageHandler() { qInstallMessageHandler(&messageHandler); }

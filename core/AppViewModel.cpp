@@ -9,6 +9,7 @@
 #include "platform/UserDefaults.h"
 #include "platform/Workspace.h"
 
+#include <QCoreApplication>
 #include <QUrl>
 
 namespace {
@@ -53,11 +54,24 @@ AppViewModel::AppViewModel(AppEnvironment environment, QObject *parent)
 AppViewModel::~AppViewModel()
 {
     // Work still running ends on its own; nothing of ours may wait for it.
+    cancelScans();
+}
+
+void AppViewModel::cancelScans()
+{
     for (const TaskHandlePtr &task : {m_scanTask, m_largeFileScanTask, m_duplicateScanTask}) {
         if (task) {
             task->cancel();
         }
     }
+}
+
+void AppViewModel::settleBeforeQuit(int graceMsecs)
+{
+    cancelScans();
+    background::waitForDone(graceMsecs);
+    // Even when a stuck job outlasts the grace, what did finish is kept.
+    QCoreApplication::sendPostedEvents();
 }
 
 void AppViewModel::clearHistory()

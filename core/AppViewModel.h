@@ -120,6 +120,11 @@ public:
     explicit AppViewModel(AppEnvironment environment, QObject *parent = nullptr);
     ~AppViewModel() override;
 
+    // At quit, before the state object goes: cancels the scans and waits up
+    // to `graceMsecs` for running work, then takes in the results that came
+    // back, so a removal that ends meanwhile still saves its receipt.
+    void settleBeforeQuit(int graceMsecs);
+
 #define ORVELO_MEMBER_ACCESS(Type, name, setter, initial)                                             \
     const Type &name() const { return m_##name; }                                                     \
     void setter(Type value) { publish(m_##name, std::move(value), Member::name); }
@@ -238,6 +243,8 @@ Q_SIGNALS:
     void changed(AppViewModel::Member member);
 
 private:
+    void cancelScans();
+
     template <typename T>
     void publish(T &field, T value, Member member)
     {

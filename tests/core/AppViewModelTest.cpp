@@ -258,6 +258,31 @@ TEST(AppViewModelCleanupTest, WithoutDownloadsTheScanEndsPartialWithItsIssueEven
                                                         QStringLiteral("cleanupScan partial 0 1")}));
 }
 
+TEST(AppViewModelCleanupTest, ARemovalEndingAtQuitStillSavesItsReceipt)
+{
+    AppFixture fixture;
+    makeCleanupHome(fixture);
+    AppEnvironment environment = fixture.environment();
+    // The receipt is dated last, so this holds the removal until after quit.
+    environment.cleanupService.now = [] {
+        QThread::msleep(300);
+        return Date::now();
+    };
+    auto model = std::make_unique<AppViewModel>(environment);
+    model->runScan();
+    waitUntilIdle(*model);
+    ASSERT_EQ(model->selectedCount(), 3);
+
+    model->performCleanup();
+    model->settleBeforeQuit(10'000);
+    model.reset();
+
+    const QList<CleanupReceipt> saved = ReceiptStore(fixture.path(QStringLiteral(".local/share"))).load();
+    ASSERT_EQ(saved.size(), 1);
+    EXPECT_EQ(saved.first().succeededCount(), 3);
+    EXPECT_TRUE(QFileInfo::exists(fixture.trashFilesPath() + QStringLiteral("/old.crash")));
+}
+
 TEST(AppViewModelCleanupTest, CancelledScanDropsItsReportAndSaysSo)
 {
     AppFixture fixture;
