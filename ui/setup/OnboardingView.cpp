@@ -500,10 +500,7 @@ QWidget *OnboardingView::folderRow(SetupFolder folder)
     entry.removeButton = makeButton(QString(), ButtonStyle::bordered, u"removeButton"_s);
     entry.removeButton->setAccessibleName(u"Remove "_s + name + u" from scans"_s);
     entry.removeButton->setToolTip(entry.removeButton->accessibleName());
-    followTheme(entry.removeButton, [](QWidget *widget, AppTheme theme) {
-        static_cast<QPushButton *>(widget)->setIcon(
-            symbolIcon(u"minus.circle", kitColor(KitColor::primaryText, theme)));
-    });
+    styleSymbolButton(entry.removeButton, ButtonStyle::bordered, u"minus.circle"_s, KitColor::primaryText);
     connect(entry.removeButton, &QPushButton::clicked, this,
             [this, folder] { removeStandardFolder(folder); });
 

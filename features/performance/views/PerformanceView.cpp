@@ -128,11 +128,7 @@ QWidget *PerformanceView::buildHeader()
 
     m_refresh = new QPushButton(u"Refresh"_s);
     m_refresh->setObjectName(u"refreshButton"_s);
-    styleButton(m_refresh, ButtonStyle::bordered);
-    followTheme(m_refresh, [](QWidget *widget, AppTheme theme) {
-        static_cast<QPushButton *>(widget)->setIcon(
-            symbolIcon(u"arrow.clockwise", kitColor(KitColor::primaryText, theme)));
-    });
+    styleSymbolButton(m_refresh, ButtonStyle::bordered, u"arrow.clockwise"_s, KitColor::primaryText);
     // The spinner takes the label's place without changing the button's size.
     m_refresh->setMinimumWidth(m_refresh->sizeHint().width());
     auto *inside = new QHBoxLayout(m_refresh);
