@@ -4,6 +4,7 @@
 // size. A screen that cannot be rendered, or an audit fault, fails the run.
 // A new screen is one more row of a GalleryRegistration in the gallery file
 // of its area.
+#include "core/BackgroundTask.h"
 #include "gallery/GalleryScreen.h"
 #include "gallery/UiAudit.h"
 #include "ui/main/RootView.h"
@@ -106,5 +107,7 @@ int main(int argc, char **argv)
                 "%d faults\n",
                 tally.screens, tally.twoSizes, themes, tally.renderings, tally.faults);
     std::fflush(stdout);
+    // Work a screen left running must end before Qt's globals are torn down.
+    background::waitForDone();
     return tally.failures == 0 && tally.faults == 0 ? 0 : 1;
 }
