@@ -21,6 +21,7 @@
 #include "ui/main/RemovalReviewPresenter.h"
 #include "ui/main/RemovalReviewSheet.h"
 #include "ui/main/RemovalRiskNotice.h"
+#include "ui/main/ScreenHeader.h"
 #include "ui/main/StatusBanner.h"
 #include "ui/main/SymbolView.h"
 
@@ -94,11 +95,7 @@ CleanupReviewView::CleanupReviewView(AppViewModel &viewModel, QWidget *parent)
                [&viewModel] { viewModel.setShowsCleanupConfirmation(false); })
 {
     setObjectName(u"cleanupReviewView"_s);
-    auto *stack = new QVBoxLayout(this);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
-    stack->addWidget(buildHeader());
-    stack->addWidget(new Divider);
+    QVBoxLayout *stack = screenColumn(this, buildHeader());
 
     m_body = new QStackedWidget;
     m_progressPage = buildProgress();
@@ -118,19 +115,9 @@ CleanupReviewView::~CleanupReviewView() = default;
 
 QWidget *CleanupReviewView::buildHeader()
 {
-    auto *header = new FilledArea(&barMaterial);
-    header->setObjectName(u"header"_s);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(22, 16, 22, 16);
-    row->setSpacing(16);
-
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(3);
-    titles->addWidget(makeLabel(u"Cleanup Review"_s, systemFont(22, QFont::DemiBold)));
-    m_subtitle = makeLabel(QString(), systemFont(13), KitColor::secondaryText);
-    titles->addWidget(m_subtitle);
-    row->addLayout(titles);
-    row->addStretch(1);
+    const ScreenHeader header = makeScreenHeader(u"Cleanup Review"_s, QString(), {QMargins(22, 16, 22, 16), 16, 3, 13});
+    m_subtitle = header.subtitle;
+    QHBoxLayout *row = header.row;
 
     m_filter = new QLineEdit;
     m_filter->setObjectName(u"filterField"_s);
@@ -152,7 +139,7 @@ QWidget *CleanupReviewView::buildHeader()
     styleSymbolButton(m_scanAgain, ButtonStyle::bordered, u"arrow.clockwise"_s, KitColor::primaryText);
     connect(m_scanAgain, &QPushButton::clicked, this, [this] { m_viewModel.runScan(); });
     row->addWidget(m_scanAgain);
-    return header;
+    return header.bar;
 }
 
 QWidget *CleanupReviewView::buildProgress()

@@ -6,14 +6,13 @@
 #include "features/performance/views/StartupItemsView.h"
 #include "ui/kit/BusySpinner.h"
 #include "ui/kit/EnclosingScroll.h"
-#include "ui/kit/FilledArea.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/SymbolIcon.h"
+#include "ui/main/ScreenHeader.h"
 #include "ui/main/FollowMembers.h"
-#include "ui/main/Divider.h"
 
 #include <QBoxLayout>
 #include <QButtonGroup>
@@ -75,11 +74,7 @@ PerformanceView::PerformanceView(AppViewModel &viewModel, QWidget *parent)
     : QWidget(parent), m_viewModel(viewModel), m_loop(new PerformanceRefreshLoop(viewModel, this))
 {
     setObjectName(u"performanceView"_s);
-    auto *stack = new QVBoxLayout(this);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
-    stack->addWidget(buildHeader());
-    stack->addWidget(new Divider);
+    QVBoxLayout *stack = screenColumn(this, buildHeader());
     stack->addWidget(buildSectionPicker());
 
     m_insights = new PerformanceInsightsView(viewModel);
@@ -106,21 +101,10 @@ PerformanceView::~PerformanceView()
 
 QWidget *PerformanceView::buildHeader()
 {
-    auto *header = new FilledArea(&barMaterial);
-    header->setObjectName(u"header"_s);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(24, 16, 24, 16);
-    row->setSpacing(18);
-
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(4);
-    titles->addWidget(makeLabel(u"Performance"_s, systemFont(22, QFont::DemiBold)));
-    QLabel *subtitle = makeLabel(
-        u"Real measurements and safe next steps\u2014no RAM purges or invented health score."_s,
-        systemFont(13.5), KitColor::secondaryText);
-    subtitle->setWordWrap(true);
-    titles->addWidget(subtitle);
-    row->addLayout(titles, 1);
+    const ScreenHeader header = makeScreenHeader(
+        u"Performance"_s, u"Real measurements and safe next steps\u2014no RAM purges or invented health score."_s,
+        {QMargins(24, 16, 24, 16), 18, 4});
+    QHBoxLayout *row = header.row;
 
     m_updated = makeLabel(QString(), systemFont(12.5), KitColor::secondaryText);
     m_updated->setObjectName(u"updatedLabel"_s);
@@ -138,7 +122,7 @@ QWidget *PerformanceView::buildHeader()
     inside->addWidget(m_refreshSpinner, 0, Qt::AlignCenter);
     connect(m_refresh, &QPushButton::clicked, this, [this] { m_viewModel.refreshPerformance(); });
     row->addWidget(m_refresh);
-    return header;
+    return header.bar;
 }
 
 QWidget *PerformanceView::buildSectionPicker()

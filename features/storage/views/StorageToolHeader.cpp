@@ -1,13 +1,13 @@
 #include "features/storage/views/StorageToolHeader.h"
 
 #include "ui/kit/ElidedLabel.h"
-#include "ui/kit/FilledArea.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/SymbolIcon.h"
+#include "ui/main/ScreenHeader.h"
 #include "ui/main/SymbolView.h"
 
 #include <QAbstractItemView>
@@ -32,21 +32,11 @@ StorageToolHeader::StorageToolHeader(const QString &title, const QString &subtit
     setObjectName(u"storageToolHeader"_s);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);
-    auto *bar = new FilledArea(&barMaterial);
-    outer->addWidget(bar);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(22, 15, 22, 15);
-    row->setSpacing(16);
-
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(3);
-    QLabel *titleLabel = makeLabel(title, systemFont(22, QFont::DemiBold));
+    const ScreenHeader header = makeScreenHeader(title, subtitle, {QMargins(22, 15, 22, 15)});
+    outer->addWidget(header.bar);
+    QHBoxLayout *row = header.row;
     // The title keeps its width; the picker gives way first.
-    titleLabel->setMinimumWidth(titleLabel->sizeHint().width());
-    texts->addWidget(titleLabel);
-    QLabel *subtitleLabel = makeLabel(subtitle, systemFont(13.5), KitColor::secondaryText);
-    subtitleLabel->setWordWrap(true);
-    texts->addWidget(subtitleLabel);
+    header.title->setMinimumWidth(header.title->sizeHint().width());
     auto *scopeRow = new QHBoxLayout;
     scopeRow->setSpacing(5);
     // The secondary style, not the tertiary one: tertiary text is unreadable
@@ -57,8 +47,7 @@ StorageToolHeader::StorageToolHeader(const QString &title, const QString &subtit
     setForeground(m_scope, KitColor::secondaryText);
     m_scope->setObjectName(u"scopeLabel"_s);
     scopeRow->addWidget(m_scope, 1);
-    texts->addLayout(scopeRow);
-    row->addLayout(texts, 1);
+    header.titles->addLayout(scopeRow);
 
     m_picker = new QComboBox;
     m_picker->setObjectName(u"scopePicker"_s);

@@ -10,8 +10,8 @@
 #include "features/storage/views/StorageToolHeader.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/EnclosingScroll.h"
+#include "ui/main/ScreenHeader.h"
 #include "ui/main/FollowMembers.h"
-#include "ui/main/Divider.h"
 #include "ui/main/RemovalRiskNotice.h"
 
 #include <QBoxLayout>
@@ -36,17 +36,12 @@ StorageToolPage::StorageToolPage(AppViewModel &viewModel, StorageTool tool, QWid
                [this] { m_tool.performRemoval(m_viewModel); },
                [this] { m_tool.setShowsConfirmation(m_viewModel, false); })
 {
-    auto *stack = new QVBoxLayout(this);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
-
     m_header = new StorageToolHeader(
         m_tool.title, m_tool.subtitle,
         {[this](std::optional<QString> folder) { m_tool.setFolder(m_viewModel, std::move(folder)); },
          [this] { m_viewModel.setShowsWelcome(true); },
          [this] { m_tool.runScan(m_viewModel); }});
-    stack->addWidget(m_header);
-    stack->addWidget(new Divider);
+    QVBoxLayout *stack = screenColumn(this, m_header);
 
     m_body = new QStackedWidget;
     m_progress = new StorageScanProgress(m_tool.progressTitle, m_tool.progressDetail);

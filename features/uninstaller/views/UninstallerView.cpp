@@ -11,9 +11,9 @@
 #include "ui/kit/KitText.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/SymbolIcon.h"
+#include "ui/main/ScreenHeader.h"
 #include "ui/main/FollowMembers.h"
 #include "ui/main/ContentUnavailableView.h"
-#include "ui/main/Divider.h"
 #include "ui/main/RemovalReviewSheet.h"
 
 #include <QBoxLayout>
@@ -82,11 +82,7 @@ UninstallerView::UninstallerView(AppViewModel &viewModel, QWidget *parent)
                [&viewModel] { viewModel.setShowsUninstallConfirmation(false); })
 {
     setObjectName(u"uninstallerView"_s);
-    auto *stack = new QVBoxLayout(this);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
-    stack->addWidget(buildHeader());
-    stack->addWidget(new Divider);
+    QVBoxLayout *stack = screenColumn(this, buildHeader());
 
     m_content = new QStackedWidget;
     m_progress = buildProgress();
@@ -116,21 +112,10 @@ int UninstallerView::inspectorWidth(int contentWidth)
 
 QWidget *UninstallerView::buildHeader()
 {
-    auto *header = new FilledArea(&barMaterial);
-    header->setObjectName(u"header"_s);
-    auto *row = new QHBoxLayout(header);
-    row->setContentsMargins(22, 16, 22, 16);
-    row->setSpacing(16);
-
-    auto *titles = new QVBoxLayout;
-    titles->setSpacing(3);
-    titles->addWidget(makeLabel(u"App Uninstaller"_s, systemFont(22, QFont::DemiBold)));
-    QLabel *subtitle = makeLabel(u"Review an app and its likely support files before moving anything."_s,
-                                 systemFont(13.5), KitColor::secondaryText);
-    // Wraps rather than widening the window beyond its minimum size.
-    subtitle->setWordWrap(true);
-    titles->addWidget(subtitle);
-    row->addLayout(titles, 1);
+    const ScreenHeader header =
+        makeScreenHeader(u"App Uninstaller"_s, u"Review an app and its likely support files before moving anything."_s,
+                         {QMargins(22, 16, 22, 16)});
+    QHBoxLayout *row = header.row;
 
     m_search = new QLineEdit;
     m_search->setObjectName(u"applicationSearchField"_s);
@@ -146,7 +131,7 @@ QWidget *UninstallerView::buildHeader()
     styleSymbolButton(m_scan, ButtonStyle::bordered, u"arrow.clockwise"_s, KitColor::primaryText);
     connect(m_scan, &QPushButton::clicked, this, [this] { m_viewModel.scanInstalledApplications(); });
     row->addWidget(m_scan);
-    return header;
+    return header.bar;
 }
 
 QWidget *UninstallerView::buildProgress()
