@@ -1,10 +1,10 @@
 #include "app/OrveloVelmorApp.h"
 
 #include "app/SettingsWindow.h"
-#include "core/BackgroundTask.h"
+#include "state/BackgroundTask.h"
 #include "platform/UserDefaults.h"
 #include "ui/kit/KitTheme.h"
-#include "ui/main/RootView.h"
+#include "ui/shell/RootView.h"
 
 #include <QAction>
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/AppTheme.h"
-#include "core/AppViewModel.h"
+#include "core/AppTheme.h"
+#include "state/AppViewModel.h"
 
 #include <QObject>
 #include <QSize>

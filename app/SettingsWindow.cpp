@@ -1,6 +1,6 @@
 #include "app/SettingsWindow.h"
 
-#include "ui/main/DestinationScreens.h"
+#include "ui/shell/DestinationScreens.h"
 
 #include <QBoxLayout>
 

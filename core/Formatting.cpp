@@ -101,3 +101,16 @@ QCollator localizedStandardCollator(const QLocale &locale)
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     return collator;
 }
+
+QString containingFolder(const QString &path)
+{
+    QString trimmed = path;
+    while (trimmed.size() > 1 && trimmed.endsWith(u'/')) {
+        trimmed.chop(1);
+    }
+    const qsizetype slash = trimmed.lastIndexOf(u'/');
+    if (slash < 0) {
+        return QStringLiteral(".");
+    }
+    return slash == 0 ? QStringLiteral("/") : trimmed.left(slash);
+}

@@ -22,3 +22,7 @@ QString compactDateTime(const Date &date, const QLocale &locale = QLocale());
 // The file manager's order of names: case-insensitive, digit runs compared
 // as numbers ("App 2" before "App 10").
 QCollator localizedStandardCollator(const QLocale &locale = QLocale());
+
+// The folder an item lies in, as rows show it: "/a/b" for "/a/b/c" and
+// "/a/b/c/", "/" for "/c".
+QString containingFolder(const QString &path);

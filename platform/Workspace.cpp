@@ -53,39 +53,3 @@ bool DesktopWorkspace::openSystemMonitor()
     }
     return false;
 }
-
-bool RecordingWorkspace::openUrl(const QUrl &url)
-{
-    openedUrls.append(url);
-    return result;
-}
-
-bool RecordingWorkspace::openFolder(const QString &path)
-{
-    openedFolders.append(path);
-    return result;
-}
-
-bool RecordingWorkspace::revealItems(const QStringList &paths)
-{
-    revealed.append(paths);
-    return result;
-}
-
-bool RecordingWorkspace::openPrivacySettings(const QUrl &paneUrl)
-{
-    settingsPanes.append(paneUrl);
-    return false;
-}
-
-bool RecordingWorkspace::openLoginItemsSettings(const QUrl &paneUrl)
-{
-    settingsPanes.append(paneUrl);
-    return false;
-}
-
-bool RecordingWorkspace::openSystemMonitor()
-{
-    ++systemMonitorRequests;
-    return result;
-}

@@ -70,3 +70,10 @@ TEST(FormattingTest, CompactDateTimeIsAbbreviatedDateWithShortTime)
                   .replace(QChar(0x202F), u' '),
               u"Mar 5, 2024 at 9:05 AM"_s);
 }
+
+TEST(FormattingTest, ContainingFolderDropsTheLastComponent)
+{
+    EXPECT_EQ(containingFolder(u"/home/user/Library/Logs/a.log"_s), u"/home/user/Library/Logs"_s);
+    EXPECT_EQ(containingFolder(u"/home/user/Library/Caches/Folder/"_s), u"/home/user/Library/Caches"_s);
+    EXPECT_EQ(containingFolder(u"/a.log"_s), u"/"_s);
+}

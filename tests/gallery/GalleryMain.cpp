@@ -4,10 +4,10 @@
 // size. A screen that cannot be rendered, or an audit fault, fails the run.
 // A new screen is one more row of a GalleryRegistration in the gallery file
 // of its area.
-#include "core/BackgroundTask.h"
+#include "state/BackgroundTask.h"
 #include "gallery/GalleryScreen.h"
 #include "gallery/UiAudit.h"
-#include "ui/main/RootView.h"
+#include "ui/shell/RootView.h"
 #include "support/TestSupport.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "ui/ShellFixture.h"
-#include "ui/main/RemovalReviewKind.h"
+#include "ui/review/RemovalReviewKind.h"
 #include "core/Models.h"
 
 #include <QList>

@@ -1,7 +1,7 @@
 #include "gallery/GalleryScreen.h"
 
-#include "ui/main/RemovalReviewSheet.h"
-#include "ui/main/RootView.h"
+#include "ui/review/RemovalReviewSheet.h"
+#include "ui/shell/RootView.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -53,7 +53,7 @@ RemovalReviewSheet *removalReview(Shell &shell, RemovalReviewKind kind,
                                   const QList<RemovalReviewItem> &kept)
 {
     auto *sheet = new RemovalReviewSheet(kind, items, kept, [] {}, &shell.app->mainWindow());
-    sheet->setWorkspace(&shell.viewModel().workspace());
+    sheet->setReveal([&shell](const QString &path) { shell.viewModel().revealItem(path); });
     sheet->open();
     for (const QString &name : {u"reviewedSelection"_s, u"understandsRisk"_s}) {
         sheet->findChild<QCheckBox *>(name)->click();

@@ -2,12 +2,12 @@
 // and the startup items.
 #include "gallery/GalleryScreen.h"
 
-#include "features/performance/views/MemoryTrendCard.h"
-#include "features/performance/views/PerformanceView.h"
-#include "features/performance/views/ProcessActivityCard.h"
-#include "features/performance/views/PerformanceInsightsView.h"
-#include "features/performance/views/StartupItemsView.h"
-#include "ui/main/RootView.h"
+#include "ui/performance/MemoryTrendCard.h"
+#include "ui/performance/PerformanceView.h"
+#include "ui/performance/ProcessActivityCard.h"
+#include "ui/performance/PerformanceInsightsView.h"
+#include "ui/performance/StartupItemsView.h"
+#include "ui/shell/RootView.h"
 
 #include <QApplication>
 #include <QScrollArea>

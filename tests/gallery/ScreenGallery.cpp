@@ -2,13 +2,13 @@
 // settings, diagnostics and history.
 #include "gallery/GalleryScreen.h"
 #include "app/SettingsWindow.h"
-#include "core/BackgroundTask.h"
+#include "state/BackgroundTask.h"
 #include "core/DiagnosticsLog.h"
 #include "support/TestSupport.h"
 #include "ui/ShellFixture.h"
-#include "ui/main/RemovalReviewSheet.h"
-#include "ui/main/RootView.h"
-#include "ui/main/SidebarView.h"
+#include "ui/review/RemovalReviewSheet.h"
+#include "ui/shell/RootView.h"
+#include "ui/shell/SidebarView.h"
 #include "ui/setup/ApplicationBundle.h"
 #include "ui/setup/DiagnosticsView.h"
 #include "ui/setup/OnboardingView.h"
@@ -181,14 +181,14 @@ QWidget *setupFolderStatuses(Shell &shell)
         {location(SetupFolder::movies), FolderReadStatus::unavailable},
     };
     auto held = std::make_shared<HeldProbe>();
-    sheet->setFolderCheck([statuses, held](const QString &folder) {
+    shell.fixture.folderCheck = [statuses, held](const QString &folder) {
         const auto found = statuses.find(folder);
         if (found == statuses.end()) {
             held->wait();
             return FolderReadStatus(FolderReadStatus::unavailable);
         }
         return found->second;
-    });
+    };
     // The held probe must end, and its worker with it, before the state
     // object it reports to goes away with the app.
     QObject::connect(sheet, &QObject::destroyed, [held] {

@@ -2,7 +2,7 @@
 // their removal review sheets.
 #include "gallery/GalleryScreen.h"
 
-#include "ui/main/RootView.h"
+#include "ui/shell/RootView.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,9 +1,9 @@
 // The screens of the application uninstaller.
 #include "gallery/GalleryScreen.h"
 
-#include "core/BackgroundTask.h"
+#include "state/BackgroundTask.h"
 #include "uninstaller/UninstallerFixture.h"
-#include "ui/main/RootView.h"
+#include "ui/shell/RootView.h"
 
 #include <QApplication>
 #include <QDialog>

@@ -1,10 +1,10 @@
 #pragma once
 
-#include "core/AppViewModel.h"
+#include "state/AppViewModel.h"
 #include "core/DiagnosticsLog.h"
 #include "platform/Pasteboard.h"
 #include "platform/UserDefaults.h"
-#include "platform/Workspace.h"
+#include "support/RecordingWorkspace.h"
 #include "support/TestSupport.h"
 
 #include <QStringList>
@@ -31,6 +31,11 @@ public:
     // The recorded events as "action outcome [results] [issues] [category=code]" lines.
     QStringList eventLines() const;
 
+    // The setup's folder check; the real one unless a test replaces it
+    // before the check runs.
+    std::function<FolderReadStatus(const QString &)> folderCheck = [](const QString &folder) {
+        return FolderReadStatus::check(folder);
+    };
     InMemoryUserDefaults defaults;
     RecordingWorkspace workspace;
     MemoryPasteboard pasteboard;

@@ -1,4 +1,4 @@
-#include "core/BackgroundTask.h"
+#include "state/BackgroundTask.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "app/AppTheme.h"
+#include "core/AppTheme.h"
 #include "ui/kit/KitColor.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,6 @@
-#include "features/uninstaller/views/ApplicationIconCache.h"
+#include "ui/uninstaller/ApplicationIconCache.h"
+
+#include "support/AppFixture.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +12,7 @@
 
 #include <atomic>
 
-#include "core/BackgroundTask.h"
+#include "state/BackgroundTask.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,7 +20,9 @@ TEST(ApplicationIconCacheTest, ReadsEachBundleOnceAndFallsBackToTheGenericIcon)
 {
     // Reads run on the pool, several at once.
     std::atomic<int> reads = 0;
-    ApplicationIconCache cache([&reads](const QString &bundle, int size) {
+    testsupport::AppFixture fixture;
+    AppEnvironment environment = fixture.environment();
+    environment.applicationIconReader = [&reads](const QString &bundle, int size) {
         ++reads;
         if (bundle == u"/Applications/Bad.app"_s) {
             return QImage();
@@ -26,7 +30,9 @@ TEST(ApplicationIconCacheTest, ReadsEachBundleOnceAndFallsBackToTheGenericIcon)
         QImage image(size, size, QImage::Format_ARGB32);
         image.fill(Qt::red);
         return image;
-    });
+    };
+    AppViewModel viewModel(std::move(environment));
+    ApplicationIconCache cache(viewModel);
     QSignalSpy read(&cache, &ApplicationIconCache::iconRead);
 
     // Nothing yet: the generic icon stands in while the reads run.

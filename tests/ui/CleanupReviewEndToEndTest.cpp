@@ -1,7 +1,7 @@
 #include "CleanupReviewFixtures.h"
 #include "MessageBoxButtons.h"
 
-#include "ui/main/RemovalReviewSheet.h"
+#include "ui/review/RemovalReviewSheet.h"
 #include "ui/setup/HistoryView.h"
 
 #include <gtest/gtest.h>

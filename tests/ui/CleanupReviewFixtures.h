@@ -1,9 +1,9 @@
 #pragma once
 
 #include "support/AppFixture.h"
-#include "ui/main/CleanupReviewView.h"
-#include "ui/main/FindingListModel.h"
-#include "ui/main/FindingListView.h"
+#include "ui/cleanup/CleanupReviewView.h"
+#include "ui/cleanup/FindingListModel.h"
+#include "ui/cleanup/FindingListView.h"
 
 #include <QCoreApplication>
 #include <QScrollArea>

@@ -1,9 +1,9 @@
 #include "CleanupReviewFixtures.h"
 
 #include "core/Formatting.h"
-#include "ui/main/FindingInspectorView.h"
-#include "ui/main/InspectorMetric.h"
-#include "ui/main/RecommendationBadge.h"
+#include "ui/cleanup/FindingInspectorView.h"
+#include "ui/cleanup/InspectorMetric.h"
+#include "ui/cleanup/RecommendationBadge.h"
 
 #include <gtest/gtest.h>
 

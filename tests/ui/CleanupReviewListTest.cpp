@@ -1,8 +1,8 @@
 #include "CleanupReviewFixtures.h"
 
-#include "ui/main/FindingCategorySection.h"
-#include "ui/main/FindingInspectorView.h"
-#include "ui/main/FindingRow.h"
+#include "ui/cleanup/FindingCategorySection.h"
+#include "ui/cleanup/FindingInspectorView.h"
+#include "ui/cleanup/FindingRow.h"
 
 #include <gtest/gtest.h>
 
@@ -73,13 +73,6 @@ TEST(CleanupReviewListTest, ModelIsATreeOfShownCategoriesInFixedOrder)
     f.model->setSearchText(QString());
     settle();
     EXPECT_EQ(f.listModel()->rowCount(), 2);
-}
-
-TEST(CleanupReviewListTest, FolderPathDropsTheLastComponent)
-{
-    EXPECT_EQ(FindingRow::folderPath(u"/home/user/Library/Logs/a.log"_s), u"/home/user/Library/Logs"_s);
-    EXPECT_EQ(FindingRow::folderPath(u"/home/user/Library/Caches/Folder/"_s), u"/home/user/Library/Caches"_s);
-    EXPECT_EQ(FindingRow::folderPath(u"/a.log"_s), u"/"_s);
 }
 
 TEST(CleanupReviewListTest, SectionCheckboxIsTickedOnlyWhenAllShownAreSelectedAndChangesOnlyThose)

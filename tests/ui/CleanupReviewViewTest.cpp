@@ -1,11 +1,11 @@
 #include "CleanupReviewFixtures.h"
 
 #include "core/Formatting.h"
-#include "ui/main/ContentUnavailableView.h"
-#include "ui/main/RemovalReviewSheet.h"
-#include "ui/main/PermissionBanner.h"
-#include "ui/main/RemovalRiskNotice.h"
-#include "ui/main/StatusBanner.h"
+#include "ui/kit/ContentUnavailableView.h"
+#include "ui/review/RemovalReviewSheet.h"
+#include "ui/cleanup/PermissionBanner.h"
+#include "ui/review/RemovalRiskNotice.h"
+#include "ui/cleanup/StatusBanner.h"
 
 #include "ui/kit/BusySpinner.h"
 

@@ -1,9 +1,9 @@
 #include "ui/ShellFixture.h"
-#include "ui/main/DashboardView.h"
-#include "ui/main/MetricCard.h"
-#include "ui/main/RootView.h"
-#include "ui/main/StorageCard.h"
-#include "ui/main/StorageRing.h"
+#include "ui/overview/DashboardView.h"
+#include "ui/kit/MetricCard.h"
+#include "ui/shell/RootView.h"
+#include "ui/overview/StorageCard.h"
+#include "ui/overview/StorageRing.h"
 
 #include <gtest/gtest.h>
 

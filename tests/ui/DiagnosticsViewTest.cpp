@@ -4,7 +4,8 @@
 
 #include "core/DiagnosticsLog.h"
 #include "platform/Pasteboard.h"
-#include "platform/Workspace.h"
+#include "support/AppFixture.h"
+#include "support/RecordingWorkspace.h"
 #include "platform/widgets/SavePanel.h"
 
 #include "support/TestSupport.h"
@@ -35,7 +36,12 @@ struct SheetFixture {
     explicit SheetFixture(std::optional<QString> logFile = std::nullopt)
         : log(logFile ? logFile : std::optional<QString>(home.filePath(u"Diagnostics/recent-events.json"_s)))
     {
-        view = std::make_unique<DiagnosticsView>(log, pasteboard, workspace);
+        AppEnvironment environment = app.environment();
+        environment.diagnostics = &log;
+        model = std::make_unique<AppViewModel>(std::move(environment));
+        // The start of the state object is no event of this sheet's.
+        log.clear();
+        view = std::make_unique<DiagnosticsView>(*model);
         view->setSavePanel(panel);
         view->setSupportEmail(address);
     }
@@ -48,9 +54,11 @@ struct SheetFixture {
     }
 
     testsupport::TempHome home;
+    testsupport::AppFixture app;
     DiagnosticsLog log;
-    MemoryPasteboard pasteboard;
-    RecordingWorkspace workspace;
+    MemoryPasteboard &pasteboard = app.pasteboard;
+    RecordingWorkspace &workspace = app.workspace;
+    std::unique_ptr<AppViewModel> model;
     std::shared_ptr<ScriptedSavePanel> panel = std::make_shared<ScriptedSavePanel>();
     std::unique_ptr<DiagnosticsView> view;
 };

@@ -2,10 +2,10 @@
 #include "MessageBoxButtons.h"
 
 #include "core/Formatting.h"
-#include "ui/main/CleanupReviewView.h"
-#include "ui/main/ContentUnavailableView.h"
-#include "ui/main/DestinationScreens.h"
-#include "ui/main/SymbolView.h"
+#include "ui/cleanup/CleanupReviewView.h"
+#include "ui/kit/ContentUnavailableView.h"
+#include "ui/shell/DestinationScreens.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/setup/HistoryView.h"
 #include "ui/kit/KitColor.h"
 

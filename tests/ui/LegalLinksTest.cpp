@@ -1,6 +1,6 @@
 #include "ui/setup/LegalLinks.h"
 
-#include "platform/Workspace.h"
+#include "support/RecordingWorkspace.h"
 
 #include <gtest/gtest.h>
 
@@ -34,13 +34,18 @@ LegalConfiguration fullConfiguration()
     return configuration;
 }
 
+UrlOpener opener(RecordingWorkspace &workspace)
+{
+    return [&workspace](const QUrl &url) { return workspace.openUrl(url); };
+}
+
 } // namespace
 
 TEST(LegalLinksTest, WithoutAddressesEveryButtonIsDisabledAndSaysWhy)
 {
     RecordingWorkspace workspace;
-    LegalAndPrivacyLinks legal(workspace, LegalConfiguration());
-    OrveloOnlineResources online(workspace, LegalConfiguration());
+    LegalAndPrivacyLinks legal(opener(workspace), LegalConfiguration());
+    OrveloOnlineResources online(opener(workspace), LegalConfiguration());
     EXPECT_EQ(titles(legal.buttons()), (QStringList{u"Privacy Policy"_s, u"Privacy Choices"_s,
                                                     u"Terms of Use"_s, u"EULA"_s, u"Support"_s}));
     EXPECT_EQ(titles(online.buttons()),
@@ -61,8 +66,8 @@ TEST(LegalLinksTest, EnabledButtonsOpenTheirPageAndBothSupportButtonsTheSameOne)
     // The answer of the desktop is not looked at.
     workspace.result = false;
     const LegalConfiguration configuration = fullConfiguration();
-    LegalAndPrivacyLinks legal(workspace, configuration);
-    OrveloOnlineResources online(workspace, configuration);
+    LegalAndPrivacyLinks legal(opener(workspace), configuration);
+    OrveloOnlineResources online(opener(workspace), configuration);
 
     const QList<QUrl> expected{
         QUrl(u"https://orvelo.example/privacy"_s), QUrl(u"https://orvelo.example/choices"_s),
@@ -82,7 +87,7 @@ TEST(LegalLinksTest, EnabledButtonsOpenTheirPageAndBothSupportButtonsTheSameOne)
 TEST(LegalLinksTest, CardsCarryTheirLabelsAndLayTheLinksOutInColumnsOfAtLeast150)
 {
     RecordingWorkspace workspace;
-    LegalAndPrivacyLinks legal(workspace, fullConfiguration());
+    LegalAndPrivacyLinks legal(opener(workspace), fullConfiguration());
     bool hasTitle = false;
     for (const QLabel *label : legal.findChildren<QLabel *>()) {
         hasTitle = hasTitle || label->text() == u"Legal & Privacy"_s;

@@ -1,12 +1,12 @@
 #pragma once
 
-#include "core/AppViewModel.h"
+#include "state/AppViewModel.h"
 #include "core/DiagnosticsLog.h"
 #include "core/SetupFolder.h"
 #include "platform/Pasteboard.h"
 #include "platform/StandardLocations.h"
 #include "platform/UserDefaults.h"
-#include "platform/Workspace.h"
+#include "support/RecordingWorkspace.h"
 #include "platform/widgets/FolderPanel.h"
 #include "support/TestSupport.h"
 #include "ui/setup/OnboardingView.h"
@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stdexcept>
 
 namespace onboarding {
 
@@ -34,6 +35,13 @@ public:
     {
         const std::lock_guard lock(m_mutex);
         m_statuses[path] = status;
+    }
+
+    // Every later probe throws, as a check that fails in an unforeseen way.
+    void throwOnProbes()
+    {
+        const std::lock_guard lock(m_mutex);
+        m_throws = true;
     }
 
     void holdProbes()
@@ -57,7 +65,7 @@ public:
         return m_probed;
     }
 
-    OnboardingView::FolderCheck function(const std::shared_ptr<ScriptedFolderCheck> &self) const
+    std::function<FolderReadStatus(const QString &)> function(const std::shared_ptr<ScriptedFolderCheck> &self) const
     {
         return [self](const QString &path) { return self->probe(path); };
     }
@@ -73,6 +81,9 @@ private:
                 --m_passes;
             }
         }
+        if (m_throws) {
+            throw std::runtime_error("/private/path");
+        }
         const auto found = m_statuses.find(path);
         return found == m_statuses.end() ? FolderReadStatus(FolderReadStatus::readable)
                                          : found->second;
@@ -83,6 +94,7 @@ private:
     std::map<QString, FolderReadStatus> m_statuses;
     QStringList m_probed;
     bool m_gated = false;
+    bool m_throws = false;
     int m_passes = 0;
 };
 
@@ -103,6 +115,7 @@ protected:
         environment.scanService.downloadsDirectory = environment.downloadsFolder;
         environment.receiptStore = ReceiptStore(stores.path());
         environment.uninstallReceiptStore = UninstallReceiptStore(stores.path());
+        environment.folderCheck = folderCheck->function(folderCheck);
         model = std::make_unique<AppViewModel>(std::move(environment));
         log.clear();
     }
@@ -124,7 +137,6 @@ protected:
             ++finishCalls;
             model->completeWelcome();
         });
-        view->setFolderCheck(folderCheck->function(folderCheck));
         view->setFolderPanel(panel);
         return *view;
     }

@@ -2,7 +2,7 @@
 
 #include "platform/PathUtils.h"
 #include "ui/kit/KitColor.h"
-#include "ui/setup/SelectablePathText.h"
+#include "ui/kit/SelectablePathText.h"
 
 #include <QDir>
 #include <QTemporaryDir>
@@ -193,7 +193,7 @@ TEST_F(OnboardingFolderTest, ACheckThatThrowsCountsAsAFailedRead)
 {
     model->setFolderAccess(location(SetupFolder::movies), true);
     OnboardingView &sheet = openFolderStep();
-    sheet.setFolderCheck([](const QString &) -> FolderReadStatus { throw std::runtime_error("/private/path"); });
+    folderCheck->throwOnProbes();
     checkButton(SetupFolder::movies)->click();
     ASSERT_TRUE(waitFor([&] { return !sheet.isChecking(); }));
     EXPECT_EQ(statusLabel(SetupFolder::movies)->text(), u"Could not read"_s);

@@ -1,9 +1,9 @@
 #include "app/SettingsWindow.h"
 #include "ui/ShellFixture.h"
 #include "ui/kit/KitColor.h"
-#include "ui/main/RootView.h"
-#include "ui/main/SidebarModel.h"
-#include "ui/main/SidebarView.h"
+#include "ui/shell/RootView.h"
+#include "ui/shell/SidebarModel.h"
+#include "ui/shell/SidebarView.h"
 #include "ui/setup/SettingsView.h"
 
 #include <gtest/gtest.h>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/AppViewModel.h"
-#include "core/BackgroundTask.h"
+#include "state/AppViewModel.h"
+#include "state/BackgroundTask.h"
 #include "support/AppFixture.h"
 
 #include <QDateTime>

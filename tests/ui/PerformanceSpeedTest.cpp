@@ -1,8 +1,8 @@
 #include "PerformanceFixture.h"
 
-#include "features/performance/views/PerformanceRefreshLoop.h"
-#include "features/performance/views/PerformanceView.h"
-#include "features/performance/views/StartupItemsView.h"
+#include "ui/performance/PerformanceRefreshLoop.h"
+#include "ui/performance/PerformanceView.h"
+#include "ui/performance/StartupItemsView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,17 +1,17 @@
 #include "MessageBoxButtons.h"
 #include "PerformanceFixture.h"
 
-#include "features/performance/views/MemoryTrendCard.h"
-#include "features/performance/views/PerformanceInsightsView.h"
-#include "features/performance/views/PerformanceMetricCard.h"
-#include "features/performance/views/PerformanceRefreshLoop.h"
-#include "features/performance/views/PerformanceView.h"
-#include "features/performance/views/ProcessActivityCard.h"
-#include "features/performance/views/RevealListView.h"
-#include "features/performance/views/StartupItemsView.h"
-#include "ui/main/AdaptiveGridLayout.h"
-#include "ui/main/ContentUnavailableView.h"
-#include "ui/main/DestinationScreens.h"
+#include "ui/performance/MemoryTrendCard.h"
+#include "ui/performance/PerformanceInsightsView.h"
+#include "ui/performance/PerformanceMetricCard.h"
+#include "ui/performance/PerformanceRefreshLoop.h"
+#include "ui/performance/PerformanceView.h"
+#include "ui/performance/ProcessActivityCard.h"
+#include "ui/performance/RevealListView.h"
+#include "ui/performance/StartupItemsView.h"
+#include "ui/kit/AdaptiveGridLayout.h"
+#include "ui/kit/ContentUnavailableView.h"
+#include "ui/shell/DestinationScreens.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "PerformanceFixture.h"
 
-#include "features/performance/views/ProcessActivityCard.h"
-#include "features/performance/views/ProcessSort.h"
-#include "features/performance/views/RevealListView.h"
+#include "ui/performance/ProcessActivityCard.h"
+#include "ui/performance/ProcessSort.h"
+#include "ui/performance/RevealListView.h"
 
 #include <gtest/gtest.h>
 

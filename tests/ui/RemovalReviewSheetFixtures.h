@@ -2,7 +2,7 @@
 
 #include "core/Models.h"
 #include "MessageBoxButtons.h"
-#include "ui/main/RemovalReviewSheet.h"
+#include "ui/review/RemovalReviewSheet.h"
 
 #include <QCheckBox>
 #include <QMessageBox>

@@ -1,5 +1,5 @@
-#include "ui/main/RemovalAcknowledgement.h"
-#include "ui/main/RemovalReviewKind.h"
+#include "ui/review/RemovalAcknowledgement.h"
+#include "ui/review/RemovalReviewKind.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "RemovalReviewSheetFixtures.h"
 
 #include "platform/Workspace.h"
-#include "ui/main/RemovalReviewListModel.h"
-#include "ui/main/RemovalReviewListView.h"
+#include "ui/review/RemovalReviewListModel.h"
+#include "ui/review/RemovalReviewListView.h"
 
 #include <gtest/gtest.h>
 
@@ -174,25 +174,25 @@ TEST(RemovalReviewSheetListTest, WheelOverTheListScrollsTheWholePage)
 
 TEST(RemovalReviewSheetListTest, RevealShowsOneItemAndLeavesTheSheetOpen)
 {
-    RecordingWorkspace workspace;
+    QStringList revealed;
     const auto items = sampleItems(3);
     SheetFixture f(RemovalReviewKind::cleanup, items);
-    f.sheet->setWorkspace(&workspace);
+    f.sheet->setReveal([&revealed](const QString &path) { revealed.append(path); });
     f.sheet->open();
     auto *list = f.child<RemovalReviewListView>("itemList");
     const QRect row = list->visualRect(list->model()->index(1, 0));
     // The button sits at the row's right edge, level with the first line.
     const QPoint button(row.right() - 8, row.top() + 18);
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button);
-    ASSERT_EQ(workspace.revealed.size(), 1);
-    EXPECT_EQ(workspace.revealed.first(), QStringList{items[1].url});
+    ASSERT_EQ(revealed.size(), 1);
+    EXPECT_EQ(revealed.first(), items[1].url);
     EXPECT_TRUE(f.sheet->isVisible());
     EXPECT_EQ(f.confirmations, 0);
 
     // Pressing, then letting go elsewhere, reveals nothing.
     QTest::mousePress(list->viewport(), Qt::LeftButton, {}, button);
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, QPoint(2, row.top() + 2));
-    EXPECT_EQ(workspace.revealed.size(), 1);
+    EXPECT_EQ(revealed.size(), 1);
 }
 
 TEST(RemovalReviewSheetListTest, PathOpensAsSelectableReadOnlyText)

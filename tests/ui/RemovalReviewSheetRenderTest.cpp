@@ -3,7 +3,7 @@
 #include "support/TestSupport.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitTheme.h"
-#include "ui/main/RemovalReviewListView.h"
+#include "ui/review/RemovalReviewListView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,6 +1,6 @@
 #include "RemovalReviewSheetFixtures.h"
 
-#include "ui/main/RemovalRiskNotice.h"
+#include "ui/review/RemovalRiskNotice.h"
 
 #include <gtest/gtest.h>
 

@@ -4,7 +4,7 @@
 #include "app/SettingsWindow.h"
 #include "core/DiagnosticsLog.h"
 #include "ui/kit/KitTheme.h"
-#include "ui/main/RootView.h"
+#include "ui/shell/RootView.h"
 #include "ui/setup/DiagnosticsView.h"
 #include "ui/setup/LegalLinks.h"
 #include "ui/setup/OnboardingView.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "app/OrveloVelmorApp.h"
-#include "core/AppViewModel.h"
+#include "state/AppViewModel.h"
 #include "support/AppFixture.h"
 #include "ui/kit/KitTheme.h"
 

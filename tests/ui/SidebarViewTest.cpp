@@ -1,8 +1,8 @@
 #include "ui/ShellFixture.h"
-#include "ui/main/DashboardView.h"
-#include "ui/main/RootView.h"
-#include "ui/main/SidebarModel.h"
-#include "ui/main/SidebarView.h"
+#include "ui/overview/DashboardView.h"
+#include "ui/shell/RootView.h"
+#include "ui/shell/SidebarModel.h"
+#include "ui/shell/SidebarView.h"
 
 #include <gtest/gtest.h>
 

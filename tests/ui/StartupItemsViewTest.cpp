@@ -1,9 +1,9 @@
 #include "PerformanceFixture.h"
 
-#include "features/performance/views/RevealListView.h"
-#include "features/performance/views/StartupItemGroup.h"
-#include "features/performance/views/StartupItemsView.h"
-#include "ui/main/ContentUnavailableView.h"
+#include "ui/performance/RevealListView.h"
+#include "ui/performance/StartupItemGroup.h"
+#include "ui/performance/StartupItemsView.h"
+#include "ui/kit/ContentUnavailableView.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 #include "MessageBoxButtons.h"
 #include "StorageScreensFixtures.h"
 
-#include "features/storage/views/StorageRemovalBar.h"
-#include "features/storage/views/StorageResultsSummary.h"
-#include "features/storage/views/StorageToolEmptyState.h"
-#include "features/storage/views/StorageToolHeader.h"
-#include "ui/main/RemovalReviewSheet.h"
+#include "ui/storage/StorageRemovalBar.h"
+#include "ui/storage/StorageResultsSummary.h"
+#include "ui/storage/StorageToolEmptyState.h"
+#include "ui/storage/StorageToolHeader.h"
+#include "ui/review/RemovalReviewSheet.h"
 #include "ui/setup/HistoryView.h"
 
 #include <gtest/gtest.h>

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "CleanupReviewFixtures.h"
-#include "storage/AppViewModelStorageFixture.h"
+#include "state/AppViewModelStorageFixture.h"
 
-#include "features/storage/views/DuplicateFilesView.h"
-#include "features/storage/views/LargeFilesView.h"
-#include "features/storage/views/StorageFileListView.h"
+#include "ui/storage/DuplicateFilesView.h"
+#include "ui/storage/LargeFilesView.h"
+#include "ui/storage/StorageFileListView.h"
 
 #include <QTest>
 

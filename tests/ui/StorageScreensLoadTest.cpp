@@ -1,7 +1,7 @@
 #include "StorageScreensFixtures.h"
 
-#include "features/storage/views/StorageFileListDelegate.h"
-#include "features/storage/views/StorageFileRow.h"
+#include "ui/storage/StorageFileListDelegate.h"
+#include "ui/storage/StorageFileRow.h"
 
 #include <gtest/gtest.h>
 

@@ -1,16 +1,16 @@
 #include "StorageScreensFixtures.h"
 
 #include "core/Formatting.h"
-#include "features/storage/views/StorageFileListDelegate.h"
-#include "features/storage/views/StorageFileRow.h"
-#include "features/storage/views/StorageIssueList.h"
-#include "features/storage/views/StorageRemovalBar.h"
-#include "features/storage/views/StorageResultsSummary.h"
-#include "features/storage/views/StorageScanProgress.h"
-#include "features/storage/views/StorageToolEmptyState.h"
-#include "features/storage/views/StorageToolHeader.h"
+#include "ui/storage/StorageFileListDelegate.h"
+#include "ui/storage/StorageFileRow.h"
+#include "ui/storage/StorageIssueList.h"
+#include "ui/storage/StorageRemovalBar.h"
+#include "ui/storage/StorageResultsSummary.h"
+#include "ui/storage/StorageScanProgress.h"
+#include "ui/storage/StorageToolEmptyState.h"
+#include "ui/storage/StorageToolHeader.h"
 #include "ui/kit/ElidedLabel.h"
-#include "ui/main/RemovalRiskNotice.h"
+#include "ui/review/RemovalRiskNotice.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
 #include "MessageBoxButtons.h"
 #include "UninstallerScreenFixture.h"
 
-#include "features/uninstaller/views/LeftoverRow.h"
-#include "ui/main/RemovalReviewSheet.h"
+#include "ui/uninstaller/LeftoverRow.h"
+#include "ui/review/RemovalReviewSheet.h"
 #include "ui/setup/HistoryView.h"
 
 #include <gtest/gtest.h>

@@ -1,9 +1,9 @@
 #include "UninstallerScreenFixture.h"
 
-#include "features/uninstaller/views/LeftoverRow.h"
-#include "ui/main/ContentUnavailableView.h"
-#include "ui/main/Divider.h"
-#include "ui/setup/SelectablePathText.h"
+#include "ui/uninstaller/LeftoverRow.h"
+#include "ui/kit/ContentUnavailableView.h"
+#include "ui/kit/Divider.h"
+#include "ui/kit/SelectablePathText.h"
 
 #include <gtest/gtest.h>
 

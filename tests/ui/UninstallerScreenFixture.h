@@ -1,9 +1,9 @@
 #pragma once
 
-#include "features/uninstaller/views/ApplicationInspectorView.h"
-#include "features/uninstaller/views/ApplicationListModel.h"
-#include "features/uninstaller/views/ApplicationListView.h"
-#include "features/uninstaller/views/UninstallerView.h"
+#include "ui/uninstaller/ApplicationInspectorView.h"
+#include "ui/uninstaller/ApplicationListModel.h"
+#include "ui/uninstaller/ApplicationListView.h"
+#include "ui/uninstaller/UninstallerView.h"
 #include "support/AppFixture.h"
 #include "uninstaller/UninstallerFixture.h"
 

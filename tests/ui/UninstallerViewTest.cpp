@@ -1,7 +1,7 @@
 #include "UninstallerScreenFixture.h"
 
-#include "features/uninstaller/views/ApplicationListRow.h"
-#include "ui/main/ContentUnavailableView.h"
+#include "ui/uninstaller/ApplicationListRow.h"
+#include "ui/kit/ContentUnavailableView.h"
 
 #include <gtest/gtest.h>
 

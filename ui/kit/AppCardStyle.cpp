@@ -1,6 +1,6 @@
 #include "ui/kit/AppCardStyle.h"
 
-#include "app/AppTheme.h"
+#include "core/AppTheme.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitTheme.h"
 

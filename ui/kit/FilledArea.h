@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppTheme.h"
+#include "core/AppTheme.h"
 
 #include <QWidget>
 

@@ -1,14 +1,17 @@
 #include "ui/kit/KitCheckBox.h"
 
 #include "ui/kit/KitColor.h"
+#include "ui/kit/KitTheme.h"
+#include "ui/kit/PaintRecorder.h"
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QWidget>
 
 namespace {
 
 constexpr qreal cornerRadius = 3.5;
-
+constexpr int paintedSide = 14;
 
 } // namespace
 
@@ -41,4 +44,15 @@ void paintCheckBox(QPainter &painter, const QRectF &rect, bool checked, bool ena
         painter.drawRoundedRect(box, cornerRadius, cornerRadius);
     }
     painter.restore();
+}
+
+QSize paintedCheckBoxSize() { return {paintedSide, paintedSide}; }
+
+void paintCheckBox(QPainter &painter, const QRect &rect, bool checked, const QWidget *widget)
+{
+    const bool enabled = widget == nullptr || widget->isEnabled();
+    paintCheckBox(painter, QRectF(rect), checked, enabled, appTheme(widget));
+    if (!checked) {
+        paintrecord::recordEdge(painter, widget, rect);
+    }
 }

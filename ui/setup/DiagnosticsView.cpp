@@ -1,9 +1,7 @@
 #include "ui/setup/DiagnosticsView.h"
 
 #include "core/DiagnosticsLog.h"
-#include "platform/AtomicFile.h"
-#include "platform/Pasteboard.h"
-#include "platform/Workspace.h"
+#include "state/AppViewModel.h"
 #include "platform/widgets/SavePanel.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
@@ -85,9 +83,8 @@ QString DiagnosticsView::configuredSupportEmail(const BundleInfo &bundle)
     return bundle.text(supportEmailKey).value_or(QString());
 }
 
-DiagnosticsView::DiagnosticsView(DiagnosticsLog &log, Pasteboard &pasteboard,
-                                 Workspace &workspace, QWidget *parent)
-    : QDialog(parent), m_log(log), m_pasteboard(pasteboard), m_workspace(workspace),
+DiagnosticsView::DiagnosticsView(AppViewModel &viewModel, QWidget *parent)
+    : QDialog(parent), m_viewModel(viewModel),
       m_savePanel(std::make_shared<DialogSavePanel>()),
       m_supportEmail(configuredSupportEmail(applicationBundle()))
 {
@@ -201,15 +198,15 @@ void DiagnosticsView::showEvent(QShowEvent *event)
 
 void DiagnosticsView::refresh()
 {
-    m_report = m_log.report(Date::now());
+    m_report = m_viewModel.diagnostics().report(Date::now());
     m_reportText->setPlainText(m_report);
-    setFeedback(m_log.canPersist() ? std::nullopt : std::optional<QString>(inMemoryMessage));
+    setFeedback(m_viewModel.diagnostics().canPersist() ? std::nullopt : std::optional<QString>(inMemoryMessage));
 }
 
 void DiagnosticsView::copyReport()
 {
     // Setting the text replaces whatever the pasteboard held.
-    if (m_pasteboard.setText(m_report)) {
+    if (m_viewModel.copyText(m_report)) {
         setFeedback(copiedMessage);
     }
 }
@@ -228,14 +225,14 @@ void DiagnosticsView::save()
 void DiagnosticsView::writeReport(const QString &path)
 {
     // Atomic: a failed write leaves whatever was at the location untouched.
-    const auto failure = AtomicFile::write(path, m_report.toUtf8(), 0644, 0755);
+    const auto failure = m_viewModel.saveText(path, m_report);
     setFeedback(failure ? saveFailedMessage : savedMessage);
 }
 
 void DiagnosticsView::email()
 {
     const std::optional<QUrl> url = supportMailURL(m_supportEmail);
-    if (url && m_workspace.openUrl(*url)) {
+    if (url && m_viewModel.openUrl(*url)) {
         setFeedback(mailOpenedMessage);
         return;
     }
@@ -260,7 +257,7 @@ void DiagnosticsView::confirmClear()
     connect(box, &QMessageBox::finished, this, [this, box, clear] {
         m_confirmsClear = false;
         if (box->clickedButton() == clear) {
-            m_log.clear();
+            m_viewModel.diagnostics().clear();
             refresh();
         }
     });

@@ -11,13 +11,11 @@
 #include <memory>
 #include <optional>
 
-class DiagnosticsLog;
-class Pasteboard;
 class QLabel;
 class QPlainTextEdit;
 class QPushButton;
 class SavePanel;
-class Workspace;
+class AppViewModel;
 
 // The sheet in which the user reads the diagnostics report and passes it on:
 // copy, save as text, or a mail to support that asks for the report but never
@@ -60,8 +58,7 @@ public:
 
     // Uses the application's support address and the platform's save panel
     // until told otherwise.
-    DiagnosticsView(DiagnosticsLog &log, Pasteboard &pasteboard, Workspace &workspace,
-                    QWidget *parent = nullptr);
+    explicit DiagnosticsView(AppViewModel &viewModel, QWidget *parent = nullptr);
     ~DiagnosticsView() override;
 
     void setSavePanel(std::shared_ptr<SavePanel> panel);
@@ -87,9 +84,7 @@ private:
     void confirmClear();
     void setFeedback(std::optional<QString> feedback);
 
-    DiagnosticsLog &m_log;
-    Pasteboard &m_pasteboard;
-    Workspace &m_workspace;
+    AppViewModel &m_viewModel;
     std::shared_ptr<SavePanel> m_savePanel;
 
     QString m_report;

@@ -1,15 +1,15 @@
 #include "ui/setup/HistoryView.h"
 
-#include "core/AppViewModel.h"
+#include "state/AppViewModel.h"
 #include "core/Formatting.h"
 #include "ui/kit/AppCardStyle.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
-#include "ui/main/ContentUnavailableView.h"
-#include "ui/main/Divider.h"
-#include "ui/main/SymbolView.h"
+#include "ui/kit/ContentUnavailableView.h"
+#include "ui/kit/Divider.h"
+#include "ui/kit/SymbolView.h"
 
 #include <QBoxLayout>
 #include <QLabel>

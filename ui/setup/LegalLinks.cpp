@@ -1,13 +1,12 @@
 #include "ui/setup/LegalLinks.h"
 
-#include "platform/Workspace.h"
 #include "ui/kit/PaintRecorder.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
 #include "ui/kit/KitTheme.h"
-#include "ui/main/AdaptiveGridLayout.h"
-#include "ui/main/SymbolView.h"
+#include "ui/kit/AdaptiveGridLayout.h"
+#include "ui/kit/SymbolView.h"
 
 #include <QBoxLayout>
 #include <QEnterEvent>
@@ -36,7 +35,7 @@ struct LinkEntry {
 QList<ExternalLegalButton *> buildLinkCard(QWidget *card, const QString &symbol,
                                            const QString &title, const QString &caption,
                                            const std::vector<LinkEntry> &links,
-                                           Workspace &workspace)
+                                           const UrlOpener &open)
 {
     auto *column = new QVBoxLayout(card);
     column->setContentsMargins(0, 0, 0, 0);
@@ -56,7 +55,7 @@ QList<ExternalLegalButton *> buildLinkCard(QWidget *card, const QString &symbol,
     auto *grid = new AdaptiveGridLayout(minimumColumnWidth, columnSpacing, rowSpacing, {}, gridBox);
     QList<ExternalLegalButton *> buttons;
     for (const LinkEntry &link : links) {
-        auto *button = new ExternalLegalButton(link.title, link.url, workspace, gridBox);
+        auto *button = new ExternalLegalButton(link.title, link.url, open, gridBox);
         grid->addWidget(button);
         grid->setAlignment(button, Qt::AlignLeft | Qt::AlignVCenter);
         buttons.append(button);
@@ -68,7 +67,7 @@ QList<ExternalLegalButton *> buildLinkCard(QWidget *card, const QString &symbol,
 } // namespace
 
 ExternalLegalButton::ExternalLegalButton(const QString &title, std::optional<QUrl> url,
-                                         Workspace &workspace, QWidget *parent)
+                                         UrlOpener open, QWidget *parent)
     : QAbstractButton(parent), m_url(std::move(url))
 {
     setText(title);
@@ -79,10 +78,10 @@ ExternalLegalButton::ExternalLegalButton(const QString &title, std::optional<QUr
     setEnabled(m_url.has_value());
     setToolTip(m_url ? openHelp : configureHelp);
     setAccessibleName(title);
-    connect(this, &QAbstractButton::clicked, this, [this, &workspace] {
+    connect(this, &QAbstractButton::clicked, this, [this, open = std::move(open)] {
         // What the desktop makes of the request is its own business.
         if (m_url) {
-            workspace.openUrl(*m_url);
+            open(*m_url);
         }
     });
 }
@@ -130,7 +129,7 @@ void ExternalLegalButton::leaveEvent(QEvent *event)
     QAbstractButton::leaveEvent(event);
 }
 
-LegalAndPrivacyLinks::LegalAndPrivacyLinks(Workspace &workspace, LegalConfiguration configuration,
+LegalAndPrivacyLinks::LegalAndPrivacyLinks(UrlOpener open, LegalConfiguration configuration,
                                            QWidget *parent)
     : LinkGroup(std::move(configuration), parent)
 {
@@ -144,10 +143,10 @@ LegalAndPrivacyLinks::LegalAndPrivacyLinks(Workspace &workspace, LegalConfigurat
             {u"EULA"_s, m_configuration.eulaURL()},
             {u"Support"_s, m_configuration.supportURL},
         },
-        workspace);
+        open);
 }
 
-OrveloOnlineResources::OrveloOnlineResources(Workspace &workspace,
+OrveloOnlineResources::OrveloOnlineResources(UrlOpener open,
                                              LegalConfiguration configuration, QWidget *parent)
     : LinkGroup(std::move(configuration), parent)
 {
@@ -159,5 +158,5 @@ OrveloOnlineResources::OrveloOnlineResources(Workspace &workspace,
             {u"Safety & Privacy"_s, m_configuration.safetyURL},
             {u"Help & Support"_s, m_configuration.supportURL},
         },
-        workspace);
+        open);
 }

@@ -7,9 +7,11 @@
 #include <QUrl>
 #include <QWidget>
 
+#include <functional>
 #include <optional>
 
-class Workspace;
+// Hands a page to the desktop to open; whether it was taken.
+using UrlOpener = std::function<bool(const QUrl &url)>;
 
 // A hyperlink-looking button that hands its page to the desktop to open in
 // the user's browser. Without an address it stays disabled and says why.
@@ -21,7 +23,7 @@ public:
     static inline const QString configureHelp =
         QStringLiteral("Configure this public HTTPS URL before release.");
 
-    ExternalLegalButton(const QString &title, std::optional<QUrl> url, Workspace &workspace,
+    ExternalLegalButton(const QString &title, std::optional<QUrl> url, UrlOpener open,
                         QWidget *parent = nullptr);
 
     const std::optional<QUrl> &url() const { return m_url; }
@@ -62,7 +64,7 @@ class LegalAndPrivacyLinks final : public LinkGroup {
     Q_OBJECT
 
 public:
-    explicit LegalAndPrivacyLinks(Workspace &workspace,
+    explicit LegalAndPrivacyLinks(UrlOpener open,
                                   LegalConfiguration configuration = LegalConfiguration::shared(),
                                   QWidget *parent = nullptr);
 };
@@ -72,7 +74,7 @@ class OrveloOnlineResources final : public LinkGroup {
     Q_OBJECT
 
 public:
-    explicit OrveloOnlineResources(Workspace &workspace,
+    explicit OrveloOnlineResources(UrlOpener open,
                                    LegalConfiguration configuration = LegalConfiguration::shared(),
                                    QWidget *parent = nullptr);
 };

@@ -1,7 +1,6 @@
 #include "ui/setup/OnboardingView.h"
 
-#include "core/AppViewModel.h"
-#include "core/BackgroundTask.h"
+#include "state/AppViewModel.h"
 #include "core/DiagnosticsLog.h"
 #include "platform/PathUtils.h"
 #include "platform/widgets/FolderPanel.h"
@@ -13,7 +12,7 @@
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/TintedFrame.h"
-#include "ui/setup/SelectablePathText.h"
+#include "ui/kit/SelectablePathText.h"
 
 #include <QApplication>
 #include <QBoxLayout>
@@ -178,7 +177,6 @@ QVBoxLayout *stack(QWidget *owner, int spacing)
 OnboardingView::OnboardingView(AppViewModel &model, std::function<void()> onFinish,
                                QWidget *parent)
     : QDialog(parent), m_model(model), m_onFinish(std::move(onFinish)),
-      m_folderCheck([](const QString &folder) { return FolderReadStatus::check(folder); }),
       m_folderPanel(std::make_shared<DialogFolderPanel>())
 {
     setWindowTitle(text::sheetTitle);
@@ -230,11 +228,6 @@ OnboardingView::OnboardingView(AppViewModel &model, std::function<void()> onFini
 }
 
 OnboardingView::~OnboardingView() = default;
-
-void OnboardingView::setFolderCheck(FolderCheck check)
-{
-    m_folderCheck = std::move(check);
-}
 
 void OnboardingView::setFolderPanel(std::shared_ptr<FolderPanel> panel)
 {
@@ -569,22 +562,9 @@ void OnboardingView::checkNext(QList<SetupFolder> folders, qsizetype index)
 void OnboardingView::checkLocation(const QString &folder, DiagnosticAction action,
                                    std::function<void(FolderReadStatus)> then)
 {
-    // The state object outlives the sheet, so a probe that ends after the
+    // The state object outlives the sheet, so a check that ends after the
     // sheet is gone still approves or withdraws its folder and logs it.
-    AppViewModel *model = &m_model;
-    model->diagnostics().record(action, DiagnosticOutcome::started);
-    const QPointer<OnboardingView> self(this);
-    const auto finish = [model, self, folder, action, then = std::move(then)](FolderReadStatus status) {
-        model->setFolderAccess(folder, status == FolderReadStatus::readable);
-        model->diagnostics().record(action, status.diagnosticOutcome());
-        if (self) {
-            then(status);
-        }
-    };
-    // A check that fails is classified like any failed read.
-    background::run(
-        model, background::Lane::quick, [check = m_folderCheck, folder](std::stop_token) { return check(folder); },
-        finish, [finish](const PlatformError &error) { finish(FolderReadStatus::classify(error)); });
+    m_model.checkFolderAccess(folder, action, this, std::move(then));
 }
 
 void OnboardingView::addFolder()

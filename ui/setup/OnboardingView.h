@@ -31,16 +31,12 @@ class OnboardingView final : public QDialog {
     Q_OBJECT
 
 public:
-    // Blocks on the file system; runs off the main thread.
-    using FolderCheck = std::function<FolderReadStatus(const QString &)>;
-
     static constexpr int stepCount = 3;
 
     OnboardingView(AppViewModel &model, std::function<void()> onFinish, QWidget *parent = nullptr);
     ~OnboardingView() override;
 
-    // Replaces FolderReadStatus::check and the file dialog (tests).
-    void setFolderCheck(FolderCheck check);
+    // Replaces the file dialog (tests).
     void setFolderPanel(std::shared_ptr<FolderPanel> panel);
 
     int step() const { return m_step; }
@@ -112,7 +108,6 @@ private:
 
     AppViewModel &m_model;
     std::function<void()> m_onFinish;
-    FolderCheck m_folderCheck;
     std::shared_ptr<FolderPanel> m_folderPanel;
 
     int m_step = 0;

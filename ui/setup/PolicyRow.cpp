@@ -2,7 +2,7 @@
 
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
-#include "ui/main/SymbolView.h"
+#include "ui/kit/SymbolView.h"
 
 #include <QBoxLayout>
 #include <QFontMetrics>

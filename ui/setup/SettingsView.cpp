@@ -1,13 +1,12 @@
 #include "ui/setup/SettingsView.h"
 
-#include "core/AppViewModel.h"
-#include "platform/UserDefaults.h"
+#include "state/AppViewModel.h"
 #include "ui/kit/AppCardStyle.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
 #include "ui/kit/KitTheme.h"
-#include "ui/main/SymbolView.h"
+#include "ui/kit/SymbolView.h"
 #include "ui/setup/ApplicationBundle.h"
 #include "ui/setup/DiagnosticsView.h"
 #include "ui/setup/LegalLinks.h"
@@ -105,7 +104,7 @@ SettingsView::SettingsView(AppViewModel &viewModel, QWidget *parent)
 
 SettingsView::SettingsView(AppViewModel &viewModel, LegalConfiguration legal, BundleInfo bundle,
                            QWidget *parent)
-    : QScrollArea(parent), m_viewModel(viewModel), m_defaults(viewModel.userDefaults()),
+    : QScrollArea(parent), m_viewModel(viewModel),
       m_legal(std::move(legal)), m_bundle(std::move(bundle))
 {
     setObjectName(u"settingsView"_s);
@@ -141,8 +140,9 @@ SettingsView::SettingsView(AppViewModel &viewModel, LegalConfiguration legal, Bu
     addItem(column, fileAccessCard(), true);
     addItem(column, policyCard(u"checkmark.shield"_s, u"Cleanup Policy"_s, cleanupPolicies), true);
     addItem(column, diagnosticsCard(), true);
-    addItem(column, cardStyle(new OrveloOnlineResources(m_viewModel.workspace(), m_legal)), true);
-    addItem(column, cardStyle(new LegalAndPrivacyLinks(m_viewModel.workspace(), m_legal)), true);
+    const UrlOpener open = [viewModel = &m_viewModel](const QUrl &url) { return viewModel->openUrl(url); };
+    addItem(column, cardStyle(new OrveloOnlineResources(open, m_legal)), true);
+    addItem(column, cardStyle(new LegalAndPrivacyLinks(open, m_legal)), true);
     addItem(column,
             policyCard(u"gauge.with.dots.needle.67percent"_s, u"Performance Policy"_s,
                        performancePolicies),
@@ -157,11 +157,7 @@ SettingsView::SettingsView(AppViewModel &viewModel, LegalConfiguration legal, Bu
     page->setAutoFillBackground(false);
     viewport()->setAutoFillBackground(true);
 
-    connect(&m_defaults, &UserDefaults::valueChanged, this, [this](const QString &key) {
-        if (key == themeKey) {
-            refreshSwatches();
-        }
-    });
+    connect(&m_viewModel, &AppViewModel::themeChanged, this, &SettingsView::refreshSwatches);
     refreshSwatches();
 }
 
@@ -199,7 +195,7 @@ QWidget *SettingsView::appearanceCard()
     for (const AppTheme theme : allCases<AppTheme>()) {
         auto *swatch = new ThemeSwatch(theme, cardWidget);
         connect(swatch, &QAbstractButton::clicked, this,
-                [this, theme] { m_defaults.setString(themeKey, rawValue(theme)); });
+                [this, theme] { m_viewModel.setTheme(theme); });
         row->addWidget(swatch, 1, Qt::AlignVCenter);
         m_swatches.append(swatch);
     }
@@ -267,7 +263,7 @@ QWidget *SettingsView::footer()
 
 QString SettingsView::themeName() const
 {
-    return m_defaults.stringValue(themeKey).value_or(u"light"_s);
+    return m_viewModel.storedThemeName();
 }
 
 void SettingsView::refreshSwatches()
@@ -311,8 +307,7 @@ void SettingsView::setShowsDiagnostics(bool shows)
     }
     m_showsDiagnostics = shows;
     if (shows) {
-        auto *sheet = new DiagnosticsView(m_viewModel.diagnostics(), m_viewModel.pasteboard(),
-                                          m_viewModel.workspace(), this);
+        auto *sheet = new DiagnosticsView(m_viewModel, this);
         sheet->setSupportEmail(DiagnosticsView::configuredSupportEmail(m_bundle));
         m_diagnostics = sheet;
         // However the sheet ends (Done, Escape), the flag follows.

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/AppTheme.h"
+#include "core/AppTheme.h"
 #include "platform/BundleInfo.h"
 #include "ui/setup/LegalConfiguration.h"
 
@@ -17,7 +17,6 @@ class OnboardingView;
 class QBoxLayout;
 class QLabel;
 class ThemeSwatch;
-class UserDefaults;
 
 // The settings screen, the same in the main window and in the Settings
 // window: the colour theme (its only setting of its own), the way back into
@@ -27,7 +26,6 @@ class SettingsView final : public QScrollArea {
     Q_OBJECT
 
 public:
-    static inline const QString themeKey = QStringLiteral("appTheme");
 
     // "Version S (B) • Local processing"; a missing or non-text value is "—".
     static QString versionLine(const BundleInfo &bundle);
@@ -61,7 +59,6 @@ private:
     void refreshSwatches();
 
     AppViewModel &m_viewModel;
-    UserDefaults &m_defaults;
     LegalConfiguration m_legal;
     BundleInfo m_bundle;
 

@@ -1,0 +1,220 @@
+#include "state/AppViewModel.h"
+
+#include "core/DiagnosticsLog.h"
+#include "core/SetupFolder.h"
+#include "platform/AtomicFile.h"
+#include "platform/PathUtils.h"
+#include "platform/Pasteboard.h"
+#include "platform/StandardLocations.h"
+#include "platform/Trash.h"
+#include "platform/UserDefaults.h"
+#include "platform/Workspace.h"
+
+#include <QCoreApplication>
+#include <QPointer>
+#include <QUrl>
+
+namespace {
+
+const QString approvedFoldersKey = QStringLiteral("orvelo.approvedScanFolders.v2");
+const QString folderAccessSetupKey = QStringLiteral("orvelo.folderAccessSetup.v2");
+const QString themeKey = QStringLiteral("appTheme");
+
+} // namespace
+
+AppEnvironment AppEnvironment::standard(UserDefaults *folderDefaults)
+{
+    static DesktopWorkspace workspace;
+    static SystemPasteboard pasteboard;
+    AppEnvironment environment;
+    environment.folderDefaults = folderDefaults;
+    environment.diagnostics = &DiagnosticsLog::shared();
+    environment.workspace = &workspace;
+    environment.pasteboard = &pasteboard;
+    environment.homeDirectory = StandardLocations::homeDirectory();
+    environment.downloadsFolder = StandardLocations::downloadsFolder();
+    return environment;
+}
+
+AppViewModel::AppViewModel(AppEnvironment environment, QObject *parent)
+    : QObject(parent), m_environment(std::move(environment))
+{
+    m_receipts = m_environment.receiptStore.load();
+    m_uninstallReceipts = m_environment.uninstallReceiptStore.load();
+    m_storage = m_environment.scanService.storageSnapshot();
+
+    // Duplicates stay: a folder stored twice is simply approved twice.
+    if (const auto stored = m_environment.folderDefaults->stringListValue(approvedFoldersKey)) {
+        for (const QString &path : *stored) {
+            m_approvedFolders.append(PathUtils::standardized(path));
+        }
+    }
+    m_showsWelcome = !m_environment.folderDefaults->boolValue(folderAccessSetupKey);
+    connect(m_environment.folderDefaults, &UserDefaults::valueChanged, this, [this](const QString &key) {
+        if (key == themeKey) {
+            Q_EMIT themeChanged();
+        }
+    });
+
+    diagnostics().record(DiagnosticAction::launch, DiagnosticOutcome::started);
+}
+
+AppViewModel::~AppViewModel()
+{
+    // Work still running ends on its own; nothing of ours may wait for it.
+    cancelScans();
+}
+
+void AppViewModel::cancelScans()
+{
+    for (const TaskHandlePtr &task : {m_scanTask, m_largeFileScanTask, m_duplicateScanTask}) {
+        if (task) {
+            task->cancel();
+        }
+    }
+}
+
+void AppViewModel::settleBeforeQuit(int graceMsecs)
+{
+    cancelScans();
+    background::waitForDone(graceMsecs);
+    // Even when a stuck job outlasts the grace, what did finish is kept.
+    QCoreApplication::sendPostedEvents();
+}
+
+void AppViewModel::clearHistory()
+{
+    setReceipts({});
+    setUninstallReceipts({});
+    m_environment.receiptStore.save(m_receipts);
+    m_environment.uninstallReceiptStore.save(m_uninstallReceipts);
+    setStatusMessage(QStringLiteral("Cleanup history cleared. Files in Trash were not changed."));
+}
+
+void AppViewModel::showTrash()
+{
+    m_environment.workspace->openFolder(Trash(m_environment.trashLocation).homeTrashFilesPath());
+}
+
+bool AppViewModel::openUrl(const QUrl &url) { return m_environment.workspace->openUrl(url); }
+
+void AppViewModel::revealItem(const QString &path) { m_environment.workspace->revealItems({path}); }
+
+bool AppViewModel::copyText(const QString &text) { return m_environment.pasteboard->setText(text); }
+
+std::optional<PlatformError> AppViewModel::saveText(const QString &path, const QString &text)
+{
+    return AtomicFile::write(path, text.toUtf8(), 0644, 0755);
+}
+
+QString AppViewModel::storedThemeName() const
+{
+    return m_environment.folderDefaults->stringValue(themeKey).value_or(QStringLiteral("light"));
+}
+
+void AppViewModel::setTheme(AppTheme theme) { m_environment.folderDefaults->setString(themeKey, rawValue(theme)); }
+
+void AppViewModel::checkFolderAccess(const QString &folder, DiagnosticAction action, QObject *receiver,
+                                     std::function<void(FolderReadStatus)> then)
+{
+    diagnostics().record(action, DiagnosticOutcome::started);
+    const QPointer<QObject> guard(receiver);
+    const auto finish = [this, guard, folder, action, then = std::move(then)](FolderReadStatus status) {
+        setFolderAccess(folder, status == FolderReadStatus::readable);
+        diagnostics().record(action, status.diagnosticOutcome());
+        if (guard) {
+            then(status);
+        }
+    };
+    // A check that fails is classified like any failed read.
+    background::run(
+        this, background::Lane::quick,
+        [check = m_environment.folderCheck, folder](std::stop_token) { return check(folder); }, finish,
+        [finish](const PlatformError &error) { finish(FolderReadStatus::classify(error)); });
+}
+
+void AppViewModel::openFilesAndFoldersSettings()
+{
+    const QUrl pane(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_FilesAndFolders"));
+    if (pane.isValid()) {
+        m_environment.workspace->openPrivacySettings(pane);
+    }
+}
+
+bool AppViewModel::hasFolderAccess(const QString &folder) const
+{
+    const QString path = PathUtils::standardized(folder);
+    return std::any_of(m_approvedFolders.cbegin(), m_approvedFolders.cend(),
+                       [&](const QString &approved) { return approved == path; });
+}
+
+bool AppViewModel::canAddScanFolder(const QString &folder) const
+{
+    // The setup stores chosen folders with links resolved, so a home folder
+    // that itself lies behind a link (/home -> /var/home) is matched in both
+    // spellings; otherwise every folder chosen there would be refused.
+    const QString standardHome = PathUtils::standardized(m_environment.homeDirectory);
+    for (const QString &home : {standardHome, PathUtils::canonical(standardHome)}) {
+        const QString homePrefix = home + QLatin1Char('/');
+        if (folder.startsWith(homePrefix)) {
+            const QString library = homePrefix + QStringLiteral("Library");
+            return folder != library && !folder.startsWith(library + QLatin1Char('/'));
+        }
+    }
+    // Outside home only a folder inside a mounted volume, never its root.
+    return PathUtils::isOnExternalVolume(folder);
+}
+
+void AppViewModel::completeWelcome()
+{
+    m_environment.folderDefaults->setBool(folderAccessSetupKey, true);
+    setShowsWelcome(false);
+}
+
+void AppViewModel::setFolderAccess(const QString &folder, bool readable)
+{
+    const QString path = PathUtils::standardized(folder);
+    if (readable) {
+        if (hasFolderAccess(path)) {
+            return;
+        }
+        QStringList folders = m_approvedFolders;
+        folders.append(path);
+        setApprovedFolders(folders);
+        saveApprovedFolders();
+        return;
+    }
+    if (!hasFolderAccess(path)) {
+        return;
+    }
+    QStringList folders = m_approvedFolders;
+    folders.removeAll(path);
+    setApprovedFolders(folders);
+    for (const TaskHandlePtr &task : {m_largeFileScanTask, m_duplicateScanTask}) {
+        if (task) {
+            task->cancel();
+        }
+    }
+    if (path == downloadsLocation() && m_scanTask) {
+        m_scanTask->cancel();
+    }
+    setSelectedLargeFilePaths({});
+    setSelectedDuplicatePaths({});
+    if (m_largeFileFolder && *m_largeFileFolder == path) {
+        setLargeFileFolder(std::nullopt);
+    }
+    if (m_duplicateFolder && *m_duplicateFolder == path) {
+        setDuplicateFolder(std::nullopt);
+    }
+    saveApprovedFolders();
+}
+
+void AppViewModel::saveApprovedFolders()
+{
+    m_environment.folderDefaults->setStringList(approvedFoldersKey, m_approvedFolders);
+}
+
+QString AppViewModel::downloadsLocation() const
+{
+    return PathUtils::standardized(m_environment.downloadsFolder);
+}

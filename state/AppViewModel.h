@@ -1,0 +1,332 @@
+#pragma once
+
+#include "state/BackgroundTask.h"
+#include "core/AppTheme.h"
+#include "core/CleanupService.h"
+#include "core/FolderReadStatus.h"
+#include "core/Models.h"
+#include "core/ReceiptStore.h"
+#include "core/UninstallReceiptStore.h"
+#include "core/ScanService.h"
+#include "features/performance/PerformanceModels.h"
+#include "features/performance/PerformanceService.h"
+#include "features/storage/StorageModels.h"
+#include "features/storage/StorageToolsService.h"
+#include "features/storage/StorageTrashService.h"
+#include "features/uninstaller/UninstallerService.h"
+#include "platform/ApplicationIcon.h"
+#include "platform/Trash.h"
+
+#include <QImage>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QUuid>
+
+#include <concepts>
+#include <memory>
+#include <optional>
+
+class DiagnosticsLog;
+class Pasteboard;
+class UserDefaults;
+class Workspace;
+
+// Everything the state object reaches outside itself. Tests replace any of
+// these; the application uses `standard()`.
+struct AppEnvironment final {
+    UserDefaults *folderDefaults = nullptr;
+    DiagnosticsLog *diagnostics = nullptr;
+    Workspace *workspace = nullptr;
+    Pasteboard *pasteboard = nullptr;
+    QString homeDirectory;
+    QString downloadsFolder;
+    // Where the Trash lives; "Show Trash" opens its files folder.
+    TrashLocation trashLocation = TrashLocation::standard();
+    ScanService scanService;
+    CleanupService cleanupService;
+    ReceiptStore receiptStore;
+    UninstallReceiptStore uninstallReceiptStore;
+    UninstallerService uninstallService;
+    PerformanceService performanceService;
+    StorageToolsService storageToolsService;
+    StorageTrashService storageTrashService;
+    // Wall clock, replaceable so history trimming and ages can be tested.
+    std::function<Date()> now = [] { return Date::now(); };
+    // The setup's read-access check of one folder; runs in the background.
+    std::function<FolderReadStatus(const QString &)> folderCheck = [](const QString &folder) {
+        return FolderReadStatus::check(folder);
+    };
+    // Reads an application bundle's icon at a pixel size; null without one.
+    std::function<QImage(const QString &bundlePath, int pixelSize)> applicationIconReader =
+        &ApplicationIcon::read;
+
+    // The real services and platform, with the given settings store.
+    static AppEnvironment standard(UserDefaults *folderDefaults);
+};
+
+// Published members, in declaration order: type, name, setter, first value.
+#define ORVELO_PUBLISHED_MEMBERS(X)                                                                   \
+    X(SidebarDestination, destination, setDestination, SidebarDestination::overview)                  \
+    X(AppActivity, activity, setActivity, AppActivity::idle)                                          \
+    X(QList<CleanupFinding>, findings, setFindings, {})                                               \
+    X(QList<ScanIssue>, issues, setIssues, {})                                                        \
+    X(QList<CleanupReceipt>, receipts, setReceipts, {})                                               \
+    X(StorageSnapshot, storage, setStorage, {})                                                       \
+    X(ScanProgress, progress, setProgress, (ScanProgress{0, QStringLiteral("Ready")}))                \
+    X(QSet<QUuid>, selectedFindingIDs, setSelectedFindingIDs, {})                                     \
+    X(std::optional<QUuid>, inspectedFindingID, setInspectedFindingID, std::nullopt)                  \
+    X(QString, searchText, setSearchText, {})                                                         \
+    X(bool, showsCleanupConfirmation, setShowsCleanupConfirmation, false)                             \
+    X(std::optional<QString>, statusMessage, setStatusMessage, std::nullopt)                          \
+    X(std::optional<Date>, lastScanDate, setLastScanDate, std::nullopt)                               \
+    X(std::optional<QString>, cleanupScanInterruption, setCleanupScanInterruption, std::nullopt)      \
+    X(PerformanceSnapshot, performanceSnapshot, setPerformanceSnapshot, PerformanceSnapshot::empty()) \
+    X(QList<MemoryReading>, memoryHistory, setMemoryHistory, {})                                      \
+    X(QList<StartupItem>, startupItems, setStartupItems, {})                                          \
+    X(QStringList, performanceIssues, setPerformanceIssues, {})                                       \
+    X(bool, isRefreshingPerformance, setIsRefreshingPerformance, false)                               \
+    X(QList<InstalledApplication>, installedApplications, setInstalledApplications, {})               \
+    X(std::optional<InstalledApplication>, selectedApplication, setSelectedApplication, std::nullopt) \
+    X(std::optional<UninstallAnalysis>, uninstallAnalysis, setUninstallAnalysis, std::nullopt)        \
+    X(QSet<QString>, selectedLeftoverIDs, setSelectedLeftoverIDs, {})                                 \
+    X(QList<UninstallReceipt>, uninstallReceipts, setUninstallReceipts, {})                           \
+    X(bool, isScanningApplications, setIsScanningApplications, false)                                 \
+    X(bool, isAnalyzingApplication, setIsAnalyzingApplication, false)                                 \
+    X(bool, showsUninstallConfirmation, setShowsUninstallConfirmation, false)                         \
+    X(bool, showsWelcome, setShowsWelcome, false)                                                     \
+    X(QString, applicationSearch, setApplicationSearch, {})                                           \
+    X(QStringList, approvedFolders, setApprovedFolders, {})                                           \
+    X(std::optional<QString>, largeFileFolder, setLargeFileFolder, std::nullopt)                      \
+    X(QList<StorageFileItem>, largeFiles, setLargeFiles, {})                                          \
+    X(QList<StorageScanIssue>, largeFileIssues, setLargeFileIssues, {})                               \
+    X(std::optional<Date>, largeFileLastScanDate, setLargeFileLastScanDate, std::nullopt)             \
+    X(bool, isScanningLargeFiles, setIsScanningLargeFiles, false)                                     \
+    X(QSet<QString>, selectedLargeFilePaths, setSelectedLargeFilePaths, {})                           \
+    X(bool, showsLargeFileConfirmation, setShowsLargeFileConfirmation, false)                         \
+    X(std::optional<QString>, duplicateFolder, setDuplicateFolder, std::nullopt)                      \
+    X(QList<DuplicateFileGroup>, duplicateGroups, setDuplicateGroups, {})                             \
+    X(QList<StorageScanIssue>, duplicateIssues, setDuplicateIssues, {})                               \
+    X(std::optional<Date>, duplicateLastScanDate, setDuplicateLastScanDate, std::nullopt)             \
+    X(bool, isScanningDuplicates, setIsScanningDuplicates, false)                                     \
+    X(QSet<QString>, selectedDuplicatePaths, setSelectedDuplicatePaths, {})                           \
+    X(bool, showsDuplicateConfirmation, setShowsDuplicateConfirmation, false)                         \
+    X(std::optional<QString>, largeFileMessage, setLargeFileMessage, std::nullopt)                    \
+    X(std::optional<QString>, duplicateMessage, setDuplicateMessage, std::nullopt)                    \
+    X(bool, hasScannedApplications, setHasScannedApplications, false)
+
+// The one application-state object. It lives on the main thread, holds every
+// published value, and alone calls the services. Each published member has a
+// getter, a setter that notifies only on a real change, and reports through
+// the one `changed(member)` signal. Each feature's operations have a file of
+// their own (AppViewModelCleanup.cpp, AppViewModelStorage.cpp, ...).
+class AppViewModel final : public QObject {
+    Q_OBJECT
+
+public:
+#define ORVELO_MEMBER_ID(Type, name, setter, initial) name,
+    enum class Member { ORVELO_PUBLISHED_MEMBERS(ORVELO_MEMBER_ID) };
+#undef ORVELO_MEMBER_ID
+
+    explicit AppViewModel(AppEnvironment environment, QObject *parent = nullptr);
+    ~AppViewModel() override;
+
+    // At quit, before the state object goes: cancels the scans and waits up
+    // to `graceMsecs` for running work, then takes in the results that came
+    // back, so a removal that ends meanwhile still saves its receipt.
+    void settleBeforeQuit(int graceMsecs);
+
+#define ORVELO_MEMBER_ACCESS(Type, name, setter, initial)                                             \
+    const Type &name() const { return m_##name; }                                                     \
+    void setter(Type value) { publish(m_##name, std::move(value), Member::name); }
+    ORVELO_PUBLISHED_MEMBERS(ORVELO_MEMBER_ACCESS)
+#undef ORVELO_MEMBER_ACCESS
+
+    // Core and folder access.
+    void clearHistory();
+    void showTrash();
+    void openFilesAndFoldersSettings();
+    bool hasFolderAccess(const QString &folder) const;
+    bool canAddScanFolder(const QString &folder) const;
+    void completeWelcome();
+    void setFolderAccess(const QString &folder, bool readable);
+    QString homeDirectory() const { return m_environment.homeDirectory; }
+    DiagnosticsLog &diagnostics() const { return *m_environment.diagnostics; }
+
+    // What screens ask of the desktop; they never reach the platform
+    // themselves.
+    bool openUrl(const QUrl &url);
+    // Shows the item selected in the file manager.
+    void revealItem(const QString &path);
+    // Whether the pasteboard took the text.
+    bool copyText(const QString &text);
+    // Writes a text file the user chose, whole and atomically.
+    std::optional<PlatformError> saveText(const QString &path, const QString &text);
+    // The stored theme text ("appTheme"); anything unknown reads as light.
+    QString storedThemeName() const;
+    void setTheme(AppTheme theme);
+
+    // Checks read access to `folder` in the background, approves or
+    // withdraws it and records `action`'s events; then calls `then` on the
+    // main thread while `receiver` lives. The folder's approval follows the
+    // check even when the receiver is gone.
+    void checkFolderAccess(const QString &folder, DiagnosticAction action, QObject *receiver,
+                           std::function<void(FolderReadStatus)> then);
+
+    // Clean-up.
+    void runScan();
+    void cancelScan();
+    void setSelected(const CleanupFinding &finding, bool selected);
+    void setCategory(CleanupCategory category, bool selected);
+    void selectRecommended();
+    void clearSelection();
+    void performCleanup();
+    void copyPath(const CleanupFinding &finding);
+    void reveal(const CleanupFinding &finding);
+
+    bool isScanning() const { return m_activity == AppActivity::scanning; }
+    bool isCleaning() const { return m_activity == AppActivity::cleaning; }
+    qsizetype selectedCount() const { return m_selectedFindingIDs.size(); }
+    qint64 totalFoundBytes() const;
+    qint64 recommendedBytes() const;
+    qint64 selectedBytes() const;
+    std::optional<CleanupFinding> inspectedFinding() const;
+    QList<CleanupFinding> filteredFindings() const;
+    QList<CleanupFinding> findings(CleanupCategory category) const;
+    QList<RemovalReviewItem> cleanupRemovalReviewItems() const;
+
+    // Whether a scan task is held (tests and the withdrawal rule look at it).
+    bool hasScanTask() const { return m_scanTask != nullptr; }
+
+    // Storage tools (AppViewModelStorage.cpp).
+    // Each scans its tool's scope in the background; refused while that
+    // tool scans, and opens the folder-access setup on an empty scope.
+    void runLargeFileScan();
+    void runDuplicateScan();
+    // The approved folders a scan or a removal of the tool is confined to.
+    QStringList largeFileRoots() const;
+    QStringList duplicateRoots() const;
+    QString largeFileScopeDescription() const;
+    QString duplicateScopeDescription() const;
+    // Whether a scan task is held: from the start until its report is published.
+    bool hasLargeFileScanTask() const { return m_largeFileScanTask != nullptr; }
+    bool hasDuplicateScanTask() const { return m_duplicateScanTask != nullptr; }
+    void setLargeFile(const StorageFileItem &file, bool selected);
+    // Refuses the last unselected copy of a set: one copy always stays.
+    void setDuplicateFile(const StorageFileItem &file, bool selected);
+    void requestLargeFileRemoval();
+    void requestDuplicateRemoval();
+    // Move the chosen files to the Trash in the background; no busy flag.
+    void performLargeFileRemoval();
+    void performDuplicateRemoval();
+    QList<RemovalReviewItem> largeFileRemovalReviewItems() const;
+    QList<RemovalReviewItem> duplicateRemovalReviewItems() const;
+    QList<RemovalReviewItem> duplicateKeptReviewItems() const;
+    qint64 selectedLargeFileBytes() const;
+    qint64 duplicateReclaimableBytes() const;
+    qint64 selectedDuplicateBytes() const;
+    // Shows exactly that file selected in the file manager; no message, no
+    // state change, also when the file has gone since the scan.
+    void revealStorageFile(const StorageFileItem &file);
+
+    // Application uninstaller (AppViewModelUninstall.cpp).
+    // Lists the installed applications in the background; refused while a
+    // scan, an inspection or an uninstall runs.
+    void scanInstalledApplications();
+    // Selects a listed application and looks for its leftovers; refused
+    // while busy or when the application is not listed.
+    void inspectApplication(const InstalledApplication &application);
+    void setLeftover(const ApplicationLeftover &leftover, bool selected);
+    void requestUninstall();
+    // Moves the selected application with its chosen leftovers to the Trash.
+    // The screen guards it: it checks no busy flag itself.
+    void performUninstall();
+    // The bundle first, then the chosen leftovers of the current analysis.
+    QList<RemovalReviewItem> uninstallRemovalReviewItems() const;
+    QList<InstalledApplication> filteredApplications() const;
+    // Reads a bundle's icon in the background and hands it to `then` on the
+    // main thread while `receiver` lives; a null image when there is none.
+    void readApplicationIcon(const QString &bundlePath, int pixelSize, QObject *receiver,
+                             std::function<void(QImage)> then);
+
+    // Performance overview (AppViewModelPerformance.cpp).
+    // Takes one capture in the background; does nothing while one runs.
+    void refreshPerformance();
+    void applyPerformanceReport(const PerformanceReport &report);
+    // Processes at 80 % CPU or more in each of the last three captures.
+    QSet<qint32> persistentlyBusyProcessIDs() const;
+    // At most five entries: memory, startup, uptime, storage, CPU.
+    QList<PerformanceRecommendation> performanceRecommendations() const;
+    void openLoginItemsSettings();
+    bool canQuitProcessNormally(const ResourceProcess &process) const;
+    // The system monitor this desktop has, if any.
+    void openActivityMonitor();
+    // Shows the executable in the file manager; nothing without a path.
+    void revealProcess(const ResourceProcess &process);
+    void openProcessApp(const ResourceProcess &process);
+    // Whether a normal quit request was accepted; never sends a signal.
+    bool quitProcessNormally(const ResourceProcess &process);
+    // Shows the definition file in the file manager.
+    void revealStartupItem(const StartupItem &item);
+
+Q_SIGNALS:
+    void changed(AppViewModel::Member member);
+    // The stored theme changed, from any window.
+    void themeChanged();
+
+private:
+    void cancelScans();
+
+    template <typename T>
+    void publish(T &field, T value, Member member)
+    {
+        if constexpr (std::equality_comparable<T>) {
+            if (field == value) {
+                return;
+            }
+        }
+        field = std::move(value);
+        Q_EMIT changed(member);
+    }
+
+    void finishScan(const TaskHandlePtr &task, std::optional<ScanReport> report);
+    void finishCleanup(const CleanupReceipt &receipt, const QList<QUuid> &handedIDs);
+    void saveApprovedFolders();
+    QString downloadsLocation() const;
+
+    // Storage tools, private.
+    // A scan's report, or the error that ended it (the cancelled domain
+    // for a cancellation).
+    template <typename Report>
+    using StorageScanResult = std::variant<Report, PlatformError>;
+    QStringList scanRoots(const std::optional<QString> &folder) const;
+    static QString scopeDescription(const QStringList &roots);
+    void finishLargeFileScan(StorageScanResult<LargeFileScanReport> result);
+    void finishDuplicateScan(StorageScanResult<DuplicateFileScanReport> result);
+    QList<StorageFileItem> chosenLargeFiles() const;
+    QList<StorageFileItem> chosenDuplicateCopies() const;
+    void startStorageRemoval(const QList<StorageFileItem> &files, const QStringList &roots, bool duplicateTool);
+    void completeStorageRemoval(const CleanupReceipt &receipt, bool duplicateTool);
+    void recordStorageCleanup(const CleanupReceipt &receipt);
+    void finishStorageCleanup(const CleanupReceipt &receipt, bool duplicateTool);
+
+    // Application uninstaller, private.
+    void finishApplicationScan(const QList<InstalledApplication> &applications);
+    void finishInspection(const InstalledApplication &application, const UninstallAnalysis &analysis);
+    void finishUninstall(const InstalledApplication &application, const UninstallReceipt &receipt);
+    // Leftovers of the current analysis whose paths are chosen, in its order.
+    QList<ApplicationLeftover> chosenLeftovers() const;
+
+    // Performance overview, private.
+    void finishPerformanceRefresh(const PerformanceReport &report);
+
+#define ORVELO_MEMBER_FIELD(Type, name, setter, initial) Type m_##name = initial;
+    ORVELO_PUBLISHED_MEMBERS(ORVELO_MEMBER_FIELD)
+#undef ORVELO_MEMBER_FIELD
+
+    AppEnvironment m_environment;
+    QList<QList<ResourceProcess>> m_recentProcessSamples;
+    TaskHandlePtr m_scanTask;
+    TaskHandlePtr m_largeFileScanTask;
+    TaskHandlePtr m_duplicateScanTask;
+};

@@ -1,0 +1,586 @@
+#include "state/AppViewModel.h"
+#include "core/DiagnosticsLog.h"
+#include "platform/Pasteboard.h"
+#include "platform/SystemMetrics.h"
+#include "platform/UserDefaults.h"
+#include "support/RecordingWorkspace.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QSignalSpy>
+#include <QTest>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+#include <stdexcept>
+
+using namespace std::chrono_literals;
+using Member = AppViewModel::Member;
+using Tone = PerformanceRecommendationTone;
+
+namespace {
+
+const QString memoryIssue = QStringLiteral("Memory availability could not be read on this Mac.");
+const QString swapIssue = QStringLiteral("Swap use could not be read on this Mac.");
+const QString processIssue =
+    QStringLiteral("Process activity is unavailable. Other performance details are still valid.");
+
+const QString cannedMemInfo = QStringLiteral(
+    "MemTotal:       16000000 kB\nMemAvailable:    4000000 kB\n"
+    "SwapTotal:       2097152 kB\nSwapFree:        1048576 kB\n");
+
+const QByteArray cannedListing = "  101 12.5 2048 /usr/bin/editor\n  202 0.0 512 kworker/0:1\n";
+
+ProcessRunner::Result toolOutput(const QByteArray &output)
+{
+    ProcessRunner::Result result;
+    result.started = true;
+    result.exitedNormally = true;
+    result.exitStatus = 0;
+    result.output = output;
+    return result;
+}
+
+// Holds every capture inside the process tool until opened.
+struct Gate final {
+    std::mutex mutex;
+    std::condition_variable opened;
+    bool open = false;
+    std::atomic<int> calls = 0;
+
+    void release()
+    {
+        const std::lock_guard lock(mutex);
+        open = true;
+        opened.notify_all();
+    }
+    void wait()
+    {
+        ++calls;
+        std::unique_lock lock(mutex);
+        opened.wait(lock, [this] { return open; });
+    }
+};
+
+StartupItem startupItem(int index, bool runsAtLoad, bool keepsAlive = false)
+{
+    StartupItem item;
+    item.configurationURL = QStringLiteral("/Library/LaunchAgents/item%1.plist").arg(index);
+    item.label = QStringLiteral("item%1").arg(index);
+    item.scope = StartupItemScope::allUsers;
+    item.runsAtLoad = runsAtLoad;
+    item.keepsAlive = keepsAlive;
+    return item;
+}
+
+ResourceProcess process(qint32 id, double cpu, const QString &name = QStringLiteral("worker"))
+{
+    return ResourceProcess{id, name, std::nullopt, cpu, 1024};
+}
+
+// 2024-03-05 10:00:00 UTC plus an offset: whole seconds, so sums are exact.
+Date at(double offsetSeconds)
+{
+    return Date::fromSecondsSinceReferenceDate(731'325'600).addingSeconds(offsetSeconds);
+}
+
+PerformanceReport reportAt(double offsetSeconds, std::optional<int> percent,
+                           QList<ResourceProcess> processes = {})
+{
+    PerformanceReport report;
+    report.snapshot.capturedAt = at(offsetSeconds);
+    report.snapshot.memoryAvailablePercent = percent;
+    report.snapshot.swapUsedBytes = qint64(offsetSeconds) * 1000;
+    report.snapshot.topProcesses = std::move(processes);
+    return report;
+}
+
+QString toneName(Tone tone)
+{
+    switch (tone) {
+    case Tone::good:
+        return QStringLiteral("good");
+    case Tone::information:
+        return QStringLiteral("information");
+    case Tone::attention:
+        return QStringLiteral("attention");
+    }
+    return {};
+}
+
+// "id tone: title" per entry, in the list's order.
+QStringList summary(const QList<PerformanceRecommendation> &advice)
+{
+    QStringList lines;
+    for (const PerformanceRecommendation &entry : advice) {
+        lines.append(entry.id + u' ' + toneName(entry.tone) + u": " + entry.title);
+    }
+    return lines;
+}
+
+class PerformanceOperationsTest : public ::testing::Test {
+protected:
+    ~PerformanceOperationsTest() override
+    {
+        // A capture still held must not outlive its gate waiting.
+        gate->release();
+    }
+
+    // Canned memory and process readings, no startup folders, a gated tool.
+    PerformanceService::Sources cannedSources()
+    {
+        PerformanceService::Sources sources;
+        sources.runTool = [gate = gate](const QString &, const QStringList &) {
+            gate->wait();
+            return toolOutput(cannedListing);
+        };
+        sources.readMemoryInformation = [] { return std::optional(cannedMemInfo); };
+        return sources;
+    }
+
+    std::unique_ptr<AppViewModel> makeModel(PerformanceService::Sources sources)
+    {
+        AppEnvironment environment;
+        environment.folderDefaults = &defaults;
+        environment.diagnostics = &log;
+        environment.workspace = &workspace;
+        environment.pasteboard = &pasteboard;
+        environment.homeDirectory = home.path();
+        environment.downloadsFolder = home.filePath(QStringLiteral("Downloads"));
+        environment.receiptStore = ReceiptStore(home.filePath(QStringLiteral("support")));
+        environment.uninstallReceiptStore = UninstallReceiptStore(home.filePath(QStringLiteral("support")));
+        environment.scanService.readVolume = [volume = volume](const QString &) { return *volume; };
+        environment.performanceService = PerformanceService(std::move(sources));
+        return std::make_unique<AppViewModel>(std::move(environment));
+    }
+
+    std::unique_ptr<AppViewModel> makeModel() { return makeModel(cannedSources()); }
+
+    // The performance events as "outcome  results=…  issues=…".
+    QStringList performanceEvents()
+    {
+        QStringList events;
+        for (const QString &line : log.report(Date::now()).split(u'\n')) {
+            QStringList fields = line.split(QStringLiteral("  "));
+            if (fields.size() >= 3 && fields[1] == u"performance") {
+                events.append(fields.mid(2).join(QStringLiteral("  ")));
+            }
+        }
+        return events;
+    }
+
+    testsupport::TempHome home;
+    InMemoryUserDefaults defaults;
+    DiagnosticsLog log{std::nullopt};
+    RecordingWorkspace workspace;
+    MemoryPasteboard pasteboard;
+    std::shared_ptr<VolumeCapacity> volume = std::make_shared<VolumeCapacity>(VolumeCapacity{50, 1000});
+    std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+};
+
+} // namespace
+
+TEST_F(PerformanceOperationsTest, ARefreshPublishesTheCaptureAndRenewsStorage)
+{
+    auto model = makeModel();
+    EXPECT_EQ(model->performanceSnapshot(), PerformanceSnapshot::empty());
+    EXPECT_EQ(model->storage().total, 1000);
+
+    model->refreshPerformance();
+    EXPECT_TRUE(model->isRefreshingPerformance());
+    EXPECT_EQ(performanceEvents(), QStringList{QStringLiteral("started")});
+
+    // The volume changes while the capture runs; the refresh reads it anew.
+    *volume = VolumeCapacity{70, 2000};
+    gate->release();
+    QTRY_VERIFY_WITH_TIMEOUT(!model->isRefreshingPerformance(), 5000);
+
+    const PerformanceSnapshot &snapshot = model->performanceSnapshot();
+    EXPECT_EQ(snapshot.memoryAvailablePercent, 25);
+    EXPECT_EQ(snapshot.swapUsedBytes, qint64(1048576) * 1024);
+    ASSERT_EQ(snapshot.topProcesses.size(), 2);
+    EXPECT_EQ(snapshot.topProcesses[0].name, QStringLiteral("editor"));
+    EXPECT_EQ(snapshot.topProcesses[0].executablePath, QStringLiteral("/usr/bin/editor"));
+    EXPECT_TRUE(model->performanceIssues().isEmpty());
+    ASSERT_EQ(model->memoryHistory().size(), 1);
+    EXPECT_EQ(model->memoryHistory()[0].capturedAt, snapshot.capturedAt);
+    EXPECT_EQ(model->memoryHistory()[0].availablePercent, 25);
+    EXPECT_EQ(model->storage().available, 70);
+    EXPECT_EQ(model->storage().total, 2000);
+    EXPECT_EQ(performanceEvents(),
+              (QStringList{QStringLiteral("started"), QStringLiteral("completed  results=0  issues=0")}));
+}
+
+TEST_F(PerformanceOperationsTest, ARefreshWhileOneRunsDoesNothing)
+{
+    auto model = makeModel();
+    model->refreshPerformance();
+    QTRY_COMPARE_WITH_TIMEOUT(gate->calls.load(), 1, 5000);
+
+    QSignalSpy changes(model.get(), &AppViewModel::changed);
+    model->refreshPerformance();
+    model->refreshPerformance();
+    EXPECT_EQ(changes.count(), 0);
+    EXPECT_EQ(performanceEvents(), QStringList{QStringLiteral("started")});
+
+    gate->release();
+    QTRY_VERIFY_WITH_TIMEOUT(!model->isRefreshingPerformance(), 5000);
+    EXPECT_EQ(gate->calls.load(), 1);
+    EXPECT_EQ(performanceEvents().size(), 2);
+
+    // Once it has ended, the next refresh runs.
+    model->refreshPerformance();
+    EXPECT_TRUE(model->isRefreshingPerformance());
+    QTRY_VERIFY_WITH_TIMEOUT(!model->isRefreshingPerformance(), 5000);
+    EXPECT_EQ(gate->calls.load(), 2);
+    EXPECT_EQ(model->memoryHistory().size(), 2);
+}
+
+TEST_F(PerformanceOperationsTest, ACaptureThatThrowsEndsAsFailedAndKeepsTheLastOne)
+{
+    auto sources = cannedSources();
+    auto throws = std::make_shared<std::atomic<bool>>(false);
+    sources.readMemoryInformation = [throws] {
+        if (*throws) {
+            throw std::runtime_error("/private/path");
+        }
+        return std::optional(cannedMemInfo);
+    };
+    gate->release();
+    auto model = makeModel(std::move(sources));
+    model->refreshPerformance();
+    QTRY_VERIFY_WITH_TIMEOUT(!model->isRefreshingPerformance(), 5000);
+    const PerformanceSnapshot first = model->performanceSnapshot();
+
+    *throws = true;
+    model->refreshPerformance();
+    QTRY_VERIFY_WITH_TIMEOUT(!model->isRefreshingPerformance(), 5000);
+    EXPECT_EQ(model->performanceSnapshot(), first);
+    EXPECT_EQ(model->memoryHistory().size(), 1);
+    EXPECT_EQ(performanceEvents().mid(2), (QStringList{QStringLiteral("started"), QStringLiteral("failed  app=0")}));
+
+    // The flag came down, so the next refresh runs.
+    *throws = false;
+    model->refreshPerformance();
+    QTRY_VERIFY_WITH_TIMEOUT(!model->isRefreshingPerformance(), 5000);
+    EXPECT_EQ(model->memoryHistory().size(), 2);
+}
+
+TEST_F(PerformanceOperationsTest, EventsCountStartupItemsAndIssues)
+{
+    // Two readable definitions: one starts at load, one is on demand.
+    const QString folder = home.filePath(QStringLiteral("LaunchAgents"));
+    QDir().mkpath(folder);
+    const QByteArray definition =
+        "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<plist version=\"1.0\"><dict>"
+        "<key>Label</key><string>%1</string><key>RunAtLoad</key><%2/></dict></plist>\n";
+    for (const auto &[name, runs] : {std::pair{"a", "true"}, std::pair{"b", "false"}}) {
+        QFile file(folder + u'/' + QLatin1String(name) + u".plist");
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(QByteArray(definition).replace("%1", name).replace("%2", runs));
+    }
+
+    PerformanceService::Sources sources = cannedSources();
+    sources.startupFolders = {{folder, StartupItemScope::user}};
+    gate->release();
+    auto complete = makeModel(sources);
+    complete->refreshPerformance();
+    QTRY_VERIFY_WITH_TIMEOUT(!complete->isRefreshingPerformance(), 5000);
+    ASSERT_EQ(complete->startupItems().size(), 2);
+    EXPECT_EQ(complete->startupItems()[0].label, QStringLiteral("a"));
+    EXPECT_EQ(performanceEvents(),
+              (QStringList{QStringLiteral("started"), QStringLiteral("completed  results=2  issues=0")}));
+
+    // Everything but the memory percentage and the swap value is read.
+    log.clear();
+    sources.readMemoryInformation = [] { return std::optional<QString>(); };
+    auto partial = makeModel(sources);
+    partial->refreshPerformance();
+    QTRY_VERIFY_WITH_TIMEOUT(!partial->isRefreshingPerformance(), 5000);
+    EXPECT_EQ(partial->performanceIssues(), (QStringList{memoryIssue, swapIssue}));
+    EXPECT_TRUE(partial->memoryHistory().isEmpty());
+    EXPECT_EQ(partial->startupItems().size(), 2);
+    EXPECT_EQ(performanceEvents(),
+              (QStringList{QStringLiteral("started"), QStringLiteral("partial  results=2  issues=2")}));
+}
+
+TEST_F(PerformanceOperationsTest, AHangingToolDoesNotLeaveTheRefreshStuck)
+{
+    PerformanceService::Sources sources = cannedSources();
+    sources.runTool = [](const QString &, const QStringList &) {
+        return ProcessRunner::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 10")},
+                                  300ms);
+    };
+    auto model = makeModel(sources);
+
+    QElapsedTimer timer;
+    timer.start();
+    model->refreshPerformance();
+    QTRY_VERIFY_WITH_TIMEOUT(!model->isRefreshingPerformance(), 5000);
+    EXPECT_LT(timer.elapsed(), 4000);
+    EXPECT_EQ(model->performanceIssues(), QStringList{processIssue});
+    EXPECT_TRUE(model->performanceSnapshot().topProcesses.isEmpty());
+    // The other readings of the same capture still arrive.
+    EXPECT_EQ(model->performanceSnapshot().memoryAvailablePercent, 25);
+
+    // Later refreshes are not blocked.
+    model->refreshPerformance();
+    EXPECT_TRUE(model->isRefreshingPerformance());
+    QTRY_VERIFY_WITH_TIMEOUT(!model->isRefreshingPerformance(), 5000);
+    EXPECT_EQ(performanceEvents(),
+              (QStringList{QStringLiteral("started"), QStringLiteral("partial  results=0  issues=1"),
+                           QStringLiteral("started"), QStringLiteral("partial  results=0  issues=1")}));
+}
+
+TEST_F(PerformanceOperationsTest, HistoryKeepsExactlyThirtyMinutes)
+{
+    auto model = makeModel();
+    auto offsets = [&model] {
+        QList<double> seconds;
+        for (const MemoryReading &reading : model->memoryHistory()) {
+            seconds.append(reading.capturedAt.secondsSince(at(0)));
+        }
+        return seconds;
+    };
+
+    model->applyPerformanceReport(reportAt(0, 40));
+    model->applyPerformanceReport(reportAt(1, 41));
+    model->applyPerformanceReport(reportAt(1800, 42));
+    // The first reading is exactly 1,800 s older than the newest: it stays.
+    EXPECT_EQ(offsets(), (QList<double>{0, 1, 1800}));
+    EXPECT_EQ(model->memoryHistory()[2].availablePercent, 42);
+    EXPECT_EQ(model->memoryHistory()[2].swapUsedBytes, qint64(1'800'000));
+
+    model->applyPerformanceReport(reportAt(1800.5, 43));
+    EXPECT_EQ(offsets(), (QList<double>{1, 1800, 1800.5}));
+
+    // Without a percentage nothing is added and nothing trimmed, however old.
+    QSignalSpy changes(model.get(), &AppViewModel::changed);
+    PerformanceReport blind = reportAt(100'000, std::nullopt);
+    blind.issues = {memoryIssue};
+    blind.startupItems = {startupItem(1, true)};
+    model->applyPerformanceReport(blind);
+    EXPECT_EQ(offsets(), (QList<double>{1, 1800, 1800.5}));
+    for (const QList<QVariant> &change : std::as_const(changes)) {
+        EXPECT_NE(change.at(0).value<Member>(), Member::memoryHistory);
+    }
+    // The rest of the report replaces what was there.
+    EXPECT_EQ(model->performanceSnapshot(), blind.snapshot);
+    EXPECT_EQ(model->startupItems(), blind.startupItems);
+    EXPECT_EQ(model->performanceIssues(), QStringList{memoryIssue});
+}
+
+TEST_F(PerformanceOperationsTest, BusyProcessesNeedAllThreeSamplesAtEightyPercent)
+{
+    using Sample = QList<ResourceProcess>;
+    struct Case {
+        const char *name;
+        QList<Sample> samples;
+        QSet<qint32> expected;
+    };
+    const Case cases[] = {
+        {"80.0 in each of three", {{process(7, 80.0)}, {process(7, 95)}, {process(7, 80.0)}}, {7}},
+        {"79.9 in one", {{process(7, 80.0)}, {process(7, 79.9)}, {process(7, 99)}}, {}},
+        {"present in two", {{process(7, 90)}, {process(8, 90)}, {process(7, 90)}}, {}},
+        {"before the third refresh", {{process(7, 90)}, {process(7, 90)}}, {}},
+        {"only the last three count",
+         {{process(7, 10)}, {process(7, 90), process(8, 85)}, {process(8, 90), process(7, 90)},
+          {process(7, 80), process(8, 80), process(9, 80)}},
+         {7, 8}},
+        {"an empty listing breaks the run", {{process(7, 90)}, {}, {process(7, 90)}}, {}},
+    };
+    for (const Case &c : cases) {
+        auto model = makeModel();
+        double offset = 0;
+        for (const Sample &sample : c.samples) {
+            model->applyPerformanceReport(reportAt(offset += 10, 50, sample));
+        }
+        EXPECT_EQ(model->persistentlyBusyProcessIDs(), c.expected) << c.name;
+    }
+}
+
+TEST_F(PerformanceOperationsTest, RecommendationsFollowEveryBoundary)
+{
+    struct Case {
+        const char *name;
+        std::optional<int> memory;
+        int activeStartup;
+        double uptime;
+        StorageSnapshot storage;
+        std::optional<double> busiestCpu;
+        QStringList expected;
+    };
+    const QString startupGood = QStringLiteral("startup good: Background-item load looks manageable");
+    const QString storageGood = QStringLiteral("storage good: Storage has working headroom");
+    const Case cases[] = {
+        {"nothing captured, no volume", std::nullopt, 0, 0, {0, 0}, std::nullopt, {startupGood}},
+        {"nothing captured", std::nullopt, 0, 0, {1, 10}, std::nullopt, {startupGood, storageGood}},
+        {"memory 9", 9, 0, 0, {0, 0}, std::nullopt,
+         {QStringLiteral("memory attention: Memory availability is low right now"), startupGood}},
+        {"memory 10", 10, 0, 0, {0, 0}, std::nullopt,
+         {QStringLiteral("memory information: Memory has limited headroom"), startupGood}},
+        {"memory 24", 24, 0, 0, {0, 0}, std::nullopt,
+         {QStringLiteral("memory information: Memory has limited headroom"), startupGood}},
+        {"memory 25", 25, 0, 0, {0, 0}, std::nullopt,
+         {QStringLiteral("memory good: Memory has comfortable headroom"), startupGood}},
+        {"memory 0", 0, 0, 0, {0, 0}, std::nullopt,
+         {QStringLiteral("memory attention: Memory availability is low right now"), startupGood}},
+        {"15 active startup items", std::nullopt, 15, 0, {0, 0}, std::nullopt, {startupGood}},
+        {"16 active startup items", std::nullopt, 16, 0, {0, 0}, std::nullopt,
+         {QStringLiteral("startup information: Review background activity")}},
+        {"uptime of exactly seven days", std::nullopt, 0, 604'800, {0, 0}, std::nullopt, {startupGood}},
+        {"uptime one second longer", std::nullopt, 0, 604'801, {0, 0}, std::nullopt,
+         {startupGood, QStringLiteral("uptime information: A restart may finish pending maintenance")}},
+        {"storage ratio exactly 0.1", std::nullopt, 0, 0, {2'000'000'000, 20'000'000'000}, std::nullopt,
+         {startupGood, storageGood}},
+        {"storage ratio below 0.1", std::nullopt, 0, 0, {1'999'999'999, 20'000'000'000}, std::nullopt,
+         {startupGood, QStringLiteral("storage attention: Storage headroom is limited")}},
+        {"nothing available on a real volume", std::nullopt, 0, 0, {0, 10}, std::nullopt,
+         {startupGood, QStringLiteral("storage attention: Storage headroom is limited")}},
+        {"busiest at 80.0", std::nullopt, 0, 0, {0, 0}, 80.0,
+         {startupGood, QStringLiteral("cpu information: One process is busy in this snapshot")}},
+        {"busiest at 79.9", std::nullopt, 0, 0, {0, 0}, 79.9, {startupGood}},
+        {"all five in order", 5, 16, 700'000, {1, 100}, 150,
+         {QStringLiteral("memory attention: Memory availability is low right now"),
+          QStringLiteral("startup information: Review background activity"),
+          QStringLiteral("uptime information: A restart may finish pending maintenance"),
+          QStringLiteral("storage attention: Storage headroom is limited"),
+          QStringLiteral("cpu information: One process is busy in this snapshot")}},
+    };
+    for (const Case &c : cases) {
+        auto model = makeModel();
+        model->setStorage(c.storage);
+        if (c.memory || c.activeStartup > 0 || c.uptime > 0 || c.busiestCpu) {
+            PerformanceReport report = reportAt(0, c.memory);
+            report.snapshot.systemUptime = c.uptime;
+            if (c.busiestCpu) {
+                report.snapshot.topProcesses = {process(1, *c.busiestCpu), process(2, 1)};
+            }
+            for (int i = 0; i < c.activeStartup; ++i) {
+                report.startupItems.append(startupItem(i, i % 2 == 0, i % 2 == 1));
+            }
+            // Items that neither start at load nor stay alive never count.
+            for (int i = 0; i < 5; ++i) {
+                report.startupItems.append(startupItem(100 + i, false));
+            }
+            model->applyPerformanceReport(report);
+        }
+        EXPECT_EQ(summary(model->performanceRecommendations()), c.expected) << c.name;
+    }
+}
+
+TEST_F(PerformanceOperationsTest, RecommendationTextsAreComplete)
+{
+    struct Case {
+        const char *name;
+        int memory;
+        int activeStartup;
+        double uptime;
+        StorageSnapshot storage;
+        double busiestCpu;
+        QStringList details;
+    };
+    const Case cases[] = {
+        {"every warning",
+         9,
+         16,
+         604'801,
+         {1'999'999'999, 20'000'000'000},
+         80.0,
+         {QStringLiteral("Check the process list more than once before closing work. macOS normally manages "
+                         "memory without a manual purge."),
+          QStringLiteral("Orvelo found 16 launch definitions configured to start or stay active. Review "
+                         "unfamiliar items; do not delete definitions blindly."),
+          QStringLiteral("This Mac has been running for 7d 0h. Save your work and restart when convenient if "
+                         "updates or apps are behaving unusually."),
+          QStringLiteral("Only 2 GB is available. Review cleanup results to make room without deleting unknown "
+                         "files."),
+          QStringLiteral("busy reported 80.0% CPU. Refresh a few times or confirm in Activity Monitor before "
+                         "taking action.")}},
+        {"every good state",
+         25,
+         15,
+         0,
+         {2'000'000'000, 20'000'000'000},
+         1234.56,
+         {QStringLiteral("No RAM cleanup is recommended. macOS can reuse cached memory automatically when apps "
+                         "need it."),
+          QStringLiteral("Orvelo found 15 readable launch definitions configured to start or stay active. "
+                         "Protected login items are managed in System Settings."),
+          QStringLiteral("2 GB is available. More free space is not automatically a performance improvement "
+                         "unless storage is under pressure."),
+          // The user's locale groups thousands.
+          QStringLiteral("busy reported 1,234.6% CPU. Refresh a few times or confirm in Activity Monitor before "
+                         "taking action.")}},
+        {"limited memory", 10, 0, 0, {0, 0}, 0,
+         {QStringLiteral("If the Mac feels sluggish, compare the top processes after a few refreshes and close "
+                         "only apps you recognize."),
+          QStringLiteral("Orvelo found 0 readable launch definitions configured to start or stay active. "
+                         "Protected login items are managed in System Settings.")}},
+    };
+    for (const Case &c : cases) {
+        auto model = makeModel();
+        model->setStorage(c.storage);
+        PerformanceReport report = reportAt(0, c.memory);
+        report.snapshot.systemUptime = c.uptime;
+        report.snapshot.topProcesses = {process(1, c.busiestCpu, QStringLiteral("busy"))};
+        for (int i = 0; i < c.activeStartup; ++i) {
+            report.startupItems.append(startupItem(i, true));
+        }
+        model->applyPerformanceReport(report);
+        QStringList details;
+        for (const PerformanceRecommendation &entry : model->performanceRecommendations()) {
+            details.append(entry.detail);
+        }
+        EXPECT_EQ(details, c.details) << c.name;
+    }
+}
+
+TEST_F(PerformanceOperationsTest, LoginItemsPaneAndQuitOffers)
+{
+    auto model = makeModel();
+    model->openLoginItemsSettings();
+    EXPECT_EQ(workspace.settingsPanes,
+              QList<QUrl>{QUrl(QStringLiteral("x-apple.systempreferences:com.apple.LoginItems-Settings.extension"))});
+    EXPECT_TRUE(performanceEvents().isEmpty());
+
+    // No running application is known here, so nothing may be asked to quit:
+    // not an ordinary program, not this one.
+    const ResourceProcess processes[] = {
+        ResourceProcess{SystemMetrics::processIdentifier(), QStringLiteral("self"),
+                        QCoreApplication::applicationFilePath(), 1, 1},
+        ResourceProcess{1, QStringLiteral("init"), QStringLiteral("/sbin/init"), 0, 1},
+        process(42, 90),
+    };
+    for (const ResourceProcess &candidate : processes) {
+        EXPECT_FALSE(model->canQuitProcessNormally(candidate)) << candidate.name.toStdString();
+    }
+}
+
+TEST_F(PerformanceOperationsTest, ProcessAndStartupActionsGoThroughTheWorkspace)
+{
+    auto model = makeModel();
+    model->openActivityMonitor();
+    EXPECT_EQ(workspace.systemMonitorRequests, 1);
+
+    model->revealProcess(ResourceProcess{7, QStringLiteral("tool"), QStringLiteral("/opt/tool"), 1, 1});
+    // Without an executable there is nothing to show.
+    model->revealProcess(ResourceProcess{8, QStringLiteral("kworker/0:1"), std::nullopt, 1, 1});
+    model->revealStartupItem(StartupItem{QStringLiteral("/etc/xdg/autostart/a.desktop"), QStringLiteral("a"),
+                                         std::nullopt, std::nullopt, StartupItemScope::allUsers, true, false});
+    EXPECT_EQ(workspace.revealed, (QList<QStringList>{{QStringLiteral("/opt/tool")},
+                                                      {QStringLiteral("/etc/xdg/autostart/a.desktop")}}));
+
+    // Neither bringing forward nor quitting ever happens here.
+    const ResourceProcess self{SystemMetrics::processIdentifier(), QStringLiteral("self"),
+                               QCoreApplication::applicationFilePath(), 1, 1};
+    model->openProcessApp(self);
+    EXPECT_FALSE(model->quitProcessNormally(self));
+    EXPECT_TRUE(performanceEvents().isEmpty());
+}

@@ -1,0 +1,163 @@
+#include "state/BackgroundTask.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QTest>
+#include <QThread>
+#include <QThreadPool>
+
+#include <atomic>
+#include <cerrno>
+#include <new>
+#include <stdexcept>
+#include <system_error>
+
+using background::Lane;
+
+TEST(BackgroundTaskTest, ResultArrivesOnTheContextThread)
+{
+    QObject context;
+    QThread *resultThread = nullptr;
+    int value = 0;
+    bool failed = false;
+    background::run(&context, Lane::quick, [](std::stop_token) { return 42; },
+                    [&](int result) {
+                        value = result;
+                        resultThread = QThread::currentThread();
+                    },
+                    [&](const PlatformError &) { failed = true; });
+    QTRY_COMPARE_WITH_TIMEOUT(value, 42, 5000);
+    EXPECT_EQ(resultThread, QThread::currentThread());
+    EXPECT_FALSE(failed);
+}
+
+TEST(BackgroundTaskTest, WhatAJobThrowsReachesItsFailurePathWithoutItsMessage)
+{
+    struct Case {
+        const char *name;
+        std::function<int()> job;
+        PlatformError::Domain domain;
+        int code;
+    };
+    const Case cases[] = {
+        {"a runtime error", [] () -> int { throw std::runtime_error("/home/someone/secret"); },
+         PlatformError::Domain::app, 0},
+        {"no memory", [] () -> int { throw std::bad_alloc(); }, PlatformError::Domain::posix, ENOMEM},
+        {"a system error",
+         [] () -> int { throw std::system_error(EAGAIN, std::generic_category(), "/home/someone/secret"); },
+         PlatformError::Domain::posix, EAGAIN},
+        {"not an exception", [] () -> int { throw 7; }, PlatformError::Domain::app, 0},
+    };
+    for (const Case &c : cases) {
+        QObject context;
+        std::optional<PlatformError> failure;
+        QThread *failureThread = nullptr;
+        bool done = false;
+        for (const Lane lane : {Lane::scan, Lane::quick}) {
+            failure.reset();
+            background::run(&context, lane, [&c](std::stop_token) { return c.job(); },
+                            [&](int) { done = true; },
+                            [&](const PlatformError &error) {
+                                failure = error;
+                                failureThread = QThread::currentThread();
+                            });
+            QTRY_VERIFY_WITH_TIMEOUT(failure.has_value(), 5000);
+            EXPECT_EQ(failure->domain, c.domain) << c.name;
+            EXPECT_EQ(failure->code, c.code) << c.name;
+            EXPECT_FALSE(failure->description.isEmpty()) << c.name;
+            EXPECT_FALSE(failure->description.contains(QStringLiteral("secret"))) << c.name;
+            EXPECT_EQ(failureThread, QThread::currentThread()) << c.name;
+        }
+        EXPECT_FALSE(done) << c.name;
+    }
+}
+
+TEST(BackgroundTaskTest, QuickWorkNeverWaitsBehindScans)
+{
+    QObject context;
+    std::atomic<bool> release = false;
+    std::atomic<int> scansRunning = 0;
+    int scansDone = 0;
+    const auto held = [&](std::stop_token) {
+        ++scansRunning;
+        while (!release) {
+            QThread::msleep(2);
+        }
+        return 0;
+    };
+    const auto noFailure = [](const PlatformError &) { ADD_FAILURE(); };
+    // Every scan thread busy, and one more scan waiting for a thread.
+    const int scanThreads = background::pool(Lane::scan).maxThreadCount();
+    for (int i = 0; i <= scanThreads; ++i) {
+        background::run(&context, Lane::scan, held, [&](int) { ++scansDone; }, noFailure);
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(scansRunning.load(), scanThreads, 5000);
+
+    bool quickDone = false;
+    background::run(&context, Lane::quick, [](std::stop_token) { return 1; }, [&](int) { quickDone = true; },
+                    noFailure);
+    QTRY_VERIFY_WITH_TIMEOUT(quickDone, 5000);
+    EXPECT_EQ(scansDone, 0);
+    EXPECT_EQ(scansRunning.load(), scanThreads);
+
+    release = true;
+    QTRY_COMPARE_WITH_TIMEOUT(scansDone, scanThreads + 1, 5000);
+    EXPECT_TRUE(background::waitForDone(5000));
+}
+
+TEST(BackgroundTaskTest, AwaitedStepsRunInOrderAndCancelUnblocks)
+{
+    QObject context;
+    std::vector<int> published;
+    std::atomic<bool> finished = false;
+    background::run(&context, Lane::scan,
+                    [&](std::stop_token stop) {
+                        for (int step = 0; step < 3; ++step) {
+                            background::postAndWait(&context, [&published, step] { published.push_back(step); }, stop);
+                        }
+                        return true;
+                    },
+                    [&](bool) { finished = true; }, [](const PlatformError &) { ADD_FAILURE(); });
+    QTRY_VERIFY_WITH_TIMEOUT(finished.load(), 5000);
+    EXPECT_EQ(published, (std::vector<int>{0, 1, 2}));
+
+    // Nobody runs the posted step (no event loop turn) until cancelled: the
+    // worker must come back on its own.
+    auto handle = std::make_shared<TaskHandle>();
+    std::atomic<bool> returned = false;
+    std::atomic<bool> ran = true;
+    background::startOnPool(Lane::scan, [&] {
+        ran = background::postAndWait(&context, [] {}, handle->token());
+        returned = true;
+    });
+    QThread::msleep(50);
+    handle->cancel();
+    for (int i = 0; i < 100 && !returned; ++i) {
+        QThread::msleep(20);
+    }
+    EXPECT_TRUE(returned.load());
+    EXPECT_FALSE(ran.load());
+    QCoreApplication::processEvents();
+}
+
+TEST(BackgroundTaskTest, QuittingWaitsForFinishingWorkAndCutsStuckWork)
+{
+    // Idle, or work that ends within the grace: main returns as usual.
+    std::atomic<bool> finished = false;
+    background::startOnPool(Lane::quick, [&finished] {
+        QThread::msleep(50);
+        finished = true;
+    });
+    EXPECT_EQ(background::endAtQuit(5, 10'000), 5);
+    EXPECT_TRUE(finished);
+
+    // Stuck work: the process ends with the application's status at once.
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            background::startOnPool(Lane::scan, [] { QThread::sleep(60); });
+            background::endAtQuit(7, 200);
+        },
+        ::testing::ExitedWithCode(7), "");
+}

@@ -1,0 +1,127 @@
+#include "ui/performance/MemoryTrendCard.h"
+
+#include "ui/kit/AppCardStyle.h"
+#include "ui/kit/KitFont.h"
+#include "ui/kit/KitText.h"
+#include "ui/kit/KitTheme.h"
+#include "ui/kit/ContentUnavailableView.h"
+
+#include <QBoxLayout>
+#include <QChart>
+#include <QChartView>
+#include <QDateTimeAxis>
+#include <QLabel>
+#include <QLineSeries>
+#include <QStackedWidget>
+#include <QValueAxis>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int chartHeight = 155;
+
+} // namespace
+
+MemoryTrendCard::MemoryTrendCard(QWidget *parent)
+    : QWidget(parent), m_body(new QStackedWidget),
+      m_placeholder(new ContentUnavailableView(u"Collecting readings"_s, u"chart.xyaxis.line"_s,
+                                               u"A trend appears after the next refresh."_s)),
+      m_chart(new QChart), m_series(new QLineSeries), m_xAxis(new QDateTimeAxis), m_yAxis(new QValueAxis)
+{
+    setObjectName(u"memoryTrendCard"_s);
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(10);
+
+    auto *header = new QHBoxLayout;
+    header->addWidget(makeLabel(u"Memory over time"_s, systemFont(17, QFont::DemiBold)));
+    header->addStretch(1);
+    header->addWidget(makeLabel(u"Last 30 minutes \u00B7 while Performance is open"_s, systemFont(12),
+                                KitColor::secondaryText));
+    column->addLayout(header);
+    QLabel *explanation = makeLabel(
+        u"Available memory reported by macOS. Lower readings alone do not mean RAM should be cleared; "
+        u"compare sustained changes with swap use and how the Mac feels."_s,
+        systemFont(13), KitColor::secondaryText);
+    explanation->setWordWrap(true);
+    column->addWidget(explanation);
+
+    m_chart->legend()->hide();
+    m_chart->setBackgroundVisible(false);
+    m_chart->setMargins(QMargins(0, 4, 0, 0));
+    m_chart->setBackgroundRoundness(0);
+    m_chart->addSeries(m_series);
+    m_xAxis->setFormat(u"h:mm"_s);
+    m_xAxis->setTickCount(5);
+    m_yAxis->setRange(0, 100);
+    m_yAxis->setTickCount(5);
+    m_yAxis->setLabelFormat(u"%d"_s);
+    m_yAxis->setTitleText(u"Available %"_s);
+    m_chart->addAxis(m_xAxis, Qt::AlignBottom);
+    m_chart->addAxis(m_yAxis, Qt::AlignLeft);
+    m_series->attachAxis(m_xAxis);
+    m_series->attachAxis(m_yAxis);
+    m_chartView = new QChartView(m_chart);
+    m_chartView->setObjectName(u"memoryChart"_s);
+    m_chartView->setAccessibleName(u"Available memory percentage over the last 30 minutes"_s);
+    m_chartView->setRenderHint(QPainter::Antialiasing);
+    m_chartView->setFrameShape(QFrame::NoFrame);
+    m_chartView->setStyleSheet(u"background: transparent"_s);
+    m_chartView->setFixedHeight(chartHeight);
+
+    m_placeholder->setObjectName(u"trendPlaceholder"_s);
+    m_placeholder->setMinimumHeight(150);
+    m_body->addWidget(m_placeholder);
+    m_body->addWidget(m_chartView);
+    column->addWidget(m_body);
+
+    auto *outer = new QVBoxLayout(this);
+    outer->setContentsMargins(0, 0, 0, 0);
+    outer->addWidget(performanceCard(content, this));
+    followTheme(this, [this](QWidget *, AppTheme) { restyle(); });
+    setHistory({});
+}
+
+bool MemoryTrendCard::showsChart() const { return m_body->currentWidget() == m_chartView; }
+
+void MemoryTrendCard::setHistory(const QList<MemoryReading> &history)
+{
+    if (history.size() < 2) {
+        m_series->clear();
+        m_body->setCurrentWidget(m_placeholder);
+        m_body->setFixedHeight(m_placeholder->minimumHeight());
+        return;
+    }
+    QList<QPointF> points;
+    points.reserve(history.size());
+    for (const MemoryReading &reading : history) {
+        points.append(QPointF(qreal(reading.capturedAt.toDateTime().toMSecsSinceEpoch()),
+                              reading.availablePercent));
+    }
+    m_series->replace(points);
+    m_xAxis->setRange(history.constFirst().capturedAt.toDateTime().toLocalTime(),
+                      history.constLast().capturedAt.toDateTime().toLocalTime());
+    // Whatever the readings, the scale stays 0–100.
+    m_yAxis->setRange(0, 100);
+    m_body->setCurrentWidget(m_chartView);
+    m_body->setFixedHeight(chartHeight);
+}
+
+void MemoryTrendCard::restyle()
+{
+    const AppTheme theme = appTheme(this);
+    QPen line(kitColor(KitColor::green, theme), 2);
+    m_series->setPen(line);
+    const QColor labels = kitColor(KitColor::secondaryText, theme);
+    const QColor grid = kitColor(KitColor::separator, theme);
+    for (QAbstractAxis *axis : {static_cast<QAbstractAxis *>(m_xAxis), static_cast<QAbstractAxis *>(m_yAxis)}) {
+        axis->setLabelsColor(labels);
+        axis->setLabelsFont(systemFont(11));
+        axis->setTitleBrush(labels);
+        axis->setTitleFont(systemFont(11));
+        axis->setGridLineColor(grid);
+        axis->setLinePenColor(grid);
+    }
+}

@@ -1,0 +1,379 @@
+#include "ui/review/RemovalReviewDelegate.h"
+
+#include "ui/kit/PaintRecorder.h"
+#include "ui/kit/KitColor.h"
+#include "ui/kit/KitFont.h"
+#include "ui/kit/KitTheme.h"
+#include "ui/review/RemovalReviewListModel.h"
+
+#include <QAbstractItemView>
+#include <QFontInfo>
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPlainTextEdit>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTextLayout>
+#include <QtMath>
+
+#include <algorithm>
+#include <optional>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int verticalPadding = 10;
+constexpr int textSpacing = 4;
+constexpr int buttonSpacing = 12;
+constexpr int dividerHeight = 1;
+
+QString revealText() { return u"Reveal"_s; }
+
+bool isPrintableAscii(const QString &text)
+{
+    return std::all_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
+}
+
+} // namespace
+
+// One of the row's three texts: its font and how it breaks into lines. Long
+// lists lay out every row to know their height, so the common cases skip
+// QTextLayout: a text that surely fits on one line, and a plain ASCII path in
+// a fixed-pitch font, which breaks after a fixed number of characters.
+// Painting takes the same decisions, so a row is always as tall as its text.
+class RemovalReviewDelegate::RowText final {
+public:
+    RowText(const QFont &font, QTextOption::WrapMode wrap)
+        : m_font(font), m_metrics(font), m_fixedPitch(QFontInfo(font).fixedPitch()),
+          m_widest(qMax(m_metrics.maxWidth(), m_metrics.averageCharWidth())), m_wrap(wrap)
+    {
+    }
+
+    const QFont &font() const { return m_font; }
+
+    int height(const QString &text, int width) const
+    {
+        if (const auto lines = quickLines(text, width)) {
+            return qCeil(lines->size() * m_metrics.height());
+        }
+        QTextLayout layout(text, m_font);
+        return qCeil(layOut(layout, width));
+    }
+
+    // Texts are drawn as plain text: neither path takes markup.
+    void draw(QPainter *painter, const QWidget *widget, const QString &text, const QColor &colour,
+              const QRect &rect) const
+    {
+        painter->setPen(colour);
+        painter->setFont(m_font);
+        if (const auto lines = quickLines(text, rect.width())) {
+            qreal baseline = rect.top() + m_metrics.ascent();
+            for (const QString &line : *lines) {
+                painter->drawText(QPointF(rect.left(), baseline), line);
+                paintrecord::recordText(*painter, widget,
+                                        QRect(rect.left(), qRound(baseline - m_metrics.ascent()),
+                                              rect.width(), qCeil(m_metrics.height())),
+                                        line);
+                baseline += m_metrics.height();
+            }
+            return;
+        }
+        QTextLayout layout(text, m_font);
+        layOut(layout, rect.width());
+        layout.draw(painter, rect.topLeft());
+        paintrecord::recordText(*painter, widget, rect, text, true);
+    }
+
+private:
+    std::optional<QStringList> quickLines(const QString &text, int width) const
+    {
+        if (text.size() * m_widest <= width) {
+            return QStringList{text};
+        }
+        if (m_wrap == QTextOption::WrapAnywhere && m_fixedPitch && isPrintableAscii(text)) {
+            const int perLine = qMax(1, int(width / m_metrics.horizontalAdvance(u'M')));
+            QStringList lines;
+            for (qsizetype at = 0; at < text.size(); at += perLine) {
+                lines.append(text.mid(at, perLine));
+            }
+            return lines;
+        }
+        return std::nullopt;
+    }
+
+    qreal layOut(QTextLayout &layout, int width) const
+    {
+        QTextOption option;
+        option.setWrapMode(m_wrap);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        qreal y = 0;
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(width);
+            line.setPosition(QPointF(0, y));
+            y += line.height();
+        }
+        layout.endLayout();
+        return y;
+    }
+
+    QFont m_font;
+    QFontMetricsF m_metrics;
+    bool m_fixedPitch;
+    qreal m_widest;
+    QTextOption::WrapMode m_wrap;
+};
+
+struct RemovalReviewDelegate::RowTexts {
+    RowText name{systemFont(13, QFont::Medium), QTextOption::WrapAtWordBoundaryOrAnywhere};
+    // A path is one long word: it breaks wherever the line ends.
+    RowText path{monospacedFont(11.5), QTextOption::WrapAnywhere};
+    RowText detail{systemFont(11.5), QTextOption::WrapAtWordBoundaryOrAnywhere};
+};
+
+namespace {
+
+QString textOf(const QModelIndex &index, int role)
+{
+    return index.data(role).toString();
+}
+
+} // namespace
+
+struct RemovalReviewDelegate::RowLayout {
+    QRect name;
+    QRect path;
+    QRect detail;
+    QRect button;
+    int height = 0;
+};
+
+RemovalReviewDelegate::RemovalReviewDelegate(QAbstractItemView *view, RevealAction reveal)
+    : QStyledItemDelegate(view), m_view(view), m_reveal(std::move(reveal))
+{
+}
+
+RemovalReviewDelegate::~RemovalReviewDelegate() = default;
+
+const RemovalReviewDelegate::RowTexts &RemovalReviewDelegate::rowTexts() const
+{
+    if (!m_texts) {
+        m_texts = std::make_unique<RowTexts>();
+    }
+    return *m_texts;
+}
+
+void RemovalReviewDelegate::clearHeights()
+{
+    m_heights.clear();
+    m_heightsWidth = -1;
+}
+
+QSize RemovalReviewDelegate::buttonSize() const
+{
+    QStyleOptionButton option;
+    option.initFrom(m_view);
+    option.text = revealText();
+    const QFontMetrics metrics = m_view->fontMetrics();
+    const QSize content(metrics.horizontalAdvance(option.text), metrics.height());
+    return m_view->style()->sizeFromContents(QStyle::CT_PushButton, &option, content, m_view);
+}
+
+RemovalReviewDelegate::RowLayout RemovalReviewDelegate::layoutRow(const QModelIndex &index,
+                                                                 const QRect &rowRect) const
+{
+    RowLayout row;
+    const QSize button = buttonSize();
+    const int textWidth = qMax(1, rowRect.width() - buttonSpacing - button.width());
+    const int left = rowRect.left();
+    const int top = rowRect.top() + verticalPadding;
+
+    const RowTexts &texts = rowTexts();
+    int y = top;
+    const auto place = [&](const QString &text, const RowText &style) {
+        const QRect rect(left, y, textWidth, style.height(text, textWidth));
+        y = rect.bottom() + 1 + textSpacing;
+        return rect;
+    };
+    row.name = place(textOf(index, RemovalReviewListModel::NameRole), texts.name);
+    row.path = place(textOf(index, RemovalReviewListModel::PathRole), texts.path);
+    row.detail = place(textOf(index, RemovalReviewListModel::DetailRole), texts.detail);
+
+    row.button = QRect(QPoint(rowRect.left() + rowRect.width() - button.width(), top), button);
+    const int contentBottom = qMax(row.detail.bottom() + 1, row.button.bottom() + 1);
+    row.height = contentBottom + verticalPadding + dividerHeight - rowRect.top();
+    return row;
+}
+
+int RemovalReviewDelegate::rowHeight(const QModelIndex &index, int width) const
+{
+    if (width != m_heightsWidth) {
+        m_heights.clear();
+        m_heightsWidth = width;
+    }
+    const auto found = m_heights.constFind(index.row());
+    if (found != m_heights.constEnd()) {
+        return *found;
+    }
+    const int height = layoutRow(index, QRect(0, 0, width, 0)).height;
+    m_heights.insert(index.row(), height);
+    return height;
+}
+
+QRect RemovalReviewDelegate::pathRect(const QModelIndex &index, const QRect &rowRect) const
+{
+    return layoutRow(index, rowRect).path;
+}
+
+void RemovalReviewDelegate::cancelPress()
+{
+    if (m_pressed.isValid()) {
+        m_pressed = QPersistentModelIndex();
+        m_view->viewport()->update();
+    }
+}
+
+void RemovalReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
+                                  const QModelIndex &index) const
+{
+    const AppTheme theme = appTheme(m_view);
+    const RowLayout row = layoutRow(index, option.rect);
+    const QColor primary = kitColor(KitColor::primaryText, theme);
+
+    const RowTexts &texts = rowTexts();
+
+    painter->save();
+    texts.name.draw(painter, m_view, textOf(index, RemovalReviewListModel::NameRole), primary, row.name);
+    // An open editor shows the path itself, selectable.
+    if (m_view->indexWidget(index) == nullptr) {
+        texts.path.draw(painter, m_view, textOf(index, RemovalReviewListModel::PathRole), primary,
+                        row.path);
+    }
+    texts.detail.draw(painter, m_view, textOf(index, RemovalReviewListModel::DetailRole),
+                      kitColor(KitColor::secondaryText, theme), row.detail);
+
+    QStyleOptionButton button;
+    button.initFrom(m_view);
+    button.rect = row.button;
+    button.text = revealText();
+    button.state &= ~QStyle::State_HasFocus;
+    button.state |= m_pressed == index ? QStyle::State_Sunken : QStyle::State_Raised;
+    m_view->style()->drawControl(QStyle::CE_PushButton, &button, painter, m_view);
+
+    if (option.state.testFlag(QStyle::State_HasFocus) && m_view->hasFocus()) {
+        QStyleOptionFocusRect focus;
+        focus.initFrom(m_view);
+        focus.rect = option.rect.adjusted(0, 0, 0, -dividerHeight);
+        m_view->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, m_view);
+    }
+
+    const QRect divider(option.rect.left(), option.rect.bottom() + 1 - dividerHeight,
+                        option.rect.width(), dividerHeight);
+    painter->fillRect(divider, kitColor(KitColor::separator, theme));
+    painter->restore();
+}
+
+QSize RemovalReviewDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
+{
+    const int width = m_view->viewport()->width();
+    return {width, rowHeight(index, width)};
+}
+
+QWidget *RemovalReviewDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
+                                             const QModelIndex &) const
+{
+    auto *editor = new QPlainTextEdit(parent);
+    editor->setReadOnly(true);
+    editor->setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    editor->setFrameShape(QFrame::NoFrame);
+    editor->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    editor->setLineWrapMode(QPlainTextEdit::WidgetWidth);
+    editor->setWordWrapMode(QTextOption::WrapAnywhere);
+    editor->setTabChangesFocus(true);
+    editor->document()->setDocumentMargin(0);
+    editor->setFont(rowTexts().path.font());
+    // It lies over the row, which shows through it.
+    QPalette palette = editor->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Text, kitColor(KitColor::primaryText, appTheme(m_view)));
+    editor->setPalette(palette);
+    return editor;
+}
+
+void RemovalReviewDelegate::setEditorData(QWidget *editor, const QModelIndex &index) const
+{
+    if (auto *text = qobject_cast<QPlainTextEdit *>(editor)) {
+        text->setPlainText(textOf(index, RemovalReviewListModel::PathRole));
+    }
+}
+
+void RemovalReviewDelegate::setModelData(QWidget *, QAbstractItemModel *, const QModelIndex &) const
+{
+    // Read-only: the editor exists to select and copy the path.
+}
+
+void RemovalReviewDelegate::updateEditorGeometry(QWidget *editor,
+                                                 const QStyleOptionViewItem &option,
+                                                 const QModelIndex &index) const
+{
+    // One spare line: the editor's own wrapping may differ from ours by a
+    // character, and it has no scroll bar to reach a hidden last line.
+    const QRect path = pathRect(index, option.rect);
+    editor->setGeometry(path.adjusted(0, 0, 0, editor->fontMetrics().height()));
+}
+
+bool RemovalReviewDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
+                                        const QStyleOptionViewItem &option,
+                                        const QModelIndex &index)
+{
+    const auto type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease
+        && type != QEvent::MouseButtonDblClick) {
+        return false;
+    }
+    const auto *mouse = static_cast<QMouseEvent *>(event);
+    if (mouse->button() != Qt::LeftButton) {
+        return false;
+    }
+    const QRect button = layoutRow(index, option.rect).button;
+    const bool onButton = button.contains(mouse->position().toPoint());
+    if (type == QEvent::MouseButtonRelease) {
+        const bool wasPressed = m_pressed.isValid() && m_pressed == index;
+        if (!m_pressed.isValid()) {
+            return false;
+        }
+        m_pressed = QPersistentModelIndex();
+        m_view->viewport()->update(button);
+        if (wasPressed && onButton) {
+            m_reveal(textOf(index, RemovalReviewListModel::PathRole));
+        }
+        return true;
+    }
+    if (!onButton) {
+        return false;
+    }
+    m_pressed = index;
+    m_view->viewport()->update(button);
+    return true;
+}
+
+bool RemovalReviewDelegate::eventFilter(QObject *object, QEvent *event)
+{
+    // Tab leaves the path instead of walking from row to row, so the keyboard
+    // can always reach the checkboxes below the list.
+    if (event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Tab || key == Qt::Key_Backtab) {
+            if (auto *editor = qobject_cast<QWidget *>(object)) {
+                emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+                return true;
+            }
+        }
+    }
+    return QStyledItemDelegate::eventFilter(object, event);
+}

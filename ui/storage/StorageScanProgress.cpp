@@ -1,0 +1,39 @@
+#include "ui/storage/StorageScanProgress.h"
+
+#include "ui/kit/KitFont.h"
+#include "ui/kit/KitText.h"
+
+#include <QBoxLayout>
+#include <QLabel>
+#include <QProgressBar>
+
+using namespace Qt::StringLiterals;
+
+StorageScanProgress::StorageScanProgress(const QString &title, const QString &detail,
+                                         QWidget *parent)
+    : QWidget(parent), m_title(makeLabel(title, systemFont(16, QFont::DemiBold))),
+      m_detail(makeLabel(detail, systemFont(13), KitColor::secondaryText))
+{
+    setObjectName(u"storageScanProgress"_s);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(24, 24, 24, 24);
+    column->setSpacing(13);
+    column->addStretch(1);
+    auto *busy = new QProgressBar;
+    busy->setObjectName(u"busyIndicator"_s);
+    busy->setRange(0, 0);
+    busy->setTextVisible(false);
+    // The large control size.
+    busy->setFixedSize(220, 8);
+    column->addWidget(busy, 0, Qt::AlignHCenter);
+    m_title->setAlignment(Qt::AlignHCenter);
+    m_detail->setAlignment(Qt::AlignHCenter);
+    m_detail->setWordWrap(true);
+    column->addWidget(m_title);
+    column->addWidget(m_detail);
+    column->addStretch(1);
+}
+
+QString StorageScanProgress::title() const { return m_title->text(); }
+
+QString StorageScanProgress::detail() const { return m_detail->text(); }

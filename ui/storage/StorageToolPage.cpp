@@ -1,0 +1,185 @@
+#include "ui/storage/StorageToolPage.h"
+
+#include "core/Formatting.h"
+#include "ui/storage/StorageFileListView.h"
+#include "ui/storage/StorageIssueList.h"
+#include "ui/storage/StorageRemovalBar.h"
+#include "ui/storage/StorageResultsSummary.h"
+#include "ui/storage/StorageScanProgress.h"
+#include "ui/storage/StorageToolEmptyState.h"
+#include "ui/storage/StorageToolHeader.h"
+#include "ui/kit/KitTheme.h"
+#include "ui/kit/EnclosingScroll.h"
+#include "ui/kit/ScreenHeader.h"
+#include "state/FollowMembers.h"
+#include "ui/review/RemovalRiskNotice.h"
+
+#include <QBoxLayout>
+#include <QPainter>
+#include <QScrollArea>
+#include <QStackedWidget>
+
+#include <algorithm>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int resultsInset = 20;
+constexpr int emptyResultMinimumHeight = 220;
+
+} // namespace
+
+StorageToolPage::StorageToolPage(AppViewModel &viewModel, StorageTool tool, QWidget *parent)
+    : QWidget(parent), m_viewModel(viewModel), m_tool(std::move(tool)),
+      m_review(this, m_tool.reviewKind, viewModel,
+               [this] { m_tool.performRemoval(m_viewModel); },
+               [this] { m_tool.setShowsConfirmation(m_viewModel, false); })
+{
+    m_header = new StorageToolHeader(
+        m_tool.title, m_tool.subtitle,
+        {[this](std::optional<QString> folder) { m_tool.setFolder(m_viewModel, std::move(folder)); },
+         [this] { m_viewModel.setShowsWelcome(true); },
+         [this] { m_tool.runScan(m_viewModel); }});
+    QVBoxLayout *stack = screenColumn(this, m_header);
+
+    m_body = new QStackedWidget;
+    m_progress = new StorageScanProgress(m_tool.progressTitle, m_tool.progressDetail);
+    m_firstUse = new StorageToolEmptyState([this] { m_tool.runScan(m_viewModel); });
+    m_firstUse->setObjectName(u"firstUseState"_s);
+    m_body->addWidget(m_progress);
+    m_body->addWidget(m_firstUse);
+    m_body->addWidget(buildResults());
+    m_body->addWidget(buildEmptyResult());
+    stack->addWidget(m_body, 1);
+
+    m_bar = new StorageRemovalBar(m_tool.removalButtonTitle,
+                                  [this] { m_tool.requestRemoval(m_viewModel); });
+    stack->addWidget(m_bar);
+
+    followMembers(m_viewModel, this, m_tool.readMembers, [this] { scheduleRefresh(); });
+    refresh();
+}
+
+StorageToolPage::~StorageToolPage() = default;
+
+QWidget *StorageToolPage::buildResults()
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(resultsInset, resultsInset, resultsInset, resultsInset);
+    column->setSpacing(m_tool.resultSpacing);
+    m_summary = new StorageResultsSummary;
+    column->addWidget(m_summary);
+    m_resultIssues = new StorageIssueList(m_tool.resultSpacing);
+    column->addWidget(m_resultIssues);
+    m_notice = new RemovalRiskNotice(m_tool.riskTitle, m_tool.riskMessage);
+    column->addWidget(m_notice);
+    m_list = new StorageFileListView(m_viewModel, m_tool.list, [this](const StorageFileItem &file) {
+        m_viewModel.revealStorageFile(file);
+    });
+    column->addWidget(m_list);
+    column->addStretch(1);
+    m_resultsScroll = verticalScrollArea(content);
+    m_resultsScroll->setObjectName(u"storageResults"_s);
+    return m_resultsScroll;
+}
+
+QWidget *StorageToolPage::buildEmptyResult()
+{
+    auto *content = new QWidget;
+    auto *column = new QVBoxLayout(content);
+    column->setContentsMargins(0, 0, 0, 0);
+    column->setSpacing(0);
+    m_emptyIssues = new StorageIssueList(8);
+    auto *issues = new QVBoxLayout;
+    issues->setContentsMargins(resultsInset, resultsInset, resultsInset, 0);
+    issues->addWidget(m_emptyIssues);
+    column->addLayout(issues);
+    m_emptyResult = new StorageToolEmptyState([this] { m_tool.runScan(m_viewModel); });
+    m_emptyResult->setObjectName(u"emptyResultState"_s);
+    m_emptyResult->setMinimumHeight(emptyResultMinimumHeight);
+    column->addWidget(m_emptyResult, 1);
+    m_emptyScroll = verticalScrollArea(content);
+    m_emptyScroll->setObjectName(u"storageEmptyResult"_s);
+    return m_emptyScroll;
+}
+
+void StorageToolPage::scheduleRefresh()
+{
+    if (m_refreshPending) {
+        return;
+    }
+    m_refreshPending = true;
+    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
+}
+
+StorageToolPage::Body StorageToolPage::body() const
+{
+    const QWidget *page = m_body->currentWidget();
+    if (page == m_progress) {
+        return Body::scanProgress;
+    }
+    if (page == m_firstUse) {
+        return Body::firstUse;
+    }
+    return page == m_resultsScroll ? Body::results : Body::emptyResult;
+}
+
+RemovalReviewSheet *StorageToolPage::reviewSheet() const { return m_review.sheet(); }
+
+QString StorageToolPage::selectionText() const
+{
+    return QString::number(m_tool.selectedCount(m_viewModel)) + u" selected \u2022 "_s
+           + fileSize(m_tool.selectedBytes(m_viewModel));
+}
+
+void StorageToolPage::refresh()
+{
+    m_refreshPending = false;
+    const AppViewModel &state = m_viewModel;
+    const bool scanning = m_tool.isScanning(state);
+    const bool hasResults = m_tool.hasResults(state);
+    m_header->setState(m_tool.scopeDescription(state), scanning, state.approvedFolders(),
+                       m_tool.folder(state));
+
+    const QList<StorageScanIssue> issues = m_tool.issues(state);
+    const std::optional<QString> message = m_tool.message(state);
+    if (scanning) {
+        m_body->setCurrentWidget(m_progress);
+    } else if (!m_tool.lastScanDate(state)) {
+        m_body->setCurrentWidget(m_firstUse);
+        m_firstUse->setContent(m_tool.firstUseTitle, m_tool.firstUseSymbol, m_tool.firstUseDetail,
+                               m_tool.roots(state).isEmpty() ? u"Open File Access Setup"_s
+                                                             : u"Scan Selected Folders"_s);
+    } else if (hasResults) {
+        m_body->setCurrentWidget(m_resultsScroll);
+        m_summary->setContent(m_tool.summaryPrimary(state), m_tool.summarySecondary(state),
+                              m_tool.lastScanDate(state));
+        m_resultIssues->setIssues(issues);
+    } else {
+        m_body->setCurrentWidget(m_emptyScroll);
+        m_emptyIssues->setIssues(issues);
+        m_emptyResult->setContent(
+            issues.isEmpty() ? m_tool.emptyTitle : m_tool.emptyPartialTitle,
+            issues.isEmpty() ? u"checkmark.circle"_s : u"exclamationmark.triangle"_s,
+            message.value_or(m_tool.emptyDetail), u"Scan Again"_s);
+    }
+
+    m_bar->setVisible(hasResults && !scanning);
+    m_bar->setState(selectionText(), message, m_tool.selectedCount(state) == 0);
+    followConfirmation();
+}
+
+void StorageToolPage::followConfirmation()
+{
+    m_review.follow(
+        m_tool.showsConfirmation(m_viewModel), [this] { return m_tool.reviewItems(m_viewModel); },
+        [this] { return m_tool.keptItems(m_viewModel); });
+}
+
+void StorageToolPage::paintEvent(QPaintEvent *)
+{
+    // The platform's own window background, not a theme role.
+    QPainter(this).fillRect(rect(), kitColor(KitColor::windowBackground, appTheme(this)));
+}

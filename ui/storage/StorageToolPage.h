@@ -1,0 +1,131 @@
+#pragma once
+
+#include "state/AppViewModel.h"
+#include "ui/storage/StorageFileListModel.h"
+#include "ui/review/RemovalReviewPresenter.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <vector>
+
+class QScrollArea;
+class QStackedWidget;
+class RemovalReviewSheet;
+class RemovalRiskNotice;
+class StorageFileListView;
+class StorageIssueList;
+class StorageRemovalBar;
+class StorageResultsSummary;
+class StorageScanProgress;
+class StorageToolEmptyState;
+class StorageToolHeader;
+
+// What tells the two storage pages apart: their texts, and which members of
+// the state object they read and which operations they call.
+struct StorageTool {
+    template <typename T>
+    using Read = std::function<T(const AppViewModel &)>;
+    using Call = std::function<void(AppViewModel &)>;
+
+    StorageFileListModel::Tool list;
+    RemovalReviewKind reviewKind;
+    // The members whose change redraws the page.
+    std::vector<AppViewModel::Member> readMembers;
+
+    QString title;
+    QString subtitle;
+    QString progressTitle;
+    QString progressDetail;
+    QString firstUseTitle;
+    QString firstUseSymbol;
+    QString firstUseDetail;
+    QString emptyTitle;
+    QString emptyPartialTitle;
+    QString emptyDetail;
+    QString riskTitle;
+    QString riskMessage;
+    QString removalButtonTitle;
+    int resultSpacing = 10;
+
+    Read<bool> isScanning;
+    Read<std::optional<Date>> lastScanDate;
+    Read<bool> hasResults;
+    Read<QList<StorageScanIssue>> issues;
+    Read<std::optional<QString>> message;
+    Read<std::optional<QString>> folder;
+    std::function<void(AppViewModel &, std::optional<QString>)> setFolder;
+    Read<QString> scopeDescription;
+    Read<QStringList> roots;
+    Read<qsizetype> selectedCount;
+    Read<qint64> selectedBytes;
+    Read<QString> summaryPrimary;
+    Read<QString> summarySecondary;
+    Read<bool> showsConfirmation;
+    std::function<void(AppViewModel &, bool)> setShowsConfirmation;
+    Read<QList<RemovalReviewItem>> reviewItems;
+    Read<QList<RemovalReviewItem>> keptItems;
+    Call runScan;
+    Call requestRemoval;
+    Call performRemoval;
+};
+
+// A storage page: the header, then one of four states (a scan under way,
+// never scanned, the results, an empty result) and, with results and no
+// scan, the removal bar; the removal review opens over it while the tool's
+// confirmation flag is set. It keeps no state of its own and redraws from
+// the state object once per turn of the event loop.
+class StorageToolPage : public QWidget {
+public:
+    enum class Body { scanProgress, firstUse, results, emptyResult };
+
+    StorageToolPage(AppViewModel &viewModel, StorageTool tool, QWidget *parent = nullptr);
+    ~StorageToolPage() override;
+
+    Body body() const;
+    // "3 selected • 1.2 GB".
+    QString selectionText() const;
+
+    StorageToolHeader *header() const { return m_header; }
+    StorageScanProgress *scanProgress() const { return m_progress; }
+    StorageToolEmptyState *firstUseState() const { return m_firstUse; }
+    StorageToolEmptyState *emptyResultState() const { return m_emptyResult; }
+    StorageResultsSummary *summary() const { return m_summary; }
+    StorageIssueList *resultIssues() const { return m_resultIssues; }
+    StorageIssueList *emptyResultIssues() const { return m_emptyIssues; }
+    RemovalRiskNotice *riskNotice() const { return m_notice; }
+    StorageFileListView *fileList() const { return m_list; }
+    QScrollArea *resultsScroll() const { return m_resultsScroll; }
+    StorageRemovalBar *removalBar() const { return m_bar; }
+    // The sheet while it is presented.
+    RemovalReviewSheet *reviewSheet() const;
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+
+private:
+    QWidget *buildResults();
+    QWidget *buildEmptyResult();
+    void scheduleRefresh();
+    void refresh();
+    void followConfirmation();
+
+    AppViewModel &m_viewModel;
+    StorageTool m_tool;
+    RemovalReviewPresenter m_review;
+    bool m_refreshPending = false;
+
+    StorageToolHeader *m_header = nullptr;
+    QStackedWidget *m_body = nullptr;
+    StorageScanProgress *m_progress = nullptr;
+    StorageToolEmptyState *m_firstUse = nullptr;
+    QScrollArea *m_resultsScroll = nullptr;
+    StorageResultsSummary *m_summary = nullptr;
+    StorageIssueList *m_resultIssues = nullptr;
+    RemovalRiskNotice *m_notice = nullptr;
+    StorageFileListView *m_list = nullptr;
+    QScrollArea *m_emptyScroll = nullptr;
+    StorageIssueList *m_emptyIssues = nullptr;
+    StorageToolEmptyState *m_emptyResult = nullptr;
+    StorageRemovalBar *m_bar = nullptr;
+};
