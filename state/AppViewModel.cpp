@@ -67,7 +67,7 @@ AppViewModel::~AppViewModel()
 
 void AppViewModel::cancelScans()
 {
-    for (const TaskHandlePtr &task : {m_scanTask, m_largeFileScanTask, m_duplicateScanTask}) {
+    for (const TaskHandlePtr &task : {m_scanTask, m_largeFileTool.task, m_duplicateTool.task}) {
         if (task) {
             task->cancel();
         }
@@ -190,22 +190,10 @@ void AppViewModel::setFolderAccess(const QString &folder, bool readable)
     QStringList folders = m_approvedFolders;
     folders.removeAll(path);
     setApprovedFolders(folders);
-    for (const TaskHandlePtr &task : {m_largeFileScanTask, m_duplicateScanTask}) {
-        if (task) {
-            task->cancel();
-        }
-    }
     if (path == downloadsLocation() && m_scanTask) {
         m_scanTask->cancel();
     }
-    setSelectedLargeFilePaths({});
-    setSelectedDuplicatePaths({});
-    if (m_largeFileFolder && *m_largeFileFolder == path) {
-        setLargeFileFolder(std::nullopt);
-    }
-    if (m_duplicateFolder && *m_duplicateFolder == path) {
-        setDuplicateFolder(std::nullopt);
-    }
+    withdrawFromStorageTools(path);
     saveApprovedFolders();
 }
 

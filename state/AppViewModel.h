@@ -1,6 +1,7 @@
 #pragma once
 
 #include "state/BackgroundTask.h"
+#include "state/StorageToolState.h"
 #include "core/AppTheme.h"
 #include "core/CleanupService.h"
 #include "core/FolderReadStatus.h"
@@ -65,54 +66,56 @@ struct AppEnvironment final {
     static AppEnvironment standard(UserDefaults *folderDefaults);
 };
 
-// Published members, in declaration order: type, name, setter, first value.
-#define ORVELO_PUBLISHED_MEMBERS(X)                                                                   \
-    X(SidebarDestination, destination, setDestination, SidebarDestination::overview)                  \
-    X(AppActivity, activity, setActivity, AppActivity::idle)                                          \
-    X(QList<CleanupFinding>, findings, setFindings, {})                                               \
-    X(QList<ScanIssue>, issues, setIssues, {})                                                        \
-    X(QList<CleanupReceipt>, receipts, setReceipts, {})                                               \
-    X(StorageSnapshot, storage, setStorage, {})                                                       \
-    X(ScanProgress, progress, setProgress, (ScanProgress{0, QStringLiteral("Ready")}))                \
-    X(QSet<QUuid>, selectedFindingIDs, setSelectedFindingIDs, {})                                     \
-    X(std::optional<QUuid>, inspectedFindingID, setInspectedFindingID, std::nullopt)                  \
-    X(QString, searchText, setSearchText, {})                                                         \
-    X(bool, showsCleanupConfirmation, setShowsCleanupConfirmation, false)                             \
-    X(std::optional<QString>, statusMessage, setStatusMessage, std::nullopt)                          \
-    X(std::optional<Date>, lastScanDate, setLastScanDate, std::nullopt)                               \
-    X(std::optional<QString>, cleanupScanInterruption, setCleanupScanInterruption, std::nullopt)      \
-    X(PerformanceSnapshot, performanceSnapshot, setPerformanceSnapshot, PerformanceSnapshot::empty()) \
-    X(QList<MemoryReading>, memoryHistory, setMemoryHistory, {})                                      \
-    X(QList<StartupItem>, startupItems, setStartupItems, {})                                          \
-    X(QStringList, performanceIssues, setPerformanceIssues, {})                                       \
-    X(bool, isRefreshingPerformance, setIsRefreshingPerformance, false)                               \
-    X(QList<InstalledApplication>, installedApplications, setInstalledApplications, {})               \
-    X(std::optional<InstalledApplication>, selectedApplication, setSelectedApplication, std::nullopt) \
-    X(std::optional<UninstallAnalysis>, uninstallAnalysis, setUninstallAnalysis, std::nullopt)        \
-    X(QSet<QString>, selectedLeftoverIDs, setSelectedLeftoverIDs, {})                                 \
-    X(QList<UninstallReceipt>, uninstallReceipts, setUninstallReceipts, {})                           \
-    X(bool, isScanningApplications, setIsScanningApplications, false)                                 \
-    X(bool, isAnalyzingApplication, setIsAnalyzingApplication, false)                                 \
-    X(bool, showsUninstallConfirmation, setShowsUninstallConfirmation, false)                         \
-    X(bool, showsWelcome, setShowsWelcome, false)                                                     \
-    X(QString, applicationSearch, setApplicationSearch, {})                                           \
-    X(QStringList, approvedFolders, setApprovedFolders, {})                                           \
-    X(std::optional<QString>, largeFileFolder, setLargeFileFolder, std::nullopt)                      \
-    X(QList<StorageFileItem>, largeFiles, setLargeFiles, {})                                          \
-    X(QList<StorageScanIssue>, largeFileIssues, setLargeFileIssues, {})                               \
-    X(std::optional<Date>, largeFileLastScanDate, setLargeFileLastScanDate, std::nullopt)             \
-    X(bool, isScanningLargeFiles, setIsScanningLargeFiles, false)                                     \
-    X(QSet<QString>, selectedLargeFilePaths, setSelectedLargeFilePaths, {})                           \
-    X(bool, showsLargeFileConfirmation, setShowsLargeFileConfirmation, false)                         \
-    X(std::optional<QString>, duplicateFolder, setDuplicateFolder, std::nullopt)                      \
-    X(QList<DuplicateFileGroup>, duplicateGroups, setDuplicateGroups, {})                             \
-    X(QList<StorageScanIssue>, duplicateIssues, setDuplicateIssues, {})                               \
-    X(std::optional<Date>, duplicateLastScanDate, setDuplicateLastScanDate, std::nullopt)             \
-    X(bool, isScanningDuplicates, setIsScanningDuplicates, false)                                     \
-    X(QSet<QString>, selectedDuplicatePaths, setSelectedDuplicatePaths, {})                           \
-    X(bool, showsDuplicateConfirmation, setShowsDuplicateConfirmation, false)                         \
-    X(std::optional<QString>, largeFileMessage, setLargeFileMessage, std::nullopt)                    \
-    X(std::optional<QString>, duplicateMessage, setDuplicateMessage, std::nullopt)                    \
+// Published members, in declaration order. X: type, name, setter, first
+// value, held in a field of its own; T: type, name, setter, and the storage
+// tool and field that hold it.
+#define ORVELO_PUBLISHED_MEMBERS(X, T)                                                                      \
+    X(SidebarDestination, destination, setDestination, SidebarDestination::overview)                        \
+    X(AppActivity, activity, setActivity, AppActivity::idle)                                                \
+    X(QList<CleanupFinding>, findings, setFindings, {})                                                     \
+    X(QList<ScanIssue>, issues, setIssues, {})                                                              \
+    X(QList<CleanupReceipt>, receipts, setReceipts, {})                                                     \
+    X(StorageSnapshot, storage, setStorage, {})                                                             \
+    X(ScanProgress, progress, setProgress, (ScanProgress{0, QStringLiteral("Ready")}))                      \
+    X(QSet<QUuid>, selectedFindingIDs, setSelectedFindingIDs, {})                                           \
+    X(std::optional<QUuid>, inspectedFindingID, setInspectedFindingID, std::nullopt)                        \
+    X(QString, searchText, setSearchText, {})                                                               \
+    X(bool, showsCleanupConfirmation, setShowsCleanupConfirmation, false)                                   \
+    X(std::optional<QString>, statusMessage, setStatusMessage, std::nullopt)                                \
+    X(std::optional<Date>, lastScanDate, setLastScanDate, std::nullopt)                                     \
+    X(std::optional<QString>, cleanupScanInterruption, setCleanupScanInterruption, std::nullopt)            \
+    X(PerformanceSnapshot, performanceSnapshot, setPerformanceSnapshot, PerformanceSnapshot::empty())       \
+    X(QList<MemoryReading>, memoryHistory, setMemoryHistory, {})                                            \
+    X(QList<StartupItem>, startupItems, setStartupItems, {})                                                \
+    X(QStringList, performanceIssues, setPerformanceIssues, {})                                             \
+    X(bool, isRefreshingPerformance, setIsRefreshingPerformance, false)                                     \
+    X(QList<InstalledApplication>, installedApplications, setInstalledApplications, {})                     \
+    X(std::optional<InstalledApplication>, selectedApplication, setSelectedApplication, std::nullopt)       \
+    X(std::optional<UninstallAnalysis>, uninstallAnalysis, setUninstallAnalysis, std::nullopt)              \
+    X(QSet<QString>, selectedLeftoverIDs, setSelectedLeftoverIDs, {})                                       \
+    X(QList<UninstallReceipt>, uninstallReceipts, setUninstallReceipts, {})                                 \
+    X(bool, isScanningApplications, setIsScanningApplications, false)                                       \
+    X(bool, isAnalyzingApplication, setIsAnalyzingApplication, false)                                       \
+    X(bool, showsUninstallConfirmation, setShowsUninstallConfirmation, false)                               \
+    X(bool, showsWelcome, setShowsWelcome, false)                                                           \
+    X(QString, applicationSearch, setApplicationSearch, {})                                                 \
+    X(QStringList, approvedFolders, setApprovedFolders, {})                                                 \
+    T(std::optional<QString>, largeFileFolder, setLargeFileFolder, m_largeFileTool, folder)                 \
+    T(QList<StorageFileItem>, largeFiles, setLargeFiles, m_largeFileTool, results)                          \
+    T(QList<StorageScanIssue>, largeFileIssues, setLargeFileIssues, m_largeFileTool, issues)                \
+    T(std::optional<Date>, largeFileLastScanDate, setLargeFileLastScanDate, m_largeFileTool, lastScanDate)  \
+    T(bool, isScanningLargeFiles, setIsScanningLargeFiles, m_largeFileTool, isScanning)                     \
+    T(QSet<QString>, selectedLargeFilePaths, setSelectedLargeFilePaths, m_largeFileTool, selectedPaths)     \
+    T(bool, showsLargeFileConfirmation, setShowsLargeFileConfirmation, m_largeFileTool, showsConfirmation)  \
+    T(std::optional<QString>, duplicateFolder, setDuplicateFolder, m_duplicateTool, folder)                 \
+    T(QList<DuplicateFileGroup>, duplicateGroups, setDuplicateGroups, m_duplicateTool, results)             \
+    T(QList<StorageScanIssue>, duplicateIssues, setDuplicateIssues, m_duplicateTool, issues)                \
+    T(std::optional<Date>, duplicateLastScanDate, setDuplicateLastScanDate, m_duplicateTool, lastScanDate)  \
+    T(bool, isScanningDuplicates, setIsScanningDuplicates, m_duplicateTool, isScanning)                     \
+    T(QSet<QString>, selectedDuplicatePaths, setSelectedDuplicatePaths, m_duplicateTool, selectedPaths)     \
+    T(bool, showsDuplicateConfirmation, setShowsDuplicateConfirmation, m_duplicateTool, showsConfirmation)  \
+    T(std::optional<QString>, largeFileMessage, setLargeFileMessage, m_largeFileTool, message)              \
+    T(std::optional<QString>, duplicateMessage, setDuplicateMessage, m_duplicateTool, message)              \
     X(bool, hasScannedApplications, setHasScannedApplications, false)
 
 // The one application-state object. It lives on the main thread, holds every
@@ -124,9 +127,22 @@ class AppViewModel final : public QObject {
     Q_OBJECT
 
 public:
-#define ORVELO_MEMBER_ID(Type, name, setter, initial) name,
-    enum class Member { ORVELO_PUBLISHED_MEMBERS(ORVELO_MEMBER_ID) };
+#define ORVELO_MEMBER_ID(Type, name, ...) name,
+    enum class Member { ORVELO_PUBLISHED_MEMBERS(ORVELO_MEMBER_ID, ORVELO_MEMBER_ID) };
 #undef ORVELO_MEMBER_ID
+
+    // Which members hold each part of a storage tool's state.
+    struct StorageToolMembers final {
+        Member folder;
+        Member results;
+        Member issues;
+        Member lastScanDate;
+        Member isScanning;
+        Member selectedPaths;
+        Member showsConfirmation;
+        Member message;
+    };
+    static const StorageToolMembers &storageToolMembers(StorageToolId tool);
 
     explicit AppViewModel(AppEnvironment environment, QObject *parent = nullptr);
     ~AppViewModel() override;
@@ -139,8 +155,12 @@ public:
 #define ORVELO_MEMBER_ACCESS(Type, name, setter, initial)                                             \
     const Type &name() const { return m_##name; }                                                     \
     void setter(Type value) { publish(m_##name, std::move(value), Member::name); }
-    ORVELO_PUBLISHED_MEMBERS(ORVELO_MEMBER_ACCESS)
+#define ORVELO_TOOL_MEMBER_ACCESS(Type, name, setter, tool, field)                                    \
+    const Type &name() const { return tool.field; }                                                  \
+    void setter(Type value) { publish(tool.field, std::move(value), Member::name); }
+    ORVELO_PUBLISHED_MEMBERS(ORVELO_MEMBER_ACCESS, ORVELO_TOOL_MEMBER_ACCESS)
 #undef ORVELO_MEMBER_ACCESS
+#undef ORVELO_TOOL_MEMBER_ACCESS
 
     // Core and folder access.
     void clearHistory();
@@ -198,33 +218,58 @@ public:
     // Whether a scan task is held (tests and the withdrawal rule look at it).
     bool hasScanTask() const { return m_scanTask != nullptr; }
 
-    // Storage tools (AppViewModelStorage.cpp).
-    // Each scans its tool's scope in the background; refused while that
-    // tool scans, and opens the folder-access setup on an empty scope.
-    void runLargeFileScan();
-    void runDuplicateScan();
+    // Storage tools (AppViewModelStorage.cpp). Both tools work alike; the
+    // operations take the tool, and the named ones are the same for one tool.
+    //
+    // Scans the tool's scope in the background; refused while that tool
+    // scans, and opens the folder-access setup on an empty scope.
+    void runStorageScan(StorageToolId tool);
+    void runLargeFileScan() { runStorageScan(StorageToolId::largeFiles); }
+    void runDuplicateScan() { runStorageScan(StorageToolId::duplicates); }
+    // What a tool holds besides its results.
+    const StorageToolStatus &storageStatus(StorageToolId tool) const;
+    qsizetype storageResultCount(StorageToolId tool) const;
+    void setStorageFolder(StorageToolId tool, std::optional<QString> folder);
+    void setShowsStorageConfirmation(StorageToolId tool, bool shows);
     // The approved folders a scan or a removal of the tool is confined to.
-    QStringList largeFileRoots() const;
-    QStringList duplicateRoots() const;
-    QString largeFileScopeDescription() const;
-    QString duplicateScopeDescription() const;
+    QStringList storageRoots(StorageToolId tool) const;
+    QStringList largeFileRoots() const { return storageRoots(StorageToolId::largeFiles); }
+    QStringList duplicateRoots() const { return storageRoots(StorageToolId::duplicates); }
+    QString storageScopeDescription(StorageToolId tool) const;
+    QString largeFileScopeDescription() const { return storageScopeDescription(StorageToolId::largeFiles); }
+    QString duplicateScopeDescription() const { return storageScopeDescription(StorageToolId::duplicates); }
     // Whether a scan task is held: from the start until its report is published.
-    bool hasLargeFileScanTask() const { return m_largeFileScanTask != nullptr; }
-    bool hasDuplicateScanTask() const { return m_duplicateScanTask != nullptr; }
+    bool hasLargeFileScanTask() const { return m_largeFileTool.task != nullptr; }
+    bool hasDuplicateScanTask() const { return m_duplicateTool.task != nullptr; }
     void setLargeFile(const StorageFileItem &file, bool selected);
     // Refuses the last unselected copy of a set: one copy always stays.
     void setDuplicateFile(const StorageFileItem &file, bool selected);
-    void requestLargeFileRemoval();
-    void requestDuplicateRemoval();
-    // Move the chosen files to the Trash in the background; no busy flag.
-    void performLargeFileRemoval();
-    void performDuplicateRemoval();
-    QList<RemovalReviewItem> largeFileRemovalReviewItems() const;
-    QList<RemovalReviewItem> duplicateRemovalReviewItems() const;
-    QList<RemovalReviewItem> duplicateKeptReviewItems() const;
-    qint64 selectedLargeFileBytes() const;
+    void requestStorageRemoval(StorageToolId tool);
+    void requestLargeFileRemoval() { requestStorageRemoval(StorageToolId::largeFiles); }
+    void requestDuplicateRemoval() { requestStorageRemoval(StorageToolId::duplicates); }
+    // Moves the chosen files to the Trash in the background; no busy flag.
+    void performStorageRemoval(StorageToolId tool);
+    void performLargeFileRemoval() { performStorageRemoval(StorageToolId::largeFiles); }
+    void performDuplicateRemoval() { performStorageRemoval(StorageToolId::duplicates); }
+    // The review's rows: what moves, and for duplicates the copies that stay.
+    QList<RemovalReviewItem> storageRemovalReviewItems(StorageToolId tool) const;
+    QList<RemovalReviewItem> storageKeptReviewItems(StorageToolId tool) const;
+    QList<RemovalReviewItem> largeFileRemovalReviewItems() const
+    {
+        return storageRemovalReviewItems(StorageToolId::largeFiles);
+    }
+    QList<RemovalReviewItem> duplicateRemovalReviewItems() const
+    {
+        return storageRemovalReviewItems(StorageToolId::duplicates);
+    }
+    QList<RemovalReviewItem> duplicateKeptReviewItems() const
+    {
+        return storageKeptReviewItems(StorageToolId::duplicates);
+    }
+    qint64 selectedStorageBytes(StorageToolId tool) const;
+    qint64 selectedLargeFileBytes() const { return selectedStorageBytes(StorageToolId::largeFiles); }
+    qint64 selectedDuplicateBytes() const { return selectedStorageBytes(StorageToolId::duplicates); }
     qint64 duplicateReclaimableBytes() const;
-    qint64 selectedDuplicateBytes() const;
     // Shows exactly that file selected in the file manager; no message, no
     // state change, also when the file has gone since the scan.
     void revealStorageFile(const StorageFileItem &file);
@@ -299,16 +344,19 @@ private:
     // for a cancellation).
     template <typename Report>
     using StorageScanResult = std::variant<Report, PlatformError>;
+    // Calls `work` with the tool's state and its fixed description.
+    template <typename Work>
+    decltype(auto) withStorageTool(StorageToolId tool, Work &&work);
+    template <typename Work>
+    decltype(auto) withStorageTool(StorageToolId tool, Work &&work) const;
     QStringList scanRoots(const std::optional<QString> &folder) const;
     static QString scopeDescription(const QStringList &roots);
-    void finishLargeFileScan(StorageScanResult<LargeFileScanReport> result);
-    void finishDuplicateScan(StorageScanResult<DuplicateFileScanReport> result);
-    QList<StorageFileItem> chosenLargeFiles() const;
-    QList<StorageFileItem> chosenDuplicateCopies() const;
-    void startStorageRemoval(const QList<StorageFileItem> &files, const QStringList &roots, bool duplicateTool);
-    void completeStorageRemoval(const CleanupReceipt &receipt, bool duplicateTool);
-    void recordStorageCleanup(const CleanupReceipt &receipt);
-    void finishStorageCleanup(const CleanupReceipt &receipt, bool duplicateTool);
+    template <typename Result, typename Report>
+    void finishStorageScan(StorageToolState<Result> &state, StorageScanResult<Report> result);
+    void completeStorageRemoval(StorageToolId tool, const CleanupReceipt &receipt);
+    // A withdrawn folder: both tools' scans stop, their choices clear, and a
+    // tool narrowed to that folder widens again.
+    void withdrawFromStorageTools(const QString &folder);
 
     // Application uninstaller, private.
     void finishApplicationScan(const QList<InstalledApplication> &applications);
@@ -321,12 +369,14 @@ private:
     void finishPerformanceRefresh(const PerformanceReport &report);
 
 #define ORVELO_MEMBER_FIELD(Type, name, setter, initial) Type m_##name = initial;
-    ORVELO_PUBLISHED_MEMBERS(ORVELO_MEMBER_FIELD)
+#define ORVELO_TOOL_MEMBER_FIELD(...)
+    ORVELO_PUBLISHED_MEMBERS(ORVELO_MEMBER_FIELD, ORVELO_TOOL_MEMBER_FIELD)
 #undef ORVELO_MEMBER_FIELD
+#undef ORVELO_TOOL_MEMBER_FIELD
+    StorageToolState<StorageFileItem> m_largeFileTool;
+    StorageToolState<DuplicateFileGroup> m_duplicateTool;
 
     AppEnvironment m_environment;
     QList<QList<ResourceProcess>> m_recentProcessSamples;
     TaskHandlePtr m_scanTask;
-    TaskHandlePtr m_largeFileScanTask;
-    TaskHandlePtr m_duplicateScanTask;
 };

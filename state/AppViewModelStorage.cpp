@@ -14,35 +14,68 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr qint64 largeFileMinimumSize = 104'857'600;
-constexpr qint64 duplicateMinimumSize = 1'048'576;
-
-// What differs between the two tools' scan endings.
-struct ScanTexts final {
-    DiagnosticAction action;
+// What tells the two tools apart in the state object: where they show,
+// what they log, the smallest file they look at and their texts.
+struct StorageToolDescription final {
+    SidebarDestination destination;
+    DiagnosticAction scanAction;
+    DiagnosticAction removalAction;
+    qint64 minimumSize;
     QString found;
     QString nothingFound;
     QString cancelled;
     QString failedPrefix;
+    QString moving;
+    QString reviewDetail;
 };
 
-const ScanTexts largeFileScanTexts{
+const StorageToolDescription largeFileTool{
+    SidebarDestination::largeFiles,
     DiagnosticAction::largeFileScan,
+    DiagnosticAction::largeFileRemoval,
+    104'857'600,
     u"Review paths carefully before selecting files."_s,
     u"The scan completed without finding large files in this scope."_s,
     u"Large-file scan cancelled."_s,
     u"The large-file scan could not finish: "_s,
+    u"Moving selected files to Trash\u2026"_s,
+    u"Large file"_s,
 };
 
-const ScanTexts duplicateScanTexts{
+const StorageToolDescription duplicateTool{
+    SidebarDestination::duplicates,
     DiagnosticAction::duplicateScan,
+    DiagnosticAction::duplicateRemoval,
+    1'048'576,
     u"Select only the copies you recognize. Orvelo always requires one copy to remain."_s,
     u"The scan completed without finding exact duplicates in this scope."_s,
     u"Duplicate scan cancelled."_s,
     u"The duplicate scan could not finish: "_s,
+    u"Moving selected copies to Trash\u2026"_s,
+    u"Selected duplicate copy"_s,
 };
 
 const auto separator = u" \u00B7 "_s;
+
+const StorageToolDescription &describe(const StorageToolState<StorageFileItem> &) { return largeFileTool; }
+const StorageToolDescription &describe(const StorageToolState<DuplicateFileGroup> &) { return duplicateTool; }
+
+StorageToolId toolOf(const StorageToolState<StorageFileItem> &) { return StorageToolId::largeFiles; }
+StorageToolId toolOf(const StorageToolState<DuplicateFileGroup> &) { return StorageToolId::duplicates; }
+
+// Runs on a worker: the tool is named by its result type alone.
+std::optional<LargeFileScanReport> scanTool(std::type_identity<StorageFileItem>, const StorageToolsService &service,
+                                            const QStringList &roots, std::stop_token stop)
+{
+    return service.scanLargeFiles(roots, largeFileTool.minimumSize, stop);
+}
+
+std::optional<DuplicateFileScanReport> scanTool(std::type_identity<DuplicateFileGroup>,
+                                                const StorageToolsService &service, const QStringList &roots,
+                                                std::stop_token stop)
+{
+    return service.scanDuplicates(roots, duplicateTool.minimumSize, stop);
+}
 
 // A scan's report, or the cancellation when it returned none.
 template <typename Report>
@@ -60,14 +93,14 @@ bool isCancellation(const PlatformError &error)
 }
 
 // The failure's event and message; a cancellation has no error to record.
-QString scanEndingMessage(DiagnosticsLog &log, const ScanTexts &texts, const PlatformError &error)
+QString scanEndingMessage(DiagnosticsLog &log, const StorageToolDescription &tool, const PlatformError &error)
 {
     if (isCancellation(error)) {
-        log.record(texts.action, DiagnosticOutcome::cancelled);
-        return texts.cancelled;
+        log.record(tool.scanAction, DiagnosticOutcome::cancelled);
+        return tool.cancelled;
     }
-    log.record(texts.action, DiagnosticOutcome::failed, std::nullopt, std::nullopt, error);
-    return texts.failedPrefix + error.description;
+    log.record(tool.scanAction, DiagnosticOutcome::failed, std::nullopt, std::nullopt, error);
+    return tool.failedPrefix + error.description;
 }
 
 QString storageRemovalSummary(qsizetype moved, qsizetype failed)
@@ -97,7 +130,133 @@ qsizetype selectedCopies(const DuplicateFileGroup &group, const QSet<QString> &s
                          [&](const StorageFileItem &file) { return selection.contains(file.id()); });
 }
 
+// Calls `visit` with each file of a tool's results, in their order.
+template <typename Visit>
+void forEachFile(const StorageFileItem &file, Visit &&visit)
+{
+    visit(file);
+}
+
+template <typename Visit>
+void forEachFile(const DuplicateFileGroup &group, Visit &&visit)
+{
+    for (const StorageFileItem &copy : group.files) {
+        visit(copy);
+    }
+}
+
+const QList<StorageFileItem> &resultsOf(const LargeFileScanReport &report) { return report.files; }
+const QList<DuplicateFileGroup> &resultsOf(const DuplicateFileScanReport &report) { return report.groups; }
+
+// What remains of a tool's results once `moved` left for the Trash.
+QList<StorageFileItem> remainingAfter(const QList<StorageFileItem> &files, const QSet<QString> &moved)
+{
+    QList<StorageFileItem> remaining;
+    for (const StorageFileItem &file : files) {
+        if (!moved.contains(file.id())) {
+            remaining.append(file);
+        }
+    }
+    return remaining;
+}
+
+QList<DuplicateFileGroup> remainingAfter(const QList<DuplicateFileGroup> &groups, const QSet<QString> &moved)
+{
+    QList<DuplicateFileGroup> remaining;
+    for (const DuplicateFileGroup &group : groups) {
+        DuplicateFileGroup left{group.checksum, remainingAfter(group.files, moved)};
+        // A lone copy is no longer a duplicate.
+        if (left.files.size() >= 2) {
+            remaining.append(left);
+        }
+    }
+    return remaining;
+}
+
+// The chosen files of a tool's results, in their order; a selected path
+// that matches no current file is simply ignored.
+template <typename Result>
+QList<StorageFileItem> chosenFiles(const StorageToolState<Result> &state)
+{
+    QList<StorageFileItem> chosen;
+    for (const Result &result : state.results) {
+        forEachFile(result, [&](const StorageFileItem &file) {
+            if (state.selectedPaths.contains(file.id())) {
+                chosen.append(file);
+            }
+        });
+    }
+    return chosen;
+}
+
+// The keep-one-copy rule, checked again before anything moves: the
+// selection may have been set around it.
+bool keepsOneCopy(const StorageToolState<StorageFileItem> &) { return true; }
+bool keepsOneCopy(const StorageToolState<DuplicateFileGroup> &state)
+{
+    return std::all_of(state.results.cbegin(), state.results.cend(), [&](const DuplicateFileGroup &group) {
+        return selectedCopies(group, state.selectedPaths) < group.files.size();
+    });
+}
+
 } // namespace
+
+const AppViewModel::StorageToolMembers &AppViewModel::storageToolMembers(StorageToolId tool)
+{
+    static const StorageToolMembers largeFiles{
+        Member::largeFileFolder,       Member::largeFiles,           Member::largeFileIssues,
+        Member::largeFileLastScanDate, Member::isScanningLargeFiles, Member::selectedLargeFilePaths,
+        Member::showsLargeFileConfirmation, Member::largeFileMessage,
+    };
+    static const StorageToolMembers duplicates{
+        Member::duplicateFolder,       Member::duplicateGroups,      Member::duplicateIssues,
+        Member::duplicateLastScanDate, Member::isScanningDuplicates, Member::selectedDuplicatePaths,
+        Member::showsDuplicateConfirmation, Member::duplicateMessage,
+    };
+    return tool == StorageToolId::largeFiles ? largeFiles : duplicates;
+}
+
+template <typename Work>
+decltype(auto) AppViewModel::withStorageTool(StorageToolId tool, Work &&work)
+{
+    if (tool == StorageToolId::largeFiles) {
+        return work(m_largeFileTool);
+    }
+    return work(m_duplicateTool);
+}
+
+template <typename Work>
+decltype(auto) AppViewModel::withStorageTool(StorageToolId tool, Work &&work) const
+{
+    if (tool == StorageToolId::largeFiles) {
+        return work(m_largeFileTool);
+    }
+    return work(m_duplicateTool);
+}
+
+const StorageToolStatus &AppViewModel::storageStatus(StorageToolId tool) const
+{
+    return withStorageTool(tool, [](const auto &state) -> const StorageToolStatus & { return state; });
+}
+
+qsizetype AppViewModel::storageResultCount(StorageToolId tool) const
+{
+    return withStorageTool(tool, [](const auto &state) { return state.results.size(); });
+}
+
+void AppViewModel::setStorageFolder(StorageToolId tool, std::optional<QString> folder)
+{
+    withStorageTool(tool, [&](auto &state) {
+        publish(state.folder, std::move(folder), storageToolMembers(tool).folder);
+    });
+}
+
+void AppViewModel::setShowsStorageConfirmation(StorageToolId tool, bool shows)
+{
+    withStorageTool(tool, [&](auto &state) {
+        publish(state.showsConfirmation, shows, storageToolMembers(tool).showsConfirmation);
+    });
+}
 
 QStringList AppViewModel::scanRoots(const std::optional<QString> &folder) const
 {
@@ -124,112 +283,102 @@ QString AppViewModel::scopeDescription(const QStringList &roots)
     return QString::number(roots.size()) + u" folders checked in setup"_s;
 }
 
-QStringList AppViewModel::largeFileRoots() const { return scanRoots(m_largeFileFolder); }
-QStringList AppViewModel::duplicateRoots() const { return scanRoots(m_duplicateFolder); }
-QString AppViewModel::largeFileScopeDescription() const { return scopeDescription(largeFileRoots()); }
-QString AppViewModel::duplicateScopeDescription() const { return scopeDescription(duplicateRoots()); }
+QStringList AppViewModel::storageRoots(StorageToolId tool) const { return scanRoots(storageStatus(tool).folder); }
 
-void AppViewModel::runLargeFileScan()
+QString AppViewModel::storageScopeDescription(StorageToolId tool) const
 {
-    if (m_isScanningLargeFiles) {
-        return;
-    }
-    const QStringList roots = largeFileRoots();
-    if (roots.isEmpty()) {
-        setShowsWelcome(true);
-        return;
-    }
-    diagnostics().record(DiagnosticAction::largeFileScan, DiagnosticOutcome::started);
-    setDestination(SidebarDestination::largeFiles);
-    setIsScanningLargeFiles(true);
-    setLargeFiles({});
-    setLargeFileIssues({});
-    setSelectedLargeFilePaths({});
-    setLargeFileMessage(std::nullopt);
-
-    const StorageToolsService service = m_environment.storageToolsService;
-    m_largeFileScanTask = background::run(
-        this, background::Lane::scan,
-        [service, roots](std::stop_token stop) {
-            return reportOrCancellation(service.scanLargeFiles(roots, largeFileMinimumSize, stop));
-        },
-        [this](StorageScanResult<LargeFileScanReport> result) { finishLargeFileScan(std::move(result)); },
-        [this](PlatformError error) { finishLargeFileScan(std::move(error)); });
+    return scopeDescription(storageRoots(tool));
 }
 
-void AppViewModel::runDuplicateScan()
+void AppViewModel::runStorageScan(StorageToolId tool)
 {
-    if (m_isScanningDuplicates) {
-        return;
-    }
-    const QStringList roots = duplicateRoots();
-    if (roots.isEmpty()) {
-        setShowsWelcome(true);
-        return;
-    }
-    diagnostics().record(DiagnosticAction::duplicateScan, DiagnosticOutcome::started);
-    setDestination(SidebarDestination::duplicates);
-    setIsScanningDuplicates(true);
-    setDuplicateGroups({});
-    setDuplicateIssues({});
-    setSelectedDuplicatePaths({});
-    setDuplicateMessage(std::nullopt);
+    withStorageTool(tool, [&](auto &state) {
+        if (state.isScanning) {
+            return;
+        }
+        const QStringList roots = storageRoots(tool);
+        if (roots.isEmpty()) {
+            setShowsWelcome(true);
+            return;
+        }
+        const StorageToolDescription &description = describe(state);
+        const StorageToolMembers &members = storageToolMembers(tool);
+        diagnostics().record(description.scanAction, DiagnosticOutcome::started);
+        setDestination(description.destination);
+        publish(state.isScanning, true, members.isScanning);
+        publish(state.results, {}, members.results);
+        publish(state.issues, {}, members.issues);
+        publish(state.selectedPaths, {}, members.selectedPaths);
+        publish(state.message, {}, members.message);
 
-    const StorageToolsService service = m_environment.storageToolsService;
-    m_duplicateScanTask = background::run(
-        this, background::Lane::scan,
-        [service, roots](std::stop_token stop) {
-            return reportOrCancellation(service.scanDuplicates(roots, duplicateMinimumSize, stop));
-        },
-        [this](StorageScanResult<DuplicateFileScanReport> result) { finishDuplicateScan(std::move(result)); },
-        [this](PlatformError error) { finishDuplicateScan(std::move(error)); });
+        using Result = typename std::decay_t<decltype(state)>::Result;
+        using Report = typename decltype(scanTool(std::type_identity<Result>(), std::declval<StorageToolsService>(),
+                                                  QStringList(), std::stop_token()))::value_type;
+        const StorageToolsService service = m_environment.storageToolsService;
+        state.task = background::run(
+            this, background::Lane::scan,
+            [service, roots](std::stop_token stop) {
+                return reportOrCancellation(scanTool(std::type_identity<Result>(), service, roots, stop));
+            },
+            [this, &state](StorageScanResult<Report> result) { finishStorageScan(state, std::move(result)); },
+            [this, &state](PlatformError error) { finishStorageScan<Result, Report>(state, std::move(error)); });
+    });
 }
 
-void AppViewModel::finishLargeFileScan(StorageScanResult<LargeFileScanReport> result)
+template <typename Result, typename Report>
+void AppViewModel::finishStorageScan(StorageToolState<Result> &state, StorageScanResult<Report> result)
 {
+    const StorageToolDescription &description = describe(state);
+    const StorageToolMembers &members = storageToolMembers(toolOf(state));
     // A withdrawal that came after the walk had ended still cancels: the
     // report may list files of a folder that is no longer approved.
-    if (m_largeFileScanTask && m_largeFileScanTask->isCancelled()) {
+    if (state.task && state.task->isCancelled()) {
         result = PlatformError::cancelledError();
     }
-    if (auto *report = std::get_if<LargeFileScanReport>(&result)) {
-        setLargeFiles(report->files);
-        diagnostics().record(DiagnosticAction::largeFileScan,
+    if (const auto *report = std::get_if<Report>(&result)) {
+        const QList<Result> &found = resultsOf(*report);
+        publish(state.results, found, members.results);
+        diagnostics().record(description.scanAction,
                              report->issues.isEmpty() ? DiagnosticOutcome::completed : DiagnosticOutcome::partial,
-                             report->files.size(), report->issues.size());
-        setLargeFileIssues(report->issues);
-        setLargeFileLastScanDate(report->completedAt);
-        setLargeFileMessage(report->files.isEmpty() ? largeFileScanTexts.nothingFound : largeFileScanTexts.found);
+                             found.size(), report->issues.size());
+        publish(state.issues, report->issues, members.issues);
+        publish(state.lastScanDate, std::optional<Date>(report->completedAt), members.lastScanDate);
+        publish(state.message, std::optional<QString>(found.isEmpty() ? description.nothingFound : description.found),
+                members.message);
     } else {
-        setLargeFileMessage(scanEndingMessage(diagnostics(), largeFileScanTexts, std::get<PlatformError>(result)));
+        publish(state.message,
+                std::optional<QString>(scanEndingMessage(diagnostics(), description, std::get<PlatformError>(result))),
+                members.message);
     }
-    m_largeFileScanTask.reset();
-    setIsScanningLargeFiles(false);
+    state.task.reset();
+    publish(state.isScanning, false, members.isScanning);
 }
 
-void AppViewModel::finishDuplicateScan(StorageScanResult<DuplicateFileScanReport> result)
+void AppViewModel::withdrawFromStorageTools(const QString &folder)
 {
-    if (m_duplicateScanTask && m_duplicateScanTask->isCancelled()) {
-        result = PlatformError::cancelledError();
+    for (const StorageToolId tool : {StorageToolId::largeFiles, StorageToolId::duplicates}) {
+        withStorageTool(tool, [&](auto &state) {
+            if (state.task) {
+                state.task->cancel();
+            }
+        });
     }
-    if (auto *report = std::get_if<DuplicateFileScanReport>(&result)) {
-        setDuplicateGroups(report->groups);
-        diagnostics().record(DiagnosticAction::duplicateScan,
-                             report->issues.isEmpty() ? DiagnosticOutcome::completed : DiagnosticOutcome::partial,
-                             report->groups.size(), report->issues.size());
-        setDuplicateIssues(report->issues);
-        setDuplicateLastScanDate(report->completedAt);
-        setDuplicateMessage(report->groups.isEmpty() ? duplicateScanTexts.nothingFound : duplicateScanTexts.found);
-    } else {
-        setDuplicateMessage(scanEndingMessage(diagnostics(), duplicateScanTexts, std::get<PlatformError>(result)));
+    for (const StorageToolId tool : {StorageToolId::largeFiles, StorageToolId::duplicates}) {
+        const StorageToolMembers &members = storageToolMembers(tool);
+        withStorageTool(tool, [&](auto &state) {
+            publish(state.selectedPaths, {}, members.selectedPaths);
+        });
     }
-    m_duplicateScanTask.reset();
-    setIsScanningDuplicates(false);
+    for (const StorageToolId tool : {StorageToolId::largeFiles, StorageToolId::duplicates}) {
+        if (storageStatus(tool).folder == folder) {
+            setStorageFolder(tool, std::nullopt);
+        }
+    }
 }
 
 void AppViewModel::setLargeFile(const StorageFileItem &file, bool selected)
 {
-    QSet<QString> paths = m_selectedLargeFilePaths;
+    QSet<QString> paths = m_largeFileTool.selectedPaths;
     if (selected) {
         paths.insert(file.id());
     } else {
@@ -240,17 +389,15 @@ void AppViewModel::setLargeFile(const StorageFileItem &file, bool selected)
 
 void AppViewModel::setDuplicateFile(const StorageFileItem &file, bool selected)
 {
-    const auto group = std::find_if(m_duplicateGroups.cbegin(), m_duplicateGroups.cend(),
-                                    [&](const DuplicateFileGroup &candidate) {
-                                        return std::any_of(candidate.files.cbegin(), candidate.files.cend(),
-                                                           [&](const StorageFileItem &copy) {
-                                                               return copy.id() == file.id();
-                                                           });
-                                    });
-    if (group == m_duplicateGroups.cend()) {
+    const QList<DuplicateFileGroup> &groups = m_duplicateTool.results;
+    const auto group = std::find_if(groups.cbegin(), groups.cend(), [&](const DuplicateFileGroup &candidate) {
+        return std::any_of(candidate.files.cbegin(), candidate.files.cend(),
+                           [&](const StorageFileItem &copy) { return copy.id() == file.id(); });
+    });
+    if (group == groups.cend()) {
         return;
     }
-    QSet<QString> paths = m_selectedDuplicatePaths;
+    QSet<QString> paths = m_duplicateTool.selectedPaths;
     if (!selected) {
         paths.remove(file.id());
         setSelectedDuplicatePaths(paths);
@@ -267,72 +414,37 @@ void AppViewModel::setDuplicateFile(const StorageFileItem &file, bool selected)
                         u"this one."_s);
 }
 
-void AppViewModel::requestLargeFileRemoval()
+void AppViewModel::requestStorageRemoval(StorageToolId tool)
 {
-    if (!m_selectedLargeFilePaths.isEmpty()) {
-        setShowsLargeFileConfirmation(true);
+    if (!storageStatus(tool).selectedPaths.isEmpty()) {
+        setShowsStorageConfirmation(tool, true);
     }
 }
 
-void AppViewModel::requestDuplicateRemoval()
+QList<RemovalReviewItem> AppViewModel::storageRemovalReviewItems(StorageToolId tool) const
 {
-    if (!m_selectedDuplicatePaths.isEmpty()) {
-        setShowsDuplicateConfirmation(true);
-    }
-}
-
-QList<StorageFileItem> AppViewModel::chosenLargeFiles() const
-{
-    // A selected path that matches no current file is simply ignored.
-    QList<StorageFileItem> chosen;
-    for (const StorageFileItem &file : m_largeFiles) {
-        if (m_selectedLargeFilePaths.contains(file.id())) {
-            chosen.append(file);
+    return withStorageTool(tool, [](const auto &state) {
+        const StorageToolDescription &description = describe(state);
+        QList<RemovalReviewItem> items;
+        for (const StorageFileItem &file : chosenFiles(state)) {
+            items.append(RemovalReviewItem{file.url, description.reviewDetail + separator + fileSize(file.size)});
         }
-    }
-    return chosen;
+        return items;
+    });
 }
 
-QList<StorageFileItem> AppViewModel::chosenDuplicateCopies() const
-{
-    QList<StorageFileItem> chosen;
-    for (const DuplicateFileGroup &group : m_duplicateGroups) {
-        for (const StorageFileItem &copy : group.files) {
-            if (m_selectedDuplicatePaths.contains(copy.id())) {
-                chosen.append(copy);
-            }
-        }
-    }
-    return chosen;
-}
-
-QList<RemovalReviewItem> AppViewModel::largeFileRemovalReviewItems() const
+QList<RemovalReviewItem> AppViewModel::storageKeptReviewItems(StorageToolId tool) const
 {
     QList<RemovalReviewItem> items;
-    for (const StorageFileItem &file : chosenLargeFiles()) {
-        items.append(RemovalReviewItem{file.url, u"Large file"_s + separator + fileSize(file.size)});
+    if (tool != StorageToolId::duplicates) {
+        return items;
     }
-    return items;
-}
-
-QList<RemovalReviewItem> AppViewModel::duplicateRemovalReviewItems() const
-{
-    QList<RemovalReviewItem> items;
-    for (const StorageFileItem &copy : chosenDuplicateCopies()) {
-        items.append(RemovalReviewItem{copy.url, u"Selected duplicate copy"_s + separator + fileSize(copy.size)});
-    }
-    return items;
-}
-
-QList<RemovalReviewItem> AppViewModel::duplicateKeptReviewItems() const
-{
-    QList<RemovalReviewItem> items;
-    for (const DuplicateFileGroup &group : m_duplicateGroups) {
-        if (selectedCopies(group, m_selectedDuplicatePaths) == 0) {
+    for (const DuplicateFileGroup &group : m_duplicateTool.results) {
+        if (selectedCopies(group, m_duplicateTool.selectedPaths) == 0) {
             continue;
         }
         for (const StorageFileItem &copy : group.files) {
-            if (!m_selectedDuplicatePaths.contains(copy.id())) {
+            if (!m_duplicateTool.selectedPaths.contains(copy.id())) {
                 items.append(RemovalReviewItem{
                     copy.url, u"Not selected for removal \u00B7 verify this copy still exists and is usable"_s});
             }
@@ -341,142 +453,84 @@ QList<RemovalReviewItem> AppViewModel::duplicateKeptReviewItems() const
     return items;
 }
 
-qint64 AppViewModel::selectedLargeFileBytes() const
+qint64 AppViewModel::selectedStorageBytes(StorageToolId tool) const
 {
-    qint64 total = 0;
-    for (const StorageFileItem &file : chosenLargeFiles()) {
-        total += file.size;
-    }
-    return total;
+    return withStorageTool(tool, [](const auto &state) {
+        qint64 total = 0;
+        for (const StorageFileItem &file : chosenFiles(state)) {
+            total += file.size;
+        }
+        return total;
+    });
 }
 
 qint64 AppViewModel::duplicateReclaimableBytes() const
 {
     qint64 total = 0;
-    for (const DuplicateFileGroup &group : m_duplicateGroups) {
+    for (const DuplicateFileGroup &group : m_duplicateTool.results) {
         total += group.reclaimableBytes();
     }
     return total;
 }
 
-qint64 AppViewModel::selectedDuplicateBytes() const
+void AppViewModel::performStorageRemoval(StorageToolId tool)
 {
-    qint64 total = 0;
-    for (const StorageFileItem &copy : chosenDuplicateCopies()) {
-        total += copy.size;
-    }
-    return total;
-}
-
-void AppViewModel::performLargeFileRemoval()
-{
-    const QList<StorageFileItem> chosen = chosenLargeFiles();
-    if (chosen.isEmpty()) {
-        return;
-    }
-    setLargeFileMessage(u"Moving selected files to Trash\u2026"_s);
-    diagnostics().record(DiagnosticAction::largeFileRemoval, DiagnosticOutcome::started, chosen.size());
-    startStorageRemoval(chosen, largeFileRoots(), false);
-}
-
-void AppViewModel::performDuplicateRemoval()
-{
-    const QList<StorageFileItem> chosen = chosenDuplicateCopies();
-    if (chosen.isEmpty()) {
-        return;
-    }
-    // The selection may have been set around the keep-one-copy rule.
-    for (const DuplicateFileGroup &group : std::as_const(m_duplicateGroups)) {
-        if (selectedCopies(group, m_selectedDuplicatePaths) >= group.files.size()) {
-            setDuplicateMessage(u"At least one copy must remain in every duplicate set."_s);
+    withStorageTool(tool, [&](auto &state) {
+        const StorageToolDescription &description = describe(state);
+        const QList<StorageFileItem> chosen = chosenFiles(state);
+        if (chosen.isEmpty()) {
             return;
         }
-    }
-    setDuplicateMessage(u"Moving selected copies to Trash\u2026"_s);
-    diagnostics().record(DiagnosticAction::duplicateRemoval, DiagnosticOutcome::started, chosen.size());
-    startStorageRemoval(chosen, duplicateRoots(), true);
-}
-
-void AppViewModel::startStorageRemoval(const QList<StorageFileItem> &files, const QStringList &roots,
-                                       bool duplicateTool)
-{
-    // The roots are those of the scope now: a file outside a scope chosen
-    // since the scan is refused by the trash service.
-    const StorageTrashService service = m_environment.storageTrashService;
-    background::run(
-        this, background::Lane::quick,
-        [service, files, roots](std::stop_token) { return service.moveToTrash(files, roots); },
-        [this, duplicateTool](CleanupReceipt receipt) { completeStorageRemoval(receipt, duplicateTool); },
-        [this, duplicateTool](const PlatformError &error) {
-            // Without a receipt the lists stay as they are; every file is
-            // checked again before any later move.
-            diagnostics().record(duplicateTool ? DiagnosticAction::duplicateRemoval
-                                               : DiagnosticAction::largeFileRemoval,
-                                 DiagnosticOutcome::failed, std::nullopt, std::nullopt, error);
-            if (duplicateTool) {
-                setDuplicateMessage(error.description);
-            } else {
-                setLargeFileMessage(error.description);
-            }
-        });
-}
-
-void AppViewModel::completeStorageRemoval(const CleanupReceipt &receipt, bool duplicateTool)
-{
-    recordStorageCleanup(receipt);
-    diagnostics().recordRemoval(duplicateTool ? DiagnosticAction::duplicateRemoval
-                                              : DiagnosticAction::largeFileRemoval,
-                                receipt.succeededCount(), receipt.failedCount());
-
-    // Applied by path to whatever the lists hold now: they stayed editable
-    // while the files moved.
-    const QSet<QString> moved = movedPaths(receipt);
-    if (duplicateTool) {
-        QList<DuplicateFileGroup> groups;
-        for (const DuplicateFileGroup &group : std::as_const(m_duplicateGroups)) {
-            DuplicateFileGroup remaining{group.checksum, {}};
-            for (const StorageFileItem &copy : group.files) {
-                if (!moved.contains(copy.id())) {
-                    remaining.files.append(copy);
-                }
-            }
-            // A lone copy is no longer a duplicate.
-            if (remaining.files.size() >= 2) {
-                groups.append(remaining);
-            }
+        const StorageToolMembers &members = storageToolMembers(tool);
+        if (!keepsOneCopy(state)) {
+            publish(state.message, std::optional<QString>(u"At least one copy must remain in every duplicate set."_s),
+                    members.message);
+            return;
         }
-        setDuplicateGroups(groups);
-        setSelectedDuplicatePaths(QSet<QString>(m_selectedDuplicatePaths).subtract(moved));
-    } else {
-        QList<StorageFileItem> files;
-        for (const StorageFileItem &file : std::as_const(m_largeFiles)) {
-            if (!moved.contains(file.id())) {
-                files.append(file);
-            }
-        }
-        setLargeFiles(files);
-        setSelectedLargeFilePaths(QSet<QString>(m_selectedLargeFilePaths).subtract(moved));
-    }
-    finishStorageCleanup(receipt, duplicateTool);
+        publish(state.message, std::optional<QString>(description.moving), members.message);
+        diagnostics().record(description.removalAction, DiagnosticOutcome::started, chosen.size());
+
+        // The roots are those of the scope now: a file outside a scope
+        // chosen since the scan is refused by the trash service.
+        const StorageTrashService service = m_environment.storageTrashService;
+        const QStringList roots = storageRoots(tool);
+        background::run(
+            this, background::Lane::quick,
+            [service, chosen, roots](std::stop_token) { return service.moveToTrash(chosen, roots); },
+            [this, tool](const CleanupReceipt &receipt) { completeStorageRemoval(tool, receipt); },
+            [this, tool, action = description.removalAction](const PlatformError &error) {
+                // Without a receipt the lists stay as they are; every file is
+                // checked again before any later move.
+                diagnostics().record(action, DiagnosticOutcome::failed, std::nullopt, std::nullopt, error);
+                withStorageTool(tool, [&](auto &current) {
+                    publish(current.message, std::optional<QString>(error.description),
+                            storageToolMembers(tool).message);
+                });
+            });
+    });
 }
 
-void AppViewModel::recordStorageCleanup(const CleanupReceipt &receipt)
+void AppViewModel::completeStorageRemoval(StorageToolId tool, const CleanupReceipt &receipt)
 {
     QList<CleanupReceipt> history = m_receipts;
     history.prepend(receipt);
     setReceipts(history);
     m_environment.receiptStore.save(m_receipts);
-}
 
-void AppViewModel::finishStorageCleanup(const CleanupReceipt &receipt, bool duplicateTool)
-{
-    setStorage(m_environment.scanService.storageSnapshot());
-    const QString summary = storageRemovalSummary(receipt.succeededCount(), receipt.failedCount());
-    if (duplicateTool) {
-        setDuplicateMessage(summary);
-    } else {
-        setLargeFileMessage(summary);
-    }
+    withStorageTool(tool, [&](auto &state) {
+        const StorageToolDescription &description = describe(state);
+        const StorageToolMembers &members = storageToolMembers(tool);
+        diagnostics().recordRemoval(description.removalAction, receipt.succeededCount(), receipt.failedCount());
+        // Applied by path to whatever the lists hold now: they stayed
+        // editable while the files moved.
+        const QSet<QString> moved = movedPaths(receipt);
+        publish(state.results, remainingAfter(state.results, moved), members.results);
+        publish(state.selectedPaths, QSet<QString>(state.selectedPaths).subtract(moved), members.selectedPaths);
+        setStorage(m_environment.scanService.storageSnapshot());
+        publish(state.message,
+                std::optional<QString>(storageRemovalSummary(receipt.succeededCount(), receipt.failedCount())),
+                members.message);
+    });
 }
 
 void AppViewModel::revealStorageFile(const StorageFileItem &file)

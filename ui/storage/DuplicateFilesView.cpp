@@ -6,18 +6,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Member = AppViewModel::Member;
-
 StorageTool duplicatesTool()
 {
     StorageTool tool;
+    tool.id = StorageToolId::duplicates;
     tool.list = StorageFileListModel::Tool::duplicates;
     tool.reviewKind = RemovalReviewKind::duplicates;
-    tool.readMembers = {Member::approvedFolders,        Member::duplicateFolder,
-                        Member::duplicateGroups,        Member::duplicateIssues,
-                        Member::duplicateLastScanDate,  Member::isScanningDuplicates,
-                        Member::selectedDuplicatePaths, Member::showsDuplicateConfirmation,
-                        Member::duplicateMessage};
     tool.title = u"Duplicate Files Finder"_s;
     tool.subtitle =
         u"Compare file contents with SHA-256\u2014not names\u2014and keep at least one copy in every set."_s;
@@ -37,34 +31,12 @@ StorageTool duplicatesTool()
     tool.removalButtonTitle = u"Move Copies to Trash\u2026"_s;
     tool.resultSpacing = 14;
 
-    tool.isScanning = [](const AppViewModel &m) { return m.isScanningDuplicates(); };
-    tool.lastScanDate = [](const AppViewModel &m) { return m.duplicateLastScanDate(); };
-    tool.hasResults = [](const AppViewModel &m) { return !m.duplicateGroups().isEmpty(); };
-    tool.issues = [](const AppViewModel &m) { return m.duplicateIssues(); };
-    tool.message = [](const AppViewModel &m) { return m.duplicateMessage(); };
-    tool.folder = [](const AppViewModel &m) { return m.duplicateFolder(); };
-    tool.setFolder = [](AppViewModel &m, std::optional<QString> folder) {
-        m.setDuplicateFolder(std::move(folder));
-    };
-    tool.scopeDescription = [](const AppViewModel &m) { return m.duplicateScopeDescription(); };
-    tool.roots = [](const AppViewModel &m) { return m.duplicateRoots(); };
-    tool.selectedCount = [](const AppViewModel &m) { return m.selectedDuplicatePaths().size(); };
-    tool.selectedBytes = [](const AppViewModel &m) { return m.selectedDuplicateBytes(); };
     tool.summaryPrimary = [](const AppViewModel &m) {
         return DuplicateFilesView::countLine(m.duplicateGroups().size());
     };
     tool.summarySecondary = [](const AppViewModel &m) -> QString {
         return u"Up to "_s + fileSize(m.duplicateReclaimableBytes()) + u" reclaimable"_s;
     };
-    tool.showsConfirmation = [](const AppViewModel &m) { return m.showsDuplicateConfirmation(); };
-    tool.setShowsConfirmation = [](AppViewModel &m, bool shows) {
-        m.setShowsDuplicateConfirmation(shows);
-    };
-    tool.reviewItems = [](const AppViewModel &m) { return m.duplicateRemovalReviewItems(); };
-    tool.keptItems = [](const AppViewModel &m) { return m.duplicateKeptReviewItems(); };
-    tool.runScan = [](AppViewModel &m) { m.runDuplicateScan(); };
-    tool.requestRemoval = [](AppViewModel &m) { m.requestDuplicateRemoval(); };
-    tool.performRemoval = [](AppViewModel &m) { m.performDuplicateRemoval(); };
     return tool;
 }
 

@@ -6,8 +6,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-using Member = AppViewModel::Member;
-
 qint64 totalSize(const QList<StorageFileItem> &files)
 {
     qint64 total = 0;
@@ -20,13 +18,9 @@ qint64 totalSize(const QList<StorageFileItem> &files)
 StorageTool largeFilesTool()
 {
     StorageTool tool;
+    tool.id = StorageToolId::largeFiles;
     tool.list = StorageFileListModel::Tool::largeFiles;
     tool.reviewKind = RemovalReviewKind::largeFiles;
-    tool.readMembers = {Member::approvedFolders,        Member::largeFileFolder,
-                        Member::largeFiles,             Member::largeFileIssues,
-                        Member::largeFileLastScanDate,  Member::isScanningLargeFiles,
-                        Member::selectedLargeFilePaths, Member::showsLargeFileConfirmation,
-                        Member::largeFileMessage};
     tool.title = u"Large Files Finder"_s;
     tool.subtitle = u"Find large personal files and review their paths."_s;
     tool.progressTitle = u"Finding large files\u2026"_s;
@@ -43,32 +37,10 @@ StorageTool largeFilesTool()
     tool.removalButtonTitle = u"Move to Trash\u2026"_s;
     tool.resultSpacing = 10;
 
-    tool.isScanning = [](const AppViewModel &m) { return m.isScanningLargeFiles(); };
-    tool.lastScanDate = [](const AppViewModel &m) { return m.largeFileLastScanDate(); };
-    tool.hasResults = [](const AppViewModel &m) { return !m.largeFiles().isEmpty(); };
-    tool.issues = [](const AppViewModel &m) { return m.largeFileIssues(); };
-    tool.message = [](const AppViewModel &m) { return m.largeFileMessage(); };
-    tool.folder = [](const AppViewModel &m) { return m.largeFileFolder(); };
-    tool.setFolder = [](AppViewModel &m, std::optional<QString> folder) {
-        m.setLargeFileFolder(std::move(folder));
-    };
-    tool.scopeDescription = [](const AppViewModel &m) { return m.largeFileScopeDescription(); };
-    tool.roots = [](const AppViewModel &m) { return m.largeFileRoots(); };
-    tool.selectedCount = [](const AppViewModel &m) { return m.selectedLargeFilePaths().size(); };
-    tool.selectedBytes = [](const AppViewModel &m) { return m.selectedLargeFileBytes(); };
     tool.summaryPrimary = [](const AppViewModel &m) {
         return LargeFilesView::countLine(m.largeFiles().size());
     };
     tool.summarySecondary = [](const AppViewModel &m) { return fileSize(totalSize(m.largeFiles())); };
-    tool.showsConfirmation = [](const AppViewModel &m) { return m.showsLargeFileConfirmation(); };
-    tool.setShowsConfirmation = [](AppViewModel &m, bool shows) {
-        m.setShowsLargeFileConfirmation(shows);
-    };
-    tool.reviewItems = [](const AppViewModel &m) { return m.largeFileRemovalReviewItems(); };
-    tool.keptItems = [](const AppViewModel &) { return QList<RemovalReviewItem>(); };
-    tool.runScan = [](AppViewModel &m) { m.runLargeFileScan(); };
-    tool.requestRemoval = [](AppViewModel &m) { m.requestLargeFileRemoval(); };
-    tool.performRemoval = [](AppViewModel &m) { m.performLargeFileRemoval(); };
     return tool;
 }
 

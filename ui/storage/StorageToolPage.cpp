@@ -25,6 +25,19 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
+// The members whose change redraws the page.
+std::vector<AppViewModel::Member> readMembers(StorageToolId tool)
+{
+    const AppViewModel::StorageToolMembers &members = AppViewModel::storageToolMembers(tool);
+    return {AppViewModel::Member::approvedFolders, members.folder,        members.results,
+            members.issues,                        members.lastScanDate,  members.isScanning,
+            members.selectedPaths,                 members.showsConfirmation, members.message};
+}
+
+} // namespace
+
+namespace {
+
 constexpr int resultsInset = 20;
 constexpr int emptyResultMinimumHeight = 220;
 
@@ -33,19 +46,19 @@ constexpr int emptyResultMinimumHeight = 220;
 StorageToolPage::StorageToolPage(AppViewModel &viewModel, StorageTool tool, QWidget *parent)
     : QWidget(parent), m_viewModel(viewModel), m_tool(std::move(tool)),
       m_review(this, m_tool.reviewKind, viewModel,
-               [this] { m_tool.performRemoval(m_viewModel); },
-               [this] { m_tool.setShowsConfirmation(m_viewModel, false); })
+               [this] { m_viewModel.performStorageRemoval(m_tool.id); },
+               [this] { m_viewModel.setShowsStorageConfirmation(m_tool.id, false); })
 {
     m_header = new StorageToolHeader(
         m_tool.title, m_tool.subtitle,
-        {[this](std::optional<QString> folder) { m_tool.setFolder(m_viewModel, std::move(folder)); },
+        {[this](std::optional<QString> folder) { m_viewModel.setStorageFolder(m_tool.id, std::move(folder)); },
          [this] { m_viewModel.setShowsWelcome(true); },
-         [this] { m_tool.runScan(m_viewModel); }});
+         [this] { m_viewModel.runStorageScan(m_tool.id); }});
     QVBoxLayout *stack = screenColumn(this, m_header);
 
     m_body = new QStackedWidget;
     m_progress = new StorageScanProgress(m_tool.progressTitle, m_tool.progressDetail);
-    m_firstUse = new StorageToolEmptyState([this] { m_tool.runScan(m_viewModel); });
+    m_firstUse = new StorageToolEmptyState([this] { m_viewModel.runStorageScan(m_tool.id); });
     m_firstUse->setObjectName(u"firstUseState"_s);
     m_body->addWidget(m_progress);
     m_body->addWidget(m_firstUse);
@@ -54,10 +67,10 @@ StorageToolPage::StorageToolPage(AppViewModel &viewModel, StorageTool tool, QWid
     stack->addWidget(m_body, 1);
 
     m_bar = new StorageRemovalBar(m_tool.removalButtonTitle,
-                                  [this] { m_tool.requestRemoval(m_viewModel); });
+                                  [this] { m_viewModel.requestStorageRemoval(m_tool.id); });
     stack->addWidget(m_bar);
 
-    followMembers(m_viewModel, this, m_tool.readMembers, [this] { scheduleRefresh(); });
+    followMembers(m_viewModel, this, readMembers(m_tool.id), [this] { scheduleRefresh(); });
     refresh();
 }
 
@@ -96,7 +109,7 @@ QWidget *StorageToolPage::buildEmptyResult()
     issues->setContentsMargins(resultsInset, resultsInset, resultsInset, 0);
     issues->addWidget(m_emptyIssues);
     column->addLayout(issues);
-    m_emptyResult = new StorageToolEmptyState([this] { m_tool.runScan(m_viewModel); });
+    m_emptyResult = new StorageToolEmptyState([this] { m_viewModel.runStorageScan(m_tool.id); });
     m_emptyResult->setObjectName(u"emptyResultState"_s);
     m_emptyResult->setMinimumHeight(emptyResultMinimumHeight);
     column->addWidget(m_emptyResult, 1);
@@ -130,32 +143,33 @@ RemovalReviewSheet *StorageToolPage::reviewSheet() const { return m_review.sheet
 
 QString StorageToolPage::selectionText() const
 {
-    return QString::number(m_tool.selectedCount(m_viewModel)) + u" selected \u2022 "_s
-           + fileSize(m_tool.selectedBytes(m_viewModel));
+    return QString::number(m_viewModel.storageStatus(m_tool.id).selectedPaths.size()) + u" selected \u2022 "_s
+           + fileSize(m_viewModel.selectedStorageBytes(m_tool.id));
 }
 
 void StorageToolPage::refresh()
 {
     m_refreshPending = false;
     const AppViewModel &state = m_viewModel;
-    const bool scanning = m_tool.isScanning(state);
-    const bool hasResults = m_tool.hasResults(state);
-    m_header->setState(m_tool.scopeDescription(state), scanning, state.approvedFolders(),
-                       m_tool.folder(state));
+    const StorageToolStatus &status = state.storageStatus(m_tool.id);
+    const bool scanning = status.isScanning;
+    const bool hasResults = state.storageResultCount(m_tool.id) > 0;
+    m_header->setState(state.storageScopeDescription(m_tool.id), scanning, state.approvedFolders(),
+                       status.folder);
 
-    const QList<StorageScanIssue> issues = m_tool.issues(state);
-    const std::optional<QString> message = m_tool.message(state);
+    const QList<StorageScanIssue> &issues = status.issues;
+    const std::optional<QString> &message = status.message;
     if (scanning) {
         m_body->setCurrentWidget(m_progress);
-    } else if (!m_tool.lastScanDate(state)) {
+    } else if (!status.lastScanDate) {
         m_body->setCurrentWidget(m_firstUse);
         m_firstUse->setContent(m_tool.firstUseTitle, m_tool.firstUseSymbol, m_tool.firstUseDetail,
-                               m_tool.roots(state).isEmpty() ? u"Open File Access Setup"_s
+                               state.storageRoots(m_tool.id).isEmpty() ? u"Open File Access Setup"_s
                                                              : u"Scan Selected Folders"_s);
     } else if (hasResults) {
         m_body->setCurrentWidget(m_resultsScroll);
         m_summary->setContent(m_tool.summaryPrimary(state), m_tool.summarySecondary(state),
-                              m_tool.lastScanDate(state));
+                              status.lastScanDate);
         m_resultIssues->setIssues(issues);
     } else {
         m_body->setCurrentWidget(m_emptyScroll);
@@ -167,15 +181,16 @@ void StorageToolPage::refresh()
     }
 
     m_bar->setVisible(hasResults && !scanning);
-    m_bar->setState(selectionText(), message, m_tool.selectedCount(state) == 0);
+    m_bar->setState(selectionText(), message, status.selectedPaths.isEmpty());
     followConfirmation();
 }
 
 void StorageToolPage::followConfirmation()
 {
     m_review.follow(
-        m_tool.showsConfirmation(m_viewModel), [this] { return m_tool.reviewItems(m_viewModel); },
-        [this] { return m_tool.keptItems(m_viewModel); });
+        m_viewModel.storageStatus(m_tool.id).showsConfirmation,
+        [this] { return m_viewModel.storageRemovalReviewItems(m_tool.id); },
+        [this] { return m_viewModel.storageKeptReviewItems(m_tool.id); });
 }
 
 void StorageToolPage::paintEvent(QPaintEvent *)

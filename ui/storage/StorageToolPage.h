@@ -21,17 +21,12 @@ class StorageScanProgress;
 class StorageToolEmptyState;
 class StorageToolHeader;
 
-// What tells the two storage pages apart: their texts, and which members of
-// the state object they read and which operations they call.
+// What tells the two storage pages apart: which tool of the state object
+// they show, and their texts.
 struct StorageTool {
-    template <typename T>
-    using Read = std::function<T(const AppViewModel &)>;
-    using Call = std::function<void(AppViewModel &)>;
-
+    StorageToolId id;
     StorageFileListModel::Tool list;
     RemovalReviewKind reviewKind;
-    // The members whose change redraws the page.
-    std::vector<AppViewModel::Member> readMembers;
 
     QString title;
     QString subtitle;
@@ -48,26 +43,9 @@ struct StorageTool {
     QString removalButtonTitle;
     int resultSpacing = 10;
 
-    Read<bool> isScanning;
-    Read<std::optional<Date>> lastScanDate;
-    Read<bool> hasResults;
-    Read<QList<StorageScanIssue>> issues;
-    Read<std::optional<QString>> message;
-    Read<std::optional<QString>> folder;
-    std::function<void(AppViewModel &, std::optional<QString>)> setFolder;
-    Read<QString> scopeDescription;
-    Read<QStringList> roots;
-    Read<qsizetype> selectedCount;
-    Read<qint64> selectedBytes;
-    Read<QString> summaryPrimary;
-    Read<QString> summarySecondary;
-    Read<bool> showsConfirmation;
-    std::function<void(AppViewModel &, bool)> setShowsConfirmation;
-    Read<QList<RemovalReviewItem>> reviewItems;
-    Read<QList<RemovalReviewItem>> keptItems;
-    Call runScan;
-    Call requestRemoval;
-    Call performRemoval;
+    // The results summary's two lines.
+    std::function<QString(const AppViewModel &)> summaryPrimary;
+    std::function<QString(const AppViewModel &)> summarySecondary;
 };
 
 // A storage page: the header, then one of four states (a scan under way,
