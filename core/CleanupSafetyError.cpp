@@ -1,5 +1,7 @@
 #include "core/CleanupSafetyError.h"
 
+#include "core/RawValue.h"
+
 #include <array>
 #include <utility>
 
@@ -18,10 +20,5 @@ constexpr std::array messages{
 
 QString description(CleanupSafetyError error)
 {
-    for (const auto &[entry, message] : messages) {
-        if (entry == error) {
-            return QString::fromUtf16(message);
-        }
-    }
-    return {};
+    return QString::fromUtf16(tableRow(messages, error, &decltype(messages)::value_type::first).second);
 }

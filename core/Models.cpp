@@ -41,17 +41,14 @@ constexpr std::array categoryTable{
                   "Large installer archives older than 90 days", "shippingbox"},
 };
 
-// Every case has a row, so these searches always succeed.
 const DestinationEntry &entry(SidebarDestination destination)
 {
-    return *std::find_if(destinationTable.begin(), destinationTable.end(),
-                         [destination](const auto &row) { return row.destination == destination; });
+    return tableRow(destinationTable, destination, &DestinationEntry::destination);
 }
 
 const CategoryEntry &entry(CleanupCategory category)
 {
-    return *std::find_if(categoryTable.begin(), categoryTable.end(),
-                         [category](const auto &row) { return row.category == category; });
+    return tableRow(categoryTable, category, &CategoryEntry::category);
 }
 
 } // namespace

@@ -3,9 +3,20 @@
 #include <QString>
 #include <QStringView>
 
+#include <algorithm>
 #include <array>
+#include <functional>
 #include <optional>
 #include <utility>
+
+// The row of `table` whose key, as `keyOf` reads it from a row, is `key`.
+// Every table of texts lists each case once, so the row is always there.
+template <typename Table, typename Key, typename KeyOf>
+constexpr const auto &tableRow(const Table &table, const Key &key, KeyOf keyOf)
+{
+    return *std::find_if(std::begin(table), std::end(table),
+                         [&](const auto &row) { return std::invoke(keyOf, row) == key; });
+}
 
 // Enumerations with text raw values declare one table, in case order:
 //   template <> struct RawValueTable<MyEnum> {

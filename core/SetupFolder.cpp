@@ -34,11 +34,9 @@ constexpr std::array setupFolderTable{
                      DiagnosticAction::picturesAccess},
 };
 
-// Every case has a row.
 const SetupFolderEntry &entry(SetupFolder folder)
 {
-    return *std::find_if(setupFolderTable.begin(), setupFolderTable.end(),
-                         [folder](const auto &row) { return row.folder == folder; });
+    return tableRow(setupFolderTable, folder, &SetupFolderEntry::folder);
 }
 
 } // namespace

@@ -10,17 +10,25 @@ size_t qHash(const ResourceProcess &process, size_t seed) noexcept
                       process.memoryBytes);
 }
 
+namespace {
+
+constexpr std::array scopeSymbols{
+    std::pair{StartupItemScope::user, "person"},
+    std::pair{StartupItemScope::allUsers, "person.2"},
+    std::pair{StartupItemScope::system, "gearshape.2"},
+};
+
+constexpr std::array toneSymbols{
+    std::pair{PerformanceRecommendationTone::good, "checkmark.circle.fill"},
+    std::pair{PerformanceRecommendationTone::information, "info.circle.fill"},
+    std::pair{PerformanceRecommendationTone::attention, "exclamationmark.triangle.fill"},
+};
+
+} // namespace
+
 QString symbol(StartupItemScope scope)
 {
-    switch (scope) {
-    case StartupItemScope::user:
-        return QStringLiteral("person");
-    case StartupItemScope::allUsers:
-        return QStringLiteral("person.2");
-    case StartupItemScope::system:
-        return QStringLiteral("gearshape.2");
-    }
-    return {};
+    return QString::fromLatin1(tableRow(scopeSymbols, scope, &decltype(scopeSymbols)::value_type::first).second);
 }
 
 size_t qHash(StartupItemScope scope, size_t seed) noexcept
@@ -56,15 +64,7 @@ const PerformanceSnapshot &PerformanceSnapshot::empty()
 
 QString symbol(PerformanceRecommendationTone tone)
 {
-    switch (tone) {
-    case PerformanceRecommendationTone::good:
-        return QStringLiteral("checkmark.circle.fill");
-    case PerformanceRecommendationTone::information:
-        return QStringLiteral("info.circle.fill");
-    case PerformanceRecommendationTone::attention:
-        return QStringLiteral("exclamationmark.triangle.fill");
-    }
-    return {};
+    return QString::fromLatin1(tableRow(toneSymbols, tone, &decltype(toneSymbols)::value_type::first).second);
 }
 
 QString conciseDuration(double seconds)

@@ -1,5 +1,7 @@
 #include "features/storage/StorageToolSafetyError.h"
 
+#include "core/RawValue.h"
+
 #include <algorithm>
 #include <array>
 
@@ -21,8 +23,5 @@ constexpr std::array errorTexts{
 
 QString localizedDescription(StorageToolSafetyError error)
 {
-    // Every case has a row.
-    const auto row = std::find_if(errorTexts.begin(), errorTexts.end(),
-                                  [error](const ErrorText &text) { return text.error == error; });
-    return QString::fromUtf8(row->message);
+    return QString::fromUtf8(tableRow(errorTexts, error, &ErrorText::error).message);
 }

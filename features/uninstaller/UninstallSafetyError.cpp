@@ -1,5 +1,7 @@
 #include "features/uninstaller/UninstallSafetyError.h"
 
+#include "core/RawValue.h"
+
 #include <array>
 #include <utility>
 
@@ -18,10 +20,5 @@ constexpr std::array sentences{
 
 QString errorDescription(UninstallSafetyError error)
 {
-    for (const auto &[candidate, sentence] : sentences) {
-        if (candidate == error) {
-            return QString::fromUtf16(sentence);
-        }
-    }
-    return {};
+    return QString::fromUtf16(tableRow(sentences, error, &decltype(sentences)::value_type::first).second);
 }

@@ -107,7 +107,7 @@ CleanupReviewView::CleanupReviewView(AppViewModel &viewModel, QWidget *parent)
     }
     stack->addWidget(m_body, 1);
 
-    followMembers(m_viewModel, this, readMembers, [this] { scheduleRefresh(); });
+    followMembers(m_viewModel, this, readMembers, [this] { m_redraw.schedule(); });
     refresh();
 }
 
@@ -336,19 +336,8 @@ QWidget *CleanupReviewView::buildBottomBar()
     return bar;
 }
 
-void CleanupReviewView::scheduleRefresh()
-{
-    if (m_refreshPending) {
-        return;
-    }
-    m_refreshPending = true;
-    QMetaObject::invokeMethod(
-        this, [this] { refresh(); }, Qt::QueuedConnection);
-}
-
 void CleanupReviewView::refresh()
 {
-    m_refreshPending = false;
     refreshHeader();
     refreshBody();
     followConfirmation();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Models.h"
+#include "ui/kit/CoalescedCall.h"
 #include "ui/review/RemovalReviewPresenter.h"
 
 #include <QWidget>
@@ -68,7 +69,6 @@ private:
     QWidget *buildFindingsList();
     QWidget *buildBottomBar();
 
-    void scheduleRefresh();
     void refresh();
     void refreshHeader();
     void refreshBody();
@@ -77,7 +77,7 @@ private:
     void followConfirmation();
 
     AppViewModel &m_viewModel;
-    bool m_refreshPending = false;
+    CoalescedCall m_redraw{this, [this] { refresh(); }};
 
     QLabel *m_subtitle = nullptr;
     QLineEdit *m_filter = nullptr;

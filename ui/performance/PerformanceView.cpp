@@ -84,7 +84,7 @@ PerformanceView::PerformanceView(AppViewModel &viewModel, QWidget *parent)
     m_body->addWidget(sectionScroll(m_startup));
     stack->addWidget(m_body, 1);
 
-    followMembers(m_viewModel, this, readMembers, [this] { scheduleRefresh(); });
+    followMembers(m_viewModel, this, readMembers, [this] { m_redraw.schedule(); });
     refresh();
 }
 
@@ -194,18 +194,8 @@ void PerformanceView::hideEvent(QHideEvent *event)
     }
 }
 
-void PerformanceView::scheduleRefresh()
-{
-    if (m_refreshPending) {
-        return;
-    }
-    m_refreshPending = true;
-    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
-}
-
 void PerformanceView::refresh()
 {
-    m_refreshPending = false;
     refreshHeader();
     m_insights->refresh();
     m_startup->refresh();

@@ -5,6 +5,8 @@
 
 #include <QMessageBox>
 #include <QPointer>
+#include "ui/kit/CoalescedCall.h"
+
 #include <QWidget>
 
 #include <optional>
@@ -62,7 +64,6 @@ protected:
 private:
     QWidget *buildHeader();
     QWidget *buildSectionPicker();
-    void scheduleRefresh();
     void refresh();
     void refreshHeader();
     void confirmQuit();
@@ -82,5 +83,5 @@ private:
     std::optional<QString> m_quitMessage;
     QPointer<QMessageBox> m_quitConfirmation;
     QPointer<QMessageBox> m_quitResult;
-    bool m_refreshPending = false;
+    CoalescedCall m_redraw{this, [this] { refresh(); }};
 };

@@ -1,71 +1,56 @@
 #include "ui/shell/DestinationScreens.h"
 
+#include "core/RawValue.h"
+#include "ui/cleanup/CleanupReviewView.h"
+#include "ui/overview/DashboardView.h"
 #include "ui/performance/PerformanceView.h"
+#include "ui/setup/HistoryView.h"
+#include "ui/setup/SettingsView.h"
 #include "ui/storage/DuplicateFilesView.h"
 #include "ui/storage/LargeFilesView.h"
 #include "ui/uninstaller/UninstallerView.h"
-#include "ui/cleanup/CleanupReviewView.h"
-#include "ui/overview/DashboardView.h"
-#include "ui/setup/HistoryView.h"
-#include "ui/setup/SettingsView.h"
 
 #include <array>
 
 namespace {
 
-using ScreenBuilder = QWidget *(*)(AppViewModel &, QWidget *);
-
-struct ScreenEntry {
-    SidebarDestination destination;
-    ScreenBuilder build;
-};
-
-QWidget *dashboard(AppViewModel &viewModel, QWidget *parent)
+template <typename Screen>
+QWidget *make(AppViewModel &viewModel, QWidget *parent)
 {
-    return new DashboardView(viewModel, parent);
+    return new Screen(viewModel, parent);
 }
 
-constexpr std::array screenTable{
-    ScreenEntry{SidebarDestination::overview, &dashboard},
-    ScreenEntry{SidebarDestination::scan,
-                [](AppViewModel &viewModel, QWidget *parent) -> QWidget * {
-                    return new CleanupReviewView(viewModel, parent);
-                }},
-    ScreenEntry{SidebarDestination::largeFiles,
-                [](AppViewModel &viewModel, QWidget *parent) -> QWidget * {
-                    return new LargeFilesView(viewModel, parent);
-                }},
-    ScreenEntry{SidebarDestination::duplicates,
-                [](AppViewModel &viewModel, QWidget *parent) -> QWidget * {
-                    return new DuplicateFilesView(viewModel, parent);
-                }},
-    ScreenEntry{SidebarDestination::uninstall,
-                [](AppViewModel &viewModel, QWidget *parent) -> QWidget * {
-                    return new UninstallerView(viewModel, parent);
-                }},
-    ScreenEntry{SidebarDestination::performance,
-                [](AppViewModel &viewModel, QWidget *parent) -> QWidget * {
-                    return new PerformanceView(viewModel, parent);
-                }},
-    ScreenEntry{SidebarDestination::history,
-                [](AppViewModel &viewModel, QWidget *parent) -> QWidget * {
-                    return new HistoryView(viewModel, parent);
-                }},
-    ScreenEntry{SidebarDestination::settings, &makeSettingsView},
+constexpr std::array screens{
+    DestinationScreen{SidebarDestination::overview, SidebarSection::top, &make<DashboardView>},
+    DestinationScreen{SidebarDestination::scan, SidebarSection::cleanupAndStorage, &make<CleanupReviewView>},
+    DestinationScreen{SidebarDestination::largeFiles, SidebarSection::cleanupAndStorage, &make<LargeFilesView>},
+    DestinationScreen{SidebarDestination::duplicates, SidebarSection::cleanupAndStorage,
+                      &make<DuplicateFilesView>},
+    DestinationScreen{SidebarDestination::uninstall, SidebarSection::cleanupAndStorage, &make<UninstallerView>},
+    DestinationScreen{SidebarDestination::performance, SidebarSection::velmor, &make<PerformanceView>},
+    DestinationScreen{SidebarDestination::history, SidebarSection::general, &make<HistoryView>},
+    DestinationScreen{SidebarDestination::settings, SidebarSection::general, &makeSettingsView},
+};
+
+constexpr std::array headings{
+    std::pair{SidebarSection::top, ""},
+    std::pair{SidebarSection::cleanupAndStorage, "Cleanup & Storage"},
+    std::pair{SidebarSection::velmor, "Velmor"},
+    std::pair{SidebarSection::general, ""},
 };
 
 } // namespace
 
-QWidget *makeDestinationScreen(SidebarDestination destination, AppViewModel &viewModel,
-                               QWidget *parent)
+QString heading(SidebarSection section)
 {
-    for (const ScreenEntry &entry : screenTable) {
-        if (entry.destination == destination) {
-            return entry.build(viewModel, parent);
-        }
-    }
-    // Every destination has its row; the dashboard stands in for one added later.
-    return dashboard(viewModel, parent);
+    return QString::fromUtf8(tableRow(headings, section, &decltype(headings)::value_type::first).second);
+}
+
+std::span<const DestinationScreen> destinationScreens() { return screens; }
+
+QWidget *makeDestinationScreen(SidebarDestination destination, AppViewModel &viewModel, QWidget *parent)
+{
+    return tableRow(screens, destination, &DestinationScreen::destination).make(viewModel, parent);
 }
 
 QWidget *makeSettingsView(AppViewModel &viewModel, QWidget *parent)

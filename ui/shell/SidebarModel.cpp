@@ -1,43 +1,45 @@
 #include "ui/shell/SidebarModel.h"
 
 #include "ui/kit/KitFont.h"
+#include "ui/shell/DestinationScreens.h"
 
-#include <array>
+#include <vector>
 
 namespace {
 
 struct SidebarRow {
     SidebarModel::RowKind kind;
     SidebarDestination destination;
-    const char *heading;
+    QString heading;
 };
 
-constexpr SidebarRow destinationRow(SidebarDestination destination)
+// The destinations in their sections: a section opens with its heading, or
+// with a gap when it has none (the first with nothing).
+std::vector<SidebarRow> makeRows()
 {
-    return {SidebarModel::RowKind::destination, destination, nullptr};
+    std::vector<SidebarRow> list;
+    std::optional<SidebarSection> section;
+    for (const DestinationScreen &screen : destinationScreens()) {
+        if (section && *section != screen.section) {
+            const QString text = heading(screen.section);
+            list.push_back({text.isEmpty() ? SidebarModel::RowKind::gap : SidebarModel::RowKind::header,
+                            SidebarDestination::overview, text});
+        } else if (!section && !heading(screen.section).isEmpty()) {
+            list.push_back({SidebarModel::RowKind::header, SidebarDestination::overview, heading(screen.section)});
+        }
+        section = screen.section;
+        list.push_back({SidebarModel::RowKind::destination, screen.destination, {}});
+    }
+    return list;
 }
 
-constexpr SidebarRow headerRow(const char *heading)
+const std::vector<SidebarRow> &rows()
 {
-    return {SidebarModel::RowKind::header, SidebarDestination::overview, heading};
+    static const std::vector<SidebarRow> built = makeRows();
+    return built;
 }
 
-// Overview stands alone; then two named sections and one without a header.
-constexpr std::array rows{
-    destinationRow(SidebarDestination::overview),
-    headerRow("Cleanup & Storage"),
-    destinationRow(SidebarDestination::scan),
-    destinationRow(SidebarDestination::largeFiles),
-    destinationRow(SidebarDestination::duplicates),
-    destinationRow(SidebarDestination::uninstall),
-    headerRow("Velmor"),
-    destinationRow(SidebarDestination::performance),
-    SidebarRow{SidebarModel::RowKind::gap, SidebarDestination::overview, nullptr},
-    destinationRow(SidebarDestination::history),
-    destinationRow(SidebarDestination::settings),
-};
-
-bool validRow(int row) { return row >= 0 && row < int(rows.size()); }
+bool validRow(int row) { return row >= 0 && row < int(rows().size()); }
 
 } // namespace
 
@@ -45,12 +47,12 @@ SidebarModel::SidebarModel(QObject *parent) : QAbstractListModel(parent) {}
 
 int SidebarModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(rows.size());
+    return parent.isValid() ? 0 : int(rows().size());
 }
 
 SidebarModel::RowKind SidebarModel::kind(int row) const
 {
-    return validRow(row) ? rows[std::size_t(row)].kind : RowKind::gap;
+    return validRow(row) ? rows()[std::size_t(row)].kind : RowKind::gap;
 }
 
 std::optional<SidebarDestination> SidebarModel::destination(const QModelIndex &index) const
@@ -58,14 +60,14 @@ std::optional<SidebarDestination> SidebarModel::destination(const QModelIndex &i
     if (!index.isValid() || kind(index.row()) != RowKind::destination) {
         return std::nullopt;
     }
-    return rows[std::size_t(index.row())].destination;
+    return rows()[std::size_t(index.row())].destination;
 }
 
 QModelIndex SidebarModel::indexOf(SidebarDestination destination) const
 {
-    for (int row = 0; row < int(rows.size()); ++row) {
-        if (rows[std::size_t(row)].kind == RowKind::destination
-            && rows[std::size_t(row)].destination == destination) {
+    for (int row = 0; row < int(rows().size()); ++row) {
+        if (rows()[std::size_t(row)].kind == RowKind::destination
+            && rows()[std::size_t(row)].destination == destination) {
             return index(row);
         }
     }
@@ -77,14 +79,14 @@ QVariant SidebarModel::data(const QModelIndex &index, int role) const
     if (!index.isValid() || !validRow(index.row())) {
         return {};
     }
-    const SidebarRow &row = rows[std::size_t(index.row())];
+    const SidebarRow &row = rows()[std::size_t(index.row())];
     if (role == KindRole) {
         return int(row.kind);
     }
     if (row.kind == RowKind::header) {
         switch (role) {
         case Qt::DisplayRole:
-            return QString::fromUtf8(row.heading);
+            return row.heading;
         case Qt::FontRole:
             return systemFont(11, QFont::DemiBold);
         default:

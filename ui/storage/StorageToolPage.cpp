@@ -70,7 +70,7 @@ StorageToolPage::StorageToolPage(AppViewModel &viewModel, StorageTool tool, QWid
                                   [this] { m_viewModel.requestStorageRemoval(m_tool.id); });
     stack->addWidget(m_bar);
 
-    followMembers(m_viewModel, this, readMembers(m_tool.id), [this] { scheduleRefresh(); });
+    followMembers(m_viewModel, this, readMembers(m_tool.id), [this] { m_redraw.schedule(); });
     refresh();
 }
 
@@ -118,15 +118,6 @@ QWidget *StorageToolPage::buildEmptyResult()
     return m_emptyScroll;
 }
 
-void StorageToolPage::scheduleRefresh()
-{
-    if (m_refreshPending) {
-        return;
-    }
-    m_refreshPending = true;
-    QMetaObject::invokeMethod(this, [this] { refresh(); }, Qt::QueuedConnection);
-}
-
 StorageToolPage::Body StorageToolPage::body() const
 {
     const QWidget *page = m_body->currentWidget();
@@ -149,7 +140,6 @@ QString StorageToolPage::selectionText() const
 
 void StorageToolPage::refresh()
 {
-    m_refreshPending = false;
     const AppViewModel &state = m_viewModel;
     const StorageToolStatus &status = state.storageStatus(m_tool.id);
     const bool scanning = status.isScanning;

@@ -2,6 +2,7 @@
 
 #include "state/AppViewModel.h"
 #include "ui/storage/StorageFileListModel.h"
+#include "ui/kit/CoalescedCall.h"
 #include "ui/review/RemovalReviewPresenter.h"
 
 #include <QWidget>
@@ -84,14 +85,13 @@ protected:
 private:
     QWidget *buildResults();
     QWidget *buildEmptyResult();
-    void scheduleRefresh();
     void refresh();
     void followConfirmation();
 
     AppViewModel &m_viewModel;
     StorageTool m_tool;
     RemovalReviewPresenter m_review;
-    bool m_refreshPending = false;
+    CoalescedCall m_redraw{this, [this] { refresh(); }};
 
     StorageToolHeader *m_header = nullptr;
     QStackedWidget *m_body = nullptr;
