@@ -19,13 +19,20 @@ namespace {
 // Long enough for a large removal to finish and save its receipt.
 constexpr int quitGraceMilliseconds = 10'000;
 
-void messageHandler(QtMsgType, const QMessageLogContext &, const QString &message)
+// Nothing reaches standard output. Warnings and worse go to standard error
+// in every build (a fatal message is the last thing the process says);
+// debug and info messages only in debug builds.
+void messageHandler(QtMsgType type, const QMessageLogContext &, const QString &message)
 {
-#ifndef NDEBUG
-    std::fprintf(stderr, "%s\n", qPrintable(message));
+#ifdef NDEBUG
+    if (type == QtDebugMsg || type == QtInfoMsg) {
+        return;
+    }
 #else
-    Q_UNUSED(message);
+    Q_UNUSED(type);
 #endif
+    std::fprintf(stderr, "%s\n", qPrintable(message));
+    std::fflush(stderr);
 }
 
 // The platform's Preferences keys plus Ctrl+, which desktops do not all bind.

@@ -27,8 +27,9 @@ public:
     // the real services, the main window shown. Returns the exit code.
     static int exec(int &argc, char **argv);
 
-    // Keeps Qt's own messages off standard output: they go to standard error
-    // in debug builds and nowhere otherwise.
+    // Keeps Qt's own messages off standard output: warnings, critical and
+    // fatal messages go to standard error in every build, debug and info
+    // messages in debug builds only.
     static void installMessageHandler();
 
     // `defaults` holds "appTheme" and is the state object's folder defaults

@@ -3,6 +3,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/StandardLocations.h"
 
+#include <QThread>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -117,9 +118,17 @@ DiagnosticsLog &DiagnosticsLog::shared()
 
 DiagnosticsLog::DiagnosticsLog(std::optional<QString> file, BundleInfo bundle,
                                SystemInfo::OperatingSystemVersion system)
-    : m_file(std::move(file)), m_bundle(std::move(bundle)), m_system(std::move(system))
+    : m_file(std::move(file)), m_bundle(std::move(bundle)), m_system(std::move(system)),
+      m_owner(QThread::currentThread())
 {
     load();
+}
+
+void DiagnosticsLog::requireOwnerThread() const
+{
+    if (QThread::currentThread() != m_owner) {
+        qFatal("the diagnostics log was touched off the thread that owns it");
+    }
 }
 
 std::optional<QString> DiagnosticsLog::defaultFile()
@@ -151,6 +160,7 @@ void DiagnosticsLog::record(DiagnosticAction action, DiagnosticOutcome outcome,
                             std::optional<qint64> results, std::optional<qint64> issues,
                             const std::optional<PlatformError> &error, Date at)
 {
+    requireOwnerThread();
     trim(at);
     Event event;
     event.time = at;
@@ -180,6 +190,7 @@ void DiagnosticsLog::recordRemoval(DiagnosticAction action, qint64 moved, qint64
 
 QString DiagnosticsLog::report(Date at)
 {
+    requireOwnerThread();
     if (trim(at) > 0) {
         persist();
     }
@@ -210,6 +221,7 @@ QString DiagnosticsLog::report(Date at)
 
 void DiagnosticsLog::clear()
 {
+    requireOwnerThread();
     m_events.clear();
     persist();
 }

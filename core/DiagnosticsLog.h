@@ -18,6 +18,8 @@
 //
 // Main thread only: every caller records from the main thread (background
 // operations record once their results are back), so there is no lock.
+class QThread;
+
 class DiagnosticsLog final {
 public:
     static constexpr qsizetype maximumEvents = 250;
@@ -79,6 +81,9 @@ private:
     static QByteArray encode(const std::vector<Event> &events);
     static QString eventLine(const Event &event);
 
+    // The log belongs to the thread that made it (the main thread); any
+    // other thread touching it ends the process, in every build.
+    void requireOwnerThread() const;
     void load();
     // Returns how many events it dropped.
     qsizetype trim(Date at);
@@ -90,4 +95,5 @@ private:
     bool m_canPersist = true;
     BundleInfo m_bundle;
     SystemInfo::OperatingSystemVersion m_system;
+    QThread *m_owner;
 };

@@ -325,6 +325,7 @@ private:
     template <typename T>
     void publish(T &field, T value, Member member)
     {
+        background::requireMainThread("the state object was changed off the main thread");
         if constexpr (std::equality_comparable<T>) {
             if (field == value) {
                 return;

@@ -7,6 +7,7 @@
 #include "platform/Workspace.h"
 
 #include <QLocale>
+#include <QPointer>
 
 namespace {
 
@@ -62,12 +63,17 @@ void AppViewModel::runScan()
     scanner.includesDownloads = hasFolderAccess(downloadsLocation());
 
     auto task = std::make_shared<TaskHandlePtr>();
+    // The worker reaches the state object only through this guard, made and
+    // read on the main thread.
+    const QPointer<QObject> guard(this);
     m_scanTask = background::run(
         this, background::Lane::scan,
-        [this, scanner](std::stop_token stop) {
-            // Each step is on screen before the stage it announces begins.
-            auto publishStep = [this, stop](const ScanProgress &step) {
-                background::postAndWait(this, [this, step] { setProgress(step); }, stop);
+        [guard, scanner](std::stop_token stop) {
+            // Each step is on screen before the stage it announces begins;
+            // the step runs only while the guard holds.
+            auto publishStep = [guard, stop](const ScanProgress &step) {
+                background::postAndWait(
+                    guard, [guard, step] { static_cast<AppViewModel *>(guard.data())->setProgress(step); }, stop);
             };
             return scanner.scan(publishStep, stop);
         },

@@ -7,7 +7,6 @@
 #include "platform/Workspace.h"
 
 #include <QLocale>
-#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
@@ -75,28 +74,6 @@ PerformanceRecommendation recommendation(const QString &id, const AdviceRow &row
     return PerformanceRecommendation{id, QString::fromUtf8(row.title), std::move(detail), row.tone};
 }
 
-// Captures yield to interactive work. Pool threads are shared, so the
-// thread gets its priority back once the capture is done.
-class UtilityPriority final {
-public:
-    UtilityPriority() : m_thread(QThread::currentThread()), m_previous(m_thread->priority())
-    {
-        m_thread->setPriority(QThread::LowPriority);
-    }
-    ~UtilityPriority()
-    {
-        // A pool thread started with "inherit", which cannot be set again.
-        m_thread->setPriority(m_previous == QThread::InheritPriority ? QThread::NormalPriority
-                                                                     : m_previous);
-    }
-    UtilityPriority(const UtilityPriority &) = delete;
-    UtilityPriority &operator=(const UtilityPriority &) = delete;
-
-private:
-    QThread *m_thread;
-    QThread::Priority m_previous;
-};
-
 } // namespace
 
 void AppViewModel::refreshPerformance()
@@ -110,12 +87,9 @@ void AppViewModel::refreshPerformance()
     // Not cancellable: once started, the capture's results are published
     // even when the screen that asked has gone away.
     const PerformanceService service = m_environment.performanceService;
+    // Captures yield to interactive work.
     background::run(
-        this, background::Lane::quick,
-        [service](std::stop_token) {
-            const UtilityPriority priority;
-            return service.capture();
-        },
+        this, background::Lane::utility, [service](std::stop_token) { return service.capture(); },
         [this](const PerformanceReport &report) { finishPerformanceRefresh(report); },
         [this](const PlatformError &error) {
             // The screen keeps the last capture; the next refresh tries again.

@@ -1,10 +1,14 @@
 #include "state/BackgroundTask.h"
 
+#include "platform/ThreadPriority.h"
+
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QThread>
 #include <QThreadPool>
 
 #include <algorithm>
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -20,6 +24,9 @@ namespace {
 // guard against runaway threads, never a queue in normal use.
 constexpr int quickThreadsPerCore = 4;
 constexpr int minimumQuickThreads = 16;
+// Utility work is one capture at a time; a second thread covers a capture
+// that overruns into the next one's start.
+constexpr int utilityThreads = 2;
 
 QThreadPool *makePool(int threads)
 {
@@ -40,21 +47,31 @@ QThreadPool &pool(Lane lane)
     static QThreadPool *const scans = makePool(std::max(4, QThread::idealThreadCount()));
     static QThreadPool *const quick =
         makePool(std::max(minimumQuickThreads, quickThreadsPerCore * QThread::idealThreadCount()));
-    return lane == Lane::scan ? *scans : *quick;
+    static QThreadPool *const utility = makePool(utilityThreads);
+    switch (lane) {
+    case Lane::scan:
+        return *scans;
+    case Lane::quick:
+        return *quick;
+    case Lane::utility:
+        break;
+    }
+    return *utility;
 }
 
 bool waitForDone(int msecs)
 {
     const QDeadlineTimer deadline = msecs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(msecs);
-    // Work in one pool may start work in the other, so wait until both
-    // are idle at once.
+    constexpr std::array lanes{Lane::scan, Lane::quick, Lane::utility};
+    // Work in one pool may start work in another, so wait until all are
+    // idle at once.
     while (true) {
-        const bool scansDone = pool(Lane::scan).waitForDone(int(deadline.remainingTime()));
-        const bool quickDone = pool(Lane::quick).waitForDone(int(deadline.remainingTime()));
-        if (!scansDone || !quickDone) {
-            return false;
+        for (const Lane lane : lanes) {
+            if (!pool(lane).waitForDone(int(deadline.remainingTime()))) {
+                return false;
+            }
         }
-        if (pool(Lane::scan).activeThreadCount() == 0 && pool(Lane::quick).activeThreadCount() == 0) {
+        if (std::all_of(lanes.begin(), lanes.end(), [](Lane lane) { return pool(lane).activeThreadCount() == 0; })) {
             return true;
         }
     }
@@ -88,39 +105,65 @@ PlatformError failureOf(std::exception_ptr exception)
 
 void startOnPool(Lane lane, std::function<void()> job)
 {
-    pool(lane).start(std::move(job));
+    if (lane != Lane::utility) {
+        pool(lane).start(std::move(job));
+        return;
+    }
+    pool(lane).start([job = std::move(job)] {
+        // Every thread of this pool runs utility work only, so it stays lowered.
+        ThreadPriority::lowerToUtility();
+        job();
+    });
 }
 
-bool postAndWait(QObject *context, std::function<void()> fn, std::stop_token stop)
+bool postToMainThread(std::function<void()> call)
+{
+    QCoreApplication *application = QCoreApplication::instance();
+    if (application == nullptr) {
+        return false;
+    }
+    return QMetaObject::invokeMethod(application, std::move(call), Qt::QueuedConnection);
+}
+
+bool isMainThread()
+{
+    const QCoreApplication *application = QCoreApplication::instance();
+    return application != nullptr && QThread::currentThread() == application->thread();
+}
+
+void requireMainThread(const char *what)
+{
+    if (!isMainThread()) {
+        qFatal("%s", what);
+    }
+}
+
+bool postAndWait(const QPointer<QObject> &guard, std::function<void()> fn, std::stop_token stop)
 {
     struct State {
         std::mutex mutex;
-        std::condition_variable_any ran;
+        std::condition_variable_any answered;
         bool done = false;
+        bool ran = false;
     };
     auto state = std::make_shared<State>();
-    QPointer<QObject> guard(context);
-    if (guard.isNull()) {
+    // The guard is read where it was made: on the main thread.
+    const bool posted = postToMainThread([state, guard, fn = std::move(fn)] {
+        const bool alive = !guard.isNull();
+        if (alive) {
+            fn();
+        }
+        const std::lock_guard lock(state->mutex);
+        state->done = true;
+        state->ran = alive;
+        state->answered.notify_all();
+    });
+    if (!posted) {
         return false;
     }
-    QMetaObject::invokeMethod(
-        context,
-        [state, fn = std::move(fn)] {
-            fn();
-            const std::lock_guard lock(state->mutex);
-            state->done = true;
-            state->ran.notify_all();
-        },
-        Qt::QueuedConnection);
     std::unique_lock lock(state->mutex);
-    while (!state->done) {
-        // Wake up now and then: the context may be destroyed with the step unrun.
-        state->ran.wait_for(lock, stop, std::chrono::milliseconds(100), [&] { return state->done; });
-        if (state->done || stop.stop_requested() || guard.isNull()) {
-            break;
-        }
-    }
-    return state->done;
+    state->answered.wait(lock, stop, [&] { return state->done; });
+    return state->ran;
 }
 
 } // namespace background

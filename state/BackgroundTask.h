@@ -33,10 +33,12 @@ using TaskHandlePtr = std::shared_ptr<TaskHandle>;
 
 namespace background {
 
-// Scans may walk whole trees for minutes; everything else (a capture, a
-// removal, an analysis, a folder check) is short and has a pool of its own,
-// so it never waits behind scans that fill theirs.
-enum class Lane { scan, quick };
+// Scans may walk whole trees for minutes; everything else (a removal, an
+// analysis, a folder check) is short and has a pool of its own, so it never
+// waits behind scans that fill theirs. Utility work (the performance
+// capture) runs on threads of lowered priority that do nothing else: a
+// thread cannot raise its priority again once it lowered it.
+enum class Lane { scan, quick, utility };
 
 // The pool of a lane. Pools are never destroyed, so quitting never waits
 // for a scan: running work simply ends with the process.
@@ -58,17 +60,30 @@ int endAtQuit(int status, int graceMsecs);
 PlatformError failureOf(std::exception_ptr exception);
 
 // Runs `work(stop_token)` on the lane's pool and hands its result to `done`
-// on the thread of `context` (the main thread), or, when the work throws,
-// the error to `failed` there instead. Neither is called when `context` is
-// gone. Returns the handle that cancels the work.
+// on the main thread, or, when the work throws, the error to `failed` there
+// instead. Neither is called when `context` is gone: the guard is made on
+// the main thread when the work starts and read there when its result
+// arrives, never on the worker. Call on the main thread; `context` lives
+// there. Returns the handle that cancels the work.
 template <typename Work, typename Done, typename Failed>
 TaskHandlePtr run(QObject *context, Lane lane, Work work, Done done, Failed failed);
 
-// Runs `fn` on the thread of `context` and waits until it has run, or until
-// `stop` is requested, or `context` is gone. Returns whether it ran. This is
-// how a worker "awaits" a step being published: never a blocking queued
-// connection, which deadlocks at quit.
-bool postAndWait(QObject *context, std::function<void()> fn, std::stop_token stop);
+// Runs `fn` on the main thread and waits until it has run, or until `stop`
+// is requested. `fn` does not run once `guard` (made on the main thread when
+// the work started) is gone. Returns whether it ran. This is how a worker
+// "awaits" a step being published: never a blocking queued connection,
+// which deadlocks at quit.
+bool postAndWait(const QPointer<QObject> &guard, std::function<void()> fn, std::stop_token stop);
+
+// Queues `call` on the main thread. Safe from any thread while the
+// application object lives; returns false, and drops the call, without one.
+bool postToMainThread(std::function<void()> call);
+
+// Whether the caller runs on the main thread; `requireMainThread` ends the
+// process with `what` when it does not, in every build: state that lives on
+// the main thread is never touched from a worker.
+bool isMainThread();
+void requireMainThread(const char *what);
 
 // The job must not throw: nothing above it catches.
 void startOnPool(Lane lane, std::function<void()> job);
@@ -76,8 +91,9 @@ void startOnPool(Lane lane, std::function<void()> job);
 template <typename Work, typename Done, typename Failed>
 TaskHandlePtr run(QObject *context, Lane lane, Work work, Done done, Failed failed)
 {
+    requireMainThread("background work started off the main thread");
     auto handle = std::make_shared<TaskHandle>();
-    QPointer<QObject> guard(context);
+    const QPointer<QObject> guard(context);
     startOnPool(lane, [handle, guard, work = std::move(work), done = std::move(done),
                        failed = std::move(failed)]() mutable {
         using Result = decltype(work(handle->token()));
@@ -88,20 +104,18 @@ TaskHandlePtr run(QObject *context, Lane lane, Work work, Done done, Failed fail
         } catch (...) {
             failure = failureOf(std::current_exception());
         }
-        QObject *target = guard.data();
-        if (target == nullptr) {
-            return;
-        }
         if (result) {
-            QMetaObject::invokeMethod(
-                target,
-                [done = std::move(done), result = std::move(*result)]() mutable { done(std::move(result)); },
-                Qt::QueuedConnection);
+            postToMainThread([guard, done = std::move(done), result = std::move(*result)]() mutable {
+                if (guard) {
+                    done(std::move(result));
+                }
+            });
         } else {
-            QMetaObject::invokeMethod(
-                target,
-                [failed = std::move(failed), failure = std::move(*failure)]() mutable { failed(std::move(failure)); },
-                Qt::QueuedConnection);
+            postToMainThread([guard, failed = std::move(failed), failure = std::move(*failure)]() mutable {
+                if (guard) {
+                    failed(std::move(failure));
+                }
+            });
         }
     });
     return handle;

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -570,4 +572,16 @@ TEST(AppViewModelLoadTest, BigScanKeepsTheEventLoopTurning)
     waitUntilIdle(*model);
     EXPECT_GT(ticks, 0);
     EXPECT_TRUE(model->findings().isEmpty()); // fresh, empty logs are not old enough
+}
+
+TEST(AppViewModelThreadTest, TouchingTheStateOrItsLogOffTheMainThreadEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    testsupport::AppFixture fixture;
+    const auto model = fixture.makeViewModel();
+    EXPECT_DEATH(std::thread([&] { model->setSearchText(QStringLiteral("x")); }).join(), "off the main thread");
+    EXPECT_DEATH(std::thread([&] {
+                     model->diagnostics().record(DiagnosticAction::launch, DiagnosticOutcome::started);
+                 }).join(),
+                 "off the thread that owns it");
 }

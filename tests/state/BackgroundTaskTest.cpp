@@ -1,17 +1,23 @@
 #include "state/BackgroundTask.h"
 
+#include "platform/ThreadPriority.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTest>
 #include <QThread>
 #include <QThreadPool>
 
 #include <atomic>
 #include <cerrno>
+#include <memory>
 #include <new>
+#include <optional>
 #include <stdexcept>
 #include <system_error>
+#include <thread>
 
 using background::Lane;
 
@@ -109,12 +115,13 @@ TEST(BackgroundTaskTest, QuickWorkNeverWaitsBehindScans)
 TEST(BackgroundTaskTest, AwaitedStepsRunInOrderAndCancelUnblocks)
 {
     QObject context;
+    const QPointer<QObject> guard(&context);
     std::vector<int> published;
     std::atomic<bool> finished = false;
     background::run(&context, Lane::scan,
                     [&](std::stop_token stop) {
                         for (int step = 0; step < 3; ++step) {
-                            background::postAndWait(&context, [&published, step] { published.push_back(step); }, stop);
+                            background::postAndWait(guard, [&published, step] { published.push_back(step); }, stop);
                         }
                         return true;
                     },
@@ -128,7 +135,7 @@ TEST(BackgroundTaskTest, AwaitedStepsRunInOrderAndCancelUnblocks)
     std::atomic<bool> returned = false;
     std::atomic<bool> ran = true;
     background::startOnPool(Lane::scan, [&] {
-        ran = background::postAndWait(&context, [] {}, handle->token());
+        ran = background::postAndWait(guard, [] {}, handle->token());
         returned = true;
     });
     QThread::msleep(50);
@@ -160,4 +167,62 @@ TEST(BackgroundTaskTest, QuittingWaitsForFinishingWorkAndCutsStuckWork)
             background::endAtQuit(7, 200);
         },
         ::testing::ExitedWithCode(7), "");
+}
+
+TEST(BackgroundTaskTest, NothingReachesAContextThatWentAwayMeanwhile)
+{
+    // The work and the awaited step both end after their context is gone:
+    // neither its result nor the step may run, and the worker returns.
+    auto context = std::make_unique<QObject>();
+    const QPointer<QObject> guard(context.get());
+    std::atomic<bool> release = false;
+    std::atomic<bool> stepRan = false;
+    std::atomic<bool> stepReturned = false;
+    bool delivered = false;
+    background::run(context.get(), Lane::quick,
+                    [&](std::stop_token stop) {
+                        while (!release) {
+                            QThread::msleep(1);
+                        }
+                        stepRan = background::postAndWait(guard, [] {}, stop);
+                        stepReturned = true;
+                        return 1;
+                    },
+                    [&](int) { delivered = true; }, [&](const PlatformError &) { delivered = true; });
+    context.reset();
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stepReturned.load(); }, 5000));
+    EXPECT_FALSE(stepRan.load());
+    ASSERT_TRUE(background::waitForDone(5000));
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(delivered);
+}
+
+TEST(BackgroundTaskTest, UtilityWorkRunsAtLowerPriorityAndOtherLanesDoNot)
+{
+    QObject context;
+    std::optional<int> utilityNice;
+    std::optional<int> quickNice;
+    background::run(&context, Lane::utility, [](std::stop_token) { return ThreadPriority::currentNice(); },
+                    [&](int nice) { utilityNice = nice; }, [](const PlatformError &) { ADD_FAILURE(); });
+    background::run(&context, Lane::quick, [](std::stop_token) { return ThreadPriority::currentNice(); },
+                    [&](int nice) { quickNice = nice; }, [](const PlatformError &) { ADD_FAILURE(); });
+    ASSERT_TRUE(QTest::qWaitFor([&] { return utilityNice && quickNice; }, 5000));
+    EXPECT_GE(*utilityNice, ThreadPriority::utilityNice);
+    EXPECT_EQ(*quickNice, ThreadPriority::currentNice());
+}
+
+TEST(BackgroundTaskTest, StartingWorkOffTheMainThreadEndsTheProcess)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_DEATH(
+        {
+            QObject context;
+            std::thread worker([&context] {
+                background::run(&context, Lane::quick, [](std::stop_token) { return 0; }, [](int) {},
+                                [](const PlatformError &) {});
+            });
+            worker.join();
+        },
+        "off the main thread");
 }

@@ -12,6 +12,8 @@
 #include <QJsonValue>
 #include <QTest>
 
+#include <cstdlib>
+
 using namespace Qt::StringLiterals;
 using shellfixture::Shell;
 
@@ -140,4 +142,32 @@ TEST(OrveloVelmorAppTest, WindowsHaveTheirSizesTitleAndShortcut)
     EXPECT_EQ(settings.size(), QSize(560, 430));
     EXPECT_EQ(settings.minimumSize(), settings.maximumSize());
     EXPECT_NE(dynamic_cast<SettingsView *>(settings.content()), nullptr);
+}
+
+TEST(OrveloVelmorAppTest, QtMessagesGoToStandardErrorFromWarningsUp)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            OrveloVelmorApp::installMessageHandler();
+            qWarning("a warning of Qt's");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "a warning of Qt's");
+    EXPECT_DEATH(
+        {
+            OrveloVelmorApp::installMessageHandler();
+            qFatal("a fatal message of Qt's");
+        },
+        "a fatal message of Qt's");
+#ifdef NDEBUG
+    EXPECT_EXIT(
+        {
+            OrveloVelmorApp::installMessageHandler();
+            qDebug("a debug message");
+            qInfo("an info message");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^$");
+#endif
 }
