@@ -30,13 +30,6 @@ const EVP_MD *sha256Algorithm()
     return algorithm;
 }
 
-// One read buffer per thread, reused for every file that thread hashes.
-char *threadBuffer()
-{
-    thread_local std::unique_ptr<char[]> buffer(new char[HashSource::chunkSize]);
-    return buffer.get();
-}
-
 } // namespace
 
 Sha256::Sha256() : m_context(EVP_MD_CTX_new())
@@ -94,6 +87,16 @@ QString Sha256::hexDigest() const
 QString Sha256::toHex(const QByteArray &digest)
 {
     return QString::fromLatin1(digest.toHex());
+}
+
+char *HashSource::threadBuffer(int which)
+{
+    thread_local std::unique_ptr<char[]> buffers[2];
+    std::unique_ptr<char[]> &buffer = buffers[which == 0 ? 0 : 1];
+    if (!buffer) {
+        buffer.reset(new char[chunkSize]);
+    }
+    return buffer.get();
 }
 
 HashSource::~HashSource()
@@ -163,7 +166,7 @@ HashSource::Status HashSource::feed(Sha256 &hash, const std::stop_token &stop, q
     if (m_size - m_offset >= overlapThreshold && (limit < 0 || limit >= overlapThreshold)) {
         return feedOverlapped(hash, stop, limit);
     }
-    char *buffer = threadBuffer();
+    char *buffer = threadBuffer(0);
     qint64 remaining = limit;
     while (limit < 0 || remaining > 0) {
         if (stop.stop_requested()) {
@@ -212,6 +215,23 @@ HashSource::Status HashSource::readAt(qint64 offset, char *buffer, qint64 length
         done += got;
     }
     return Status::more;
+}
+
+HashSource::Status HashSource::endsAt(qint64 offset, const std::stop_token &stop)
+{
+    if (stop.stop_requested()) {
+        return Status::cancelled;
+    }
+    char byte = 0;
+    ssize_t got = 0;
+    do {
+        got = ::pread(m_descriptor, &byte, 1, offset);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        m_error = PlatformError::fromErrno(errno);
+        return Status::failed;
+    }
+    return got == 0 ? Status::finished : Status::more;
 }
 
 std::variant<QString, PlatformError> sha256OfFile(const QString &path, const std::stop_token &stop)
