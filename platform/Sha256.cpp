@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
+#include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -29,6 +31,30 @@ const EVP_MD *sha256Algorithm()
     static EVP_MD *algorithm = EVP_MD_fetch(nullptr, "SHA256", nullptr);
     return algorithm;
 }
+
+// Two read chunks in one block aligned to its size, which the kernel may back
+// with one huge page: a fresh buffer then costs one page fault, not 512, and
+// faults are dear on a virtual machine.
+class ChunkPair final {
+public:
+    static constexpr std::size_t bytes = 2 * std::size_t(HashSource::chunkSize);
+
+    ChunkPair() : m_data(static_cast<char *>(std::aligned_alloc(bytes, bytes)))
+    {
+        if (m_data == nullptr) {
+            throw std::bad_alloc();
+        }
+        ::madvise(m_data, bytes, MADV_HUGEPAGE); // only a hint
+    }
+    ~ChunkPair() { std::free(m_data); }
+    ChunkPair(const ChunkPair &) = delete;
+    ChunkPair &operator=(const ChunkPair &) = delete;
+
+    char *chunk(int which) const { return m_data + (which == 0 ? 0 : HashSource::chunkSize); }
+
+private:
+    char *m_data;
+};
 
 } // namespace
 
@@ -91,12 +117,8 @@ QString Sha256::toHex(const QByteArray &digest)
 
 char *HashSource::threadBuffer(int which)
 {
-    thread_local std::unique_ptr<char[]> buffers[2];
-    std::unique_ptr<char[]> &buffer = buffers[which == 0 ? 0 : 1];
-    if (!buffer) {
-        buffer.reset(new char[chunkSize]);
-    }
-    return buffer.get();
+    thread_local const ChunkPair buffers;
+    return buffers.chunk(which);
 }
 
 HashSource::~HashSource()
@@ -257,14 +279,17 @@ std::variant<QString, PlatformError> sha256OfFile(const QString &path, const std
 
 HashSource::Status HashSource::feedOverlapped(Sha256 &hash, const std::stop_token &stop, qint64 limit)
 {
+    const ChunkPair buffers;
     struct Chunk {
-        std::unique_ptr<char[]> data{new char[chunkSize]};
+        char *data = nullptr;
         ssize_t got = 0;
         int error = 0;
         bool cancelled = false;
         bool filled = false;
     };
     std::array<Chunk, 2> chunks;
+    chunks[0].data = buffers.chunk(0);
+    chunks[1].data = buffers.chunk(1);
     std::mutex mutex;
     std::condition_variable changed;
 
@@ -287,7 +312,7 @@ HashSource::Status HashSource::feedOverlapped(Sha256 &hash, const std::stop_toke
                 chunk.error = 0;
             } else {
                 do {
-                    chunk.got = ::pread(m_descriptor, chunk.data.get(), size_t(want), offset);
+                    chunk.got = ::pread(m_descriptor, chunk.data, size_t(want), offset);
                 } while (chunk.got < 0 && errno == EINTR);
                 chunk.error = chunk.got < 0 ? errno : 0;
                 if (chunk.got > 0) {
@@ -329,7 +354,7 @@ HashSource::Status HashSource::feedOverlapped(Sha256 &hash, const std::stop_toke
             status = end >= 0 && m_offset == end ? Status::more : Status::finished;
             break;
         }
-        hash.update(chunk.data.get(), chunk.got);
+        hash.update(chunk.data, chunk.got);
         m_offset += chunk.got;
         {
             std::lock_guard lock(mutex);
