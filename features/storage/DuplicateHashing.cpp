@@ -127,15 +127,24 @@ private:
         std::stable_sort(indices.begin(), indices.end(),
                          [this](std::size_t a, std::size_t b) { return m_units[a].size > m_units[b].size; });
         m_pool.forEachIndex(indices.size(), [&](std::size_t i) {
-            if (m_cancelled.load(std::memory_order_relaxed)) {
-                return;
+            if (goesOn()) {
+                step(m_units[indices[i]]);
             }
-            if (m_stop.stop_requested()) {
-                m_cancelled = true;
-                return;
-            }
-            step(m_units[indices[i]]);
         });
+    }
+
+    // False once the scan is cancelled; the first job to see the request
+    // records it for the others.
+    bool goesOn()
+    {
+        if (m_cancelled.load(std::memory_order_relaxed)) {
+            return false;
+        }
+        if (m_stop.stop_requested()) {
+            m_cancelled = true;
+            return false;
+        }
+        return true;
     }
 
     // The file as the walk saw it, or nothing when it cannot be opened or is
@@ -271,11 +280,7 @@ private:
         std::stable_sort(order.begin(), order.end(),
                          [&](std::size_t a, std::size_t b) { return work(sets[a]) > work(sets[b]); });
         m_pool.forEachIndex(order.size(), [&](std::size_t i) {
-            if (m_cancelled.load(std::memory_order_relaxed)) {
-                return;
-            }
-            if (m_stop.stop_requested()) {
-                m_cancelled = true;
+            if (!goesOn()) {
                 return;
             }
             const std::vector<std::size_t> &set = sets[order[i]];
