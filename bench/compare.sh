@@ -134,6 +134,7 @@ run_workload() {
     commands+=("$PIN$command")
     names+=("$name")
   done <<<"$tools"
+  [ "$OURS_ONLY" -eq 1 ] && agreements="ours only, checked against the generator"
   echo "results: $agreements"
 
   local args=()
