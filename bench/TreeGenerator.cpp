@@ -4,13 +4,15 @@
 //   D2  1,000 files of exactly 4 MiB: 50 duplicate pairs, the rest differing
 //       from another file only in their first or only in their last byte
 //   D3  6 files of 0.5–1 GiB with 2 duplicate pairs
+//   D4  D1 with 290 of the 2,000 files in duplicate sets (97 sets, 713 MiB):
+//       the tree of many small files that the two-core runs are timed on
 //   L1  200,000 small files in 10,000 folders, 0.1% sparse files of 100–500 MiB
 // Counts (D1, D2, L1) or sizes (D3) follow the scale factor, which shrinks by
 // itself when the disk is short. Beside the tree it writes what a correct
 // scan must find: expected-groups.txt (one group per line, paths joined by a
 // tab, both sorted) for D*, expected-large.txt (sorted paths) for L1.
 //
-// usage: orvelo-bench-tree D1|D2|D3|L1 OUTPUT_DIR [--scale S] [--seed N]
+// usage: orvelo-bench-tree D1|D2|D3|D4|L1 OUTPUT_DIR [--scale S] [--seed N]
 
 #include <algorithm>
 #include <cerrno>
@@ -134,7 +136,7 @@ std::int64_t scaled(std::int64_t count, double scale, std::int64_t minimum)
 // Bytes a workload writes at a scale, to fit it on the disk.
 std::int64_t estimatedBytes(const std::string &name, double scale)
 {
-    if (name == "D1") {
+    if (name == "D1" || name == "D4") {
         return scaled(2000, scale, 4) * 5 * MiB / 2 + scaled(40000, scale, 40) * 40 * KiB;
     }
     if (name == "D2") {
@@ -146,12 +148,13 @@ std::int64_t estimatedBytes(const std::string &name, double scale)
     return scaled(200000, scale, 200) * 8 * KiB; // sparse files take no room
 }
 
-void generateD1(Workload &w, double scale)
+// `duplicatedPerMille` of the large files are in duplicate sets.
+void generateD1(Workload &w, double scale, std::int64_t duplicatedPerMille)
 {
     const std::int64_t largeCount = scaled(2000, scale, 4);
     const std::int64_t smallCount = scaled(40000, scale, 40);
     const std::int64_t folders = scaled(400, scale, 4);
-    const std::int64_t duplicated = std::max<std::int64_t>(2, largeCount / 10);
+    const std::int64_t duplicated = std::max<std::int64_t>(2, largeCount * duplicatedPerMille / 1000);
     auto randomFolder = [&]() {
         const std::int64_t f = std::int64_t(w.random.next() % std::uint64_t(folders));
         return w.root + "/area" + std::to_string(f % 20) + "/folder" + std::to_string(f);
@@ -287,7 +290,7 @@ void writeLines(const std::string &path, std::vector<std::string> lines)
 int main(int argc, char **argv)
 {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: %s D1|D2|D3|L1 OUTPUT_DIR [--scale S] [--seed N]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s D1|D2|D3|D4|L1 OUTPUT_DIR [--scale S] [--seed N]\n", argv[0]);
         return 2;
     }
     const std::string name = argv[1];
@@ -302,7 +305,7 @@ int main(int argc, char **argv)
             seed = std::strtoull(argv[i + 1], nullptr, 10);
         }
     }
-    if (name != "D1" && name != "D2" && name != "D3" && name != "L1") {
+    if (name != "D1" && name != "D2" && name != "D3" && name != "D4" && name != "L1") {
         std::fprintf(stderr, "unknown workload %s\n", name.c_str());
         return 2;
     }
@@ -322,7 +325,9 @@ int main(int argc, char **argv)
     std::filesystem::remove_all(workload.root);
     makeFolders(workload.root);
     if (name == "D1") {
-        generateD1(workload, scale);
+        generateD1(workload, scale, 100);
+    } else if (name == "D4") {
+        generateD1(workload, scale, 145);
     } else if (name == "D2") {
         generateD2(workload, scale);
     } else if (name == "D3") {

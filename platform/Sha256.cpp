@@ -7,10 +7,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <condition_variable>
-#include <memory>
 #include <mutex>
+#include <new>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
@@ -30,12 +32,29 @@ const EVP_MD *sha256Algorithm()
     return algorithm;
 }
 
-// One read buffer per thread, reused for every file that thread hashes.
-char *threadBuffer()
-{
-    thread_local std::unique_ptr<char[]> buffer(new char[HashSource::chunkSize]);
-    return buffer.get();
-}
+// Two read chunks in one block aligned to its size, which the kernel may back
+// with one huge page: a fresh buffer then costs one page fault, not 512, and
+// faults are dear on a virtual machine.
+class ChunkPair final {
+public:
+    static constexpr std::size_t bytes = 2 * std::size_t(HashSource::chunkSize);
+
+    ChunkPair() : m_data(static_cast<char *>(std::aligned_alloc(bytes, bytes)))
+    {
+        if (m_data == nullptr) {
+            throw std::bad_alloc();
+        }
+        ::madvise(m_data, bytes, MADV_HUGEPAGE); // only a hint
+    }
+    ~ChunkPair() { std::free(m_data); }
+    ChunkPair(const ChunkPair &) = delete;
+    ChunkPair &operator=(const ChunkPair &) = delete;
+
+    char *chunk(int which) const { return m_data + (which == 0 ? 0 : HashSource::chunkSize); }
+
+private:
+    char *m_data;
+};
 
 } // namespace
 
@@ -94,6 +113,12 @@ QString Sha256::hexDigest() const
 QString Sha256::toHex(const QByteArray &digest)
 {
     return QString::fromLatin1(digest.toHex());
+}
+
+char *HashSource::threadBuffer(int which)
+{
+    thread_local const ChunkPair buffers;
+    return buffers.chunk(which);
 }
 
 HashSource::~HashSource()
@@ -163,7 +188,7 @@ HashSource::Status HashSource::feed(Sha256 &hash, const std::stop_token &stop, q
     if (m_size - m_offset >= overlapThreshold && (limit < 0 || limit >= overlapThreshold)) {
         return feedOverlapped(hash, stop, limit);
     }
-    char *buffer = threadBuffer();
+    char *buffer = threadBuffer(0);
     qint64 remaining = limit;
     while (limit < 0 || remaining > 0) {
         if (stop.stop_requested()) {
@@ -214,6 +239,23 @@ HashSource::Status HashSource::readAt(qint64 offset, char *buffer, qint64 length
     return Status::more;
 }
 
+HashSource::Status HashSource::endsAt(qint64 offset, const std::stop_token &stop)
+{
+    if (stop.stop_requested()) {
+        return Status::cancelled;
+    }
+    char byte = 0;
+    ssize_t got = 0;
+    do {
+        got = ::pread(m_descriptor, &byte, 1, offset);
+    } while (got < 0 && errno == EINTR);
+    if (got < 0) {
+        m_error = PlatformError::fromErrno(errno);
+        return Status::failed;
+    }
+    return got == 0 ? Status::finished : Status::more;
+}
+
 std::variant<QString, PlatformError> sha256OfFile(const QString &path, const std::stop_token &stop)
 {
     auto opened = HashSource::open(path);
@@ -237,14 +279,17 @@ std::variant<QString, PlatformError> sha256OfFile(const QString &path, const std
 
 HashSource::Status HashSource::feedOverlapped(Sha256 &hash, const std::stop_token &stop, qint64 limit)
 {
+    const ChunkPair buffers;
     struct Chunk {
-        std::unique_ptr<char[]> data{new char[chunkSize]};
+        char *data = nullptr;
         ssize_t got = 0;
         int error = 0;
         bool cancelled = false;
         bool filled = false;
     };
     std::array<Chunk, 2> chunks;
+    chunks[0].data = buffers.chunk(0);
+    chunks[1].data = buffers.chunk(1);
     std::mutex mutex;
     std::condition_variable changed;
 
@@ -267,7 +312,7 @@ HashSource::Status HashSource::feedOverlapped(Sha256 &hash, const std::stop_toke
                 chunk.error = 0;
             } else {
                 do {
-                    chunk.got = ::pread(m_descriptor, chunk.data.get(), size_t(want), offset);
+                    chunk.got = ::pread(m_descriptor, chunk.data, size_t(want), offset);
                 } while (chunk.got < 0 && errno == EINTR);
                 chunk.error = chunk.got < 0 ? errno : 0;
                 if (chunk.got > 0) {
@@ -309,7 +354,7 @@ HashSource::Status HashSource::feedOverlapped(Sha256 &hash, const std::stop_toke
             status = end >= 0 && m_offset == end ? Status::more : Status::finished;
             break;
         }
-        hash.update(chunk.data.get(), chunk.got);
+        hash.update(chunk.data, chunk.got);
         m_offset += chunk.got;
         {
             std::lock_guard lock(mutex);

@@ -77,6 +77,10 @@ public:
     // them, after checking for cancellation: `more` on success, `failed` when
     // the file ends early or the read fails.
     Status readAt(qint64 offset, char *buffer, qint64 length, const std::stop_token &stop);
+    // Whether the file ends at `offset`, after checking for cancellation:
+    // `finished` when a read there gives nothing, `more` when the file goes
+    // on, `failed` when the read fails.
+    Status endsAt(qint64 offset, const std::stop_token &stop);
     // Set after `failed`.
     const std::optional<PlatformError> &error() const { return m_error; }
 
@@ -86,6 +90,11 @@ public:
     {
         m_observer = std::move(observer);
     }
+
+    // One of two chunkSize buffers (`which` 0 or 1) of the calling thread,
+    // kept for the thread's life: feed() reads into the first, and a caller
+    // comparing two files' chunks can use both without allocating.
+    static char *threadBuffer(int which);
 
     // Moves the read position without reading, for a file opened again to go
     // on with a hash that an earlier open started.

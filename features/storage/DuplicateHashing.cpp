@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstring>
 #include <map>
 #include <unordered_map>
 #include <utility>
@@ -19,6 +20,10 @@ constexpr qint64 prefixBytes = 65'536;
 // is bounded, and past the bound candidates are simply hashed whole.
 constexpr qint64 tailBytes = 4096;
 constexpr qint64 maxKeptTailBytes = 32 * 1'048'576;
+// Files still alike after those checks are read side by side and compared,
+// and only the first of them is hashed: comparing costs a fraction of
+// SHA-256. Each is held open meanwhile, so a set is taken this many at a time.
+constexpr std::size_t maxComparedTogether = 16;
 
 // One file content on disk: a file and its hard links of one size bucket.
 struct Unit {
@@ -66,7 +71,7 @@ public:
             }
             sharing = unitsSharingPrefix();
         }
-        runLargestFirst(sharing, [this](Unit &unit) { readRest(unit); });
+        readRestTogether(sharing);
         if (m_cancelled) {
             return std::nullopt;
         }
@@ -122,15 +127,24 @@ private:
         std::stable_sort(indices.begin(), indices.end(),
                          [this](std::size_t a, std::size_t b) { return m_units[a].size > m_units[b].size; });
         m_pool.forEachIndex(indices.size(), [&](std::size_t i) {
-            if (m_cancelled.load(std::memory_order_relaxed)) {
-                return;
+            if (goesOn()) {
+                step(m_units[indices[i]]);
             }
-            if (m_stop.stop_requested()) {
-                m_cancelled = true;
-                return;
-            }
-            step(m_units[indices[i]]);
         });
+    }
+
+    // False once the scan is cancelled; the first job to see the request
+    // records it for the others.
+    bool goesOn()
+    {
+        if (m_cancelled.load(std::memory_order_relaxed)) {
+            return false;
+        }
+        if (m_stop.stop_requested()) {
+            m_cancelled = true;
+            return false;
+        }
+        return true;
     }
 
     // The file as the walk saw it, or nothing when it cannot be opened or is
@@ -251,6 +265,190 @@ private:
             status = HashSource::Status::finished;
         }
         settle(unit, status);
+    }
+
+    // Units alike so far (same bucket, same prefix and tail) are read in
+    // sets; a unit that turns out to differ from its set goes on alone.
+    void readRestTogether(const std::vector<std::size_t> &sharing)
+    {
+        std::vector<std::vector<std::size_t>> sets = setsOfAlikeUnits(sharing);
+        std::vector<std::size_t> order(sets.size());
+        for (std::size_t i = 0; i < order.size(); ++i) {
+            order[i] = i;
+        }
+        // Largest first, as for single units.
+        std::stable_sort(order.begin(), order.end(),
+                         [&](std::size_t a, std::size_t b) { return work(sets[a]) > work(sets[b]); });
+        m_pool.forEachIndex(order.size(), [&](std::size_t i) {
+            if (!goesOn()) {
+                return;
+            }
+            const std::vector<std::size_t> &set = sets[order[i]];
+            if (set.size() == 1) {
+                readRest(m_units[set.front()]);
+            } else {
+                compareAndHash(set);
+            }
+        });
+        if (m_cancelled) {
+            return;
+        }
+        std::vector<std::size_t> parted;
+        for (const std::size_t u : sharing) {
+            if (m_units[u].state == Unit::State::prefixed) {
+                parted.push_back(u);
+            }
+        }
+        runLargestFirst(parted, [this](Unit &unit) { readRest(unit); });
+    }
+
+    // Bytes a set of alike units reads.
+    qint64 work(const std::vector<std::size_t> &set) const
+    {
+        return m_units[set.front()].size * qint64(set.size());
+    }
+
+    // Sets of at most maxComparedTogether alike units. While there are fewer
+    // sets than threads, the largest is halved: an idle core hashing a copy
+    // shortens the scan more than the comparison saves.
+    std::vector<std::vector<std::size_t>> setsOfAlikeUnits(const std::vector<std::size_t> &sharing) const
+    {
+        std::map<std::pair<qint64, QByteArray>, std::vector<std::size_t>> alike;
+        std::vector<std::vector<std::size_t>> sets;
+        for (const std::size_t u : sharing) {
+            std::vector<std::size_t> &set = alike[{m_units[u].size, m_units[u].prefix}];
+            set.push_back(u);
+            if (set.size() == maxComparedTogether) {
+                sets.push_back(std::move(set));
+                set.clear();
+            }
+        }
+        for (auto &entry : alike) {
+            if (!entry.second.empty()) {
+                sets.push_back(std::move(entry.second));
+            }
+        }
+        const std::size_t threads = std::size_t(m_pool.threadCount());
+        while (sets.size() < threads) {
+            auto largest = sets.end();
+            for (auto set = sets.begin(); set != sets.end(); ++set) {
+                if (set->size() >= 2 && (largest == sets.end() || work(*set) > work(*largest))) {
+                    largest = set;
+                }
+            }
+            if (largest == sets.end()) {
+                break;
+            }
+            const auto half = largest->begin() + std::ptrdiff_t(largest->size() / 2);
+            std::vector<std::size_t> second(half, largest->end());
+            largest->erase(half, largest->end());
+            sets.push_back(std::move(second));
+        }
+        return sets;
+    }
+
+    // Reads the set's files chunk by chunk side by side. The first readable
+    // one is hashed; every other is compared with it byte for byte, and one
+    // that differs takes a copy of the hash as it was before the chunk, adds
+    // its own chunk and is left to go on alone. Those that stay equal to the
+    // end share the first one's digest: their content is the same.
+    void compareAndHash(const std::vector<std::size_t> &set)
+    {
+        struct Member {
+            Unit *unit;
+            HashSource source;
+        };
+        std::vector<Member> members;
+        for (const std::size_t u : set) {
+            Unit &unit = m_units[u];
+            if (std::optional<HashSource> source = reopen(unit)) {
+                members.push_back({&unit, std::move(*source)});
+            }
+        }
+        if (members.empty()) {
+            return;
+        }
+        // Alike units stand at the same offset with the same hash and tail.
+        const Unit &first = *members.front().unit;
+        const QByteArray tail = first.tail;
+        const qint64 start = first.offset;
+        const qint64 end = first.size - tail.size();
+        Sha256 hash = *first.hash;
+        char *lead = HashSource::threadBuffer(0);
+        char *other = HashSource::threadBuffer(1);
+        auto drop = [](Unit &unit) {
+            unit.state = Unit::State::unreadable;
+            unit.hash.reset();
+            unit.tail.clear();
+        };
+        for (qint64 offset = start; offset < end && !members.empty();) {
+            const qint64 length = std::min(HashSource::chunkSize, end - offset);
+            const HashSource::Status status = members.front().source.readAt(offset, lead, length, m_stop);
+            if (status == HashSource::Status::cancelled) {
+                m_cancelled = true;
+                return;
+            }
+            if (status != HashSource::Status::more) {
+                drop(*members.front().unit);
+                members.erase(members.begin());
+                continue; // the next one leads from this chunk on
+            }
+            for (std::size_t i = 1; i < members.size();) {
+                Unit &unit = *members[i].unit;
+                switch (members[i].source.readAt(offset, other, length, m_stop)) {
+                case HashSource::Status::cancelled:
+                    m_cancelled = true;
+                    return;
+                case HashSource::Status::more:
+                    if (std::memcmp(lead, other, std::size_t(length)) == 0) {
+                        ++i;
+                        continue;
+                    }
+                    unit.hash = hash;
+                    unit.hash->update(other, length);
+                    unit.offset = offset + length;
+                    break;
+                default:
+                    drop(unit);
+                    break;
+                }
+                members.erase(members.begin() + std::ptrdiff_t(i));
+            }
+            hash.update(lead, length);
+            offset += length;
+        }
+        if (!members.empty() && tail.isEmpty()) {
+            // Without a kept tail the read went to the walked size only: a
+            // file that goes on past it changed since the walk.
+            for (std::size_t i = 0; i < members.size();) {
+                const HashSource::Status status = members[i].source.endsAt(end, m_stop);
+                if (status == HashSource::Status::cancelled) {
+                    m_cancelled = true;
+                    return;
+                }
+                if (status != HashSource::Status::finished) {
+                    drop(*members[i].unit);
+                    members.erase(members.begin() + std::ptrdiff_t(i));
+                } else {
+                    ++i;
+                }
+            }
+        }
+        if (members.empty()) {
+            return;
+        }
+        hash.update(tail);
+        const QByteArray digest = hash.digest();
+        const QString hex = Sha256::toHex(digest);
+        for (Member &member : members) {
+            Unit &unit = *member.unit;
+            unit.offset = unit.size;
+            unit.tail.clear();
+            unit.hash.reset();
+            unit.prefix = digest;
+            unit.digest = hex;
+            unit.state = Unit::State::complete;
+        }
     }
 
     void settle(Unit &unit, HashSource::Status status)

@@ -27,8 +27,10 @@ struct DuplicateHashes final {
 // another file shares are opened; hard links of one file are read once; the
 // first 64 KiB of each candidate are hashed first and only files whose
 // prefix another candidate shares are read on, from where they stopped, so
-// no byte is read twice. Files are hashed in parallel on `pool`; the result
-// does not depend on their order. Nothing when cancelled.
+// no byte is read twice. Files still alike are read side by side and compared
+// byte for byte with one of them, which alone is hashed on: equal content has
+// its digest. Work runs in parallel on `pool`; the result does not depend on
+// its order. Nothing when cancelled.
 std::optional<DuplicateHashes> hashDuplicateCandidates(
     const std::vector<WalkedFile> &files,
     const std::function<std::variant<HashSource, PlatformError>(const QString &)> &open, WorkerPool &pool,

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <sched.h>
 #include <utility>
 
 WorkerPool::WorkerPool(int threads)
@@ -61,8 +62,18 @@ void WorkerPool::forEachIndex(std::size_t count, const std::function<void(std::s
 
 int WorkerPool::defaultThreadCount()
 {
-    const unsigned cores = std::thread::hardware_concurrency();
-    return int(std::clamp(cores, 1u, 8u));
+    // The cores of the affinity mask, not the machine's: confined to two
+    // (taskset, a container's cpuset), eight threads only take turns on them.
+    int cores = 0;
+    cpu_set_t allowed;
+    CPU_ZERO(&allowed);
+    if (::sched_getaffinity(0, sizeof allowed, &allowed) == 0) {
+        cores = CPU_COUNT(&allowed);
+    }
+    if (cores <= 0) {
+        cores = int(std::thread::hardware_concurrency());
+    }
+    return std::clamp(cores, 1, 8);
 }
 
 void WorkerPool::work()

@@ -27,8 +27,11 @@ public:
     // Runs body(i) for i in [0, count) on the pool, in index order of start.
     void forEachIndex(std::size_t count, const std::function<void(std::size_t)> &body);
 
-    // The pool size a scan uses when the caller gives none: every core, but
-    // at most 8, past which a disk rather than a core is the limit.
+    int threadCount() const { return int(m_threads.size()); }
+
+    // The pool size a scan uses when the caller gives none: every core the
+    // process may run on, but at most 8, past which a disk rather than a core
+    // is the limit.
     static int defaultThreadCount();
 
 private:

@@ -112,4 +112,25 @@ TEST(Sha256, OnlyRegularFilesAreOpenedAndCancellationComesFirst)
     EXPECT_EQ(std::get<PlatformError>(cancelled).domain, PlatformError::Domain::cancelled);
 }
 
+TEST(Sha256, EndsAtTellsWhetherTheFileGoesOn)
+{
+    TempHome home;
+    testsupport::makeEntry(home.path(), {u"file.bin"_s, 0, std::nullopt, false, {}, storagetest::pattern(3, 5000)});
+    auto opened = HashSource::open(home.filePath(u"file.bin"_s));
+    ASSERT_TRUE(std::holds_alternative<HashSource>(opened));
+    HashSource &source = std::get<HashSource>(opened);
+    EXPECT_EQ(source.endsAt(5000, {}), HashSource::Status::finished);
+    EXPECT_EQ(source.endsAt(4999, {}), HashSource::Status::more);
+    // Grown since it was opened.
+    QFile file(home.filePath(u"file.bin"_s));
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    ASSERT_EQ(file.write("x", 1), 1);
+    file.close();
+    EXPECT_EQ(source.endsAt(5000, {}), HashSource::Status::more);
+    EXPECT_EQ(source.endsAt(5001, {}), HashSource::Status::finished);
+    std::stop_source stop;
+    stop.request_stop();
+    EXPECT_EQ(source.endsAt(5001, stop.get_token()), HashSource::Status::cancelled);
+}
+
 } // namespace

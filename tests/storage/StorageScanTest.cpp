@@ -654,6 +654,95 @@ TEST(StorageDuplicateScan, CancellingWhileHashingStopsBeforeTheNextChunk)
     EXPECT_EQ(reads[4], std::pair(qint64(65'536), MiB));
 }
 
+// On one thread, alike files are read side by side and compared with the
+// one that is hashed. One cut short while it is read drops out alone,
+// whether it was the hashed one or a compared one; the rest still group.
+TEST(StorageDuplicateScan, AlikeFilesReadSideBySideSurviveOneCutShort)
+{
+    const qint64 size = 3 * MiB + 1000;
+    const QByteArray content = pattern(60, size);
+    for (const int cut : {0, 1}) {
+        TempHome home;
+        testsupport::makeTree(home.path(), {
+                                               {u"root/a.bin"_s, 0, std::nullopt, false, {}, content},
+                                               {u"root/b.bin"_s, 0, std::nullopt, false, {}, content},
+                                               {u"root/c.bin"_s, 0, std::nullopt, false, {}, content},
+                                           });
+        const QString root = canonicalRoot(home, QStringLiteral("root"));
+        std::mutex mutex;
+        std::vector<QString> firstChunkReaders;
+        std::map<QString, qint64> bytesRead;
+        const StorageToolsService service(
+            FileWalker(),
+            [&](const QString &path) -> std::variant<HashSource, PlatformError> {
+                auto opened = HashSource::open(path);
+                if (auto *source = std::get_if<HashSource>(&opened)) {
+                    source->setReadObserver([&, path](qint64 offset, qint64 length) {
+                        std::lock_guard lock(mutex);
+                        bytesRead[path] += length;
+                        if (offset != 65'536 || length != MiB) {
+                            return;
+                        }
+                        // The files read their first whole chunk in set order:
+                        // the first is the hashed one.
+                        firstChunkReaders.push_back(path);
+                        if (int(firstChunkReaders.size()) - 1 == cut) {
+                            ASSERT_EQ(::truncate(QFile::encodeName(path).constData(), 2 * MiB), 0);
+                        }
+                    });
+                }
+                return opened;
+            },
+            1);
+        const auto report = service.scanDuplicates({root}, MiB);
+        ASSERT_TRUE(report);
+        ASSERT_EQ(firstChunkReaders.size(), 3u) << cut;
+        const QString shortened = firstChunkReaders[std::size_t(cut)];
+        QStringList expected{root + u"/a.bin"_s, root + u"/b.bin"_s, root + u"/c.bin"_s};
+        expected.removeOne(shortened);
+        ASSERT_EQ(report->groups.size(), 1) << cut;
+        EXPECT_EQ(report->groups[0].checksum, QString::number(size) + u':' + sha256Hex(content));
+        QStringList grouped;
+        for (const StorageFileItem &file : report->groups[0].files) {
+            grouped.append(file.url);
+        }
+        grouped.sort();
+        EXPECT_EQ(grouped, expected) << cut;
+        ASSERT_EQ(report->issues.size(), 1);
+        EXPECT_EQ(report->issues[0].message, StorageToolsService::unreadableFilesMessage(1));
+        for (const QString &path : expected) {
+            EXPECT_EQ(bytesRead[path], size) << path.toStdString();
+        }
+    }
+}
+
+// More copies than are compared together form one group all the same, on
+// one thread and on several.
+TEST(StorageDuplicateScan, ManyCopiesFormOneGroup)
+{
+    TempHome home;
+    const QByteArray content = pattern(61, MiB + 70'000);
+    for (int i = 0; i < 20; ++i) {
+        testsupport::makeEntry(home.path(),
+                               {QStringLiteral("root/copy%1.bin").arg(i), 0, std::nullopt, false, {}, content});
+    }
+    testsupport::makeEntry(home.path(), {u"root/other.bin"_s, 0, std::nullopt, false, {}, pattern(62, MiB + 70'000)});
+    const QString root = canonicalRoot(home, QStringLiteral("root"));
+    for (const int threads : {1, 3}) {
+        OpenLog log;
+        const auto report = StorageToolsService(FileWalker(), log.opener(), threads).scanDuplicates({root}, MiB);
+        ASSERT_TRUE(report);
+        ASSERT_EQ(report->groups.size(), 1) << threads;
+        EXPECT_EQ(report->groups[0].files.size(), 20) << threads;
+        EXPECT_EQ(report->groups[0].checksum, QString::number(content.size()) + u':' + sha256Hex(content));
+        EXPECT_TRUE(report->issues.isEmpty());
+        for (int i = 0; i < 20; ++i) {
+            EXPECT_EQ(log.bytes(root + QStringLiteral("/copy%1.bin").arg(i)), content.size()) << threads;
+        }
+        EXPECT_EQ(log.bytes(root + u"/other.bin"_s), 65'536);
+    }
+}
+
 TEST(StorageScanTexts, PluralsAndFixedSentences)
 {
     EXPECT_EQ(StorageToolsService::skippedItemsMessage(1),
