@@ -81,6 +81,7 @@ QString trashFailureMessage(const TrashResult &result)
     case TrashFailure::none:
     case TrashFailure::refused:
     case TrashFailure::changed:
+    case TrashFailure::holdsMount:
         break;
     }
     return result.message;

@@ -7,6 +7,10 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QSemaphore>
+
+#include <algorithm>
+#include <mutex>
 
 #include <fcntl.h>
 
@@ -17,36 +21,120 @@ namespace ApplicationIcon {
 namespace {
 
 constexpr int directoryFlags = O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
-// Megabytes a decoded image may take; a small file can claim huge pixels.
-constexpr int allocationLimitMegabytes = 96;
+constexpr QByteArrayView pngSignature("\x89PNG\r\n\x1a\n", 8);
+constexpr QByteArrayView icnsMagic("icns");
+// Megabytes one decoded image may take (Qt's limit is process-wide, and
+// this is the only reader of outside images). Qt reads an 8-bit PNG row by
+// row straight to the scaled size, far below it; one it must read whole
+// (16-bit or interlaced) fits up to about 2048 x 2048 pixels.
+constexpr int allocationLimitMegabytes = 16;
 
 UniqueFd openFolderAt(int parentFd, const char *name)
 {
     return UniqueFd(::openat(parentFd, name, directoryFlags));
 }
 
-QImage decode(const QByteArray &bytes, int pixelSize)
+quint32 bigEndian32(QByteArrayView bytes, qsizetype at)
 {
+    return quint32(quint8(bytes[at])) << 24 | quint32(quint8(bytes[at + 1])) << 16
+        | quint32(quint8(bytes[at + 2])) << 8 | quint32(quint8(bytes[at + 3]));
+}
+
+// A PNG image and the size its header declares, known before decoding.
+struct Png {
+    QByteArrayView bytes;
+    QSize size;
+};
+
+// None unless the bytes start as a PNG whose header declares at most
+// maximumSide pixels on each side.
+std::optional<Png> pngOf(QByteArrayView bytes)
+{
+    constexpr qsizetype headerEnd = 8 + 8 + 13;
+    if (bytes.size() < headerEnd || !bytes.startsWith(pngSignature) || bigEndian32(bytes, 8) != 13
+        || bytes.sliced(12, 4) != "IHDR") {
+        return std::nullopt;
+    }
+    const quint32 width = bigEndian32(bytes, 16);
+    const quint32 height = bigEndian32(bytes, 20);
+    if (width == 0 || height == 0 || width > quint32(maximumSide) || height > quint32(maximumSide)) {
+        return std::nullopt;
+    }
+    return Png{bytes, QSize(int(width), int(height))};
+}
+
+// The PNG images of an ICNS file. Its other entries (the table of
+// contents, older bitmaps, JPEG 2000) are passed over; a table whose
+// entries run past its end makes the file unreadable.
+std::optional<QList<Png>> icnsImages(QByteArrayView bytes)
+{
+    if (bytes.size() < 8 || !bytes.startsWith(icnsMagic)) {
+        return std::nullopt;
+    }
+    const qsizetype total = bigEndian32(bytes, 4);
+    if (total < 8 || total > bytes.size()) {
+        return std::nullopt;
+    }
+    QList<Png> images;
+    for (qsizetype at = 8; at < total;) {
+        const qsizetype length = total - at < 8 ? 0 : qsizetype(bigEndian32(bytes, at + 4));
+        if (length < 8 || length > total - at) {
+            return std::nullopt;
+        }
+        if (const std::optional<Png> png = pngOf(bytes.sliced(at + 8, length - 8))) {
+            images.append(*png);
+        }
+        at += length;
+    }
+    return images;
+}
+
+// The entry closest to what is shown: the smallest at least as large,
+// else the largest.
+std::optional<Png> closestTo(const QList<Png> &images, int pixelSize)
+{
+    const auto side = [](const Png &png) { return std::max(png.size.width(), png.size.height()); };
+    std::optional<Png> chosen;
+    for (const Png &png : images) {
+        const bool better = !chosen || (side(*chosen) < pixelSize ? side(png) > side(*chosen)
+                                                                  : side(png) >= pixelSize && side(png) < side(*chosen));
+        if (better) {
+            chosen = png;
+        }
+    }
+    return chosen;
+}
+
+// An icon file is an ICNS or a PNG, told by its content whatever its name.
+std::optional<Png> iconImage(QByteArrayView bytes, int pixelSize)
+{
+    if (const std::optional<QList<Png>> images = icnsImages(bytes)) {
+        return closestTo(*images, pixelSize);
+    }
+    return pngOf(bytes);
+}
+
+QImage decode(const Png &png, int pixelSize)
+{
+    static std::once_flag limitSet;
+    std::call_once(limitSet, [] { QImageReader::setAllocationLimit(allocationLimitMegabytes); });
+    // A few at a time: each may take up to the limit above while it runs.
+    static QSemaphore decodes(maximumConcurrentDecodes);
+    decodes.acquire();
+    const QSemaphoreReleaser release(decodes);
+
     QBuffer buffer;
-    buffer.setData(bytes);
+    buffer.setData(QByteArray::fromRawData(png.bytes.data(), png.bytes.size()));
     if (!buffer.open(QIODevice::ReadOnly)) {
         return {};
     }
-    QImageReader reader(&buffer);
-    reader.setDecideFormatFromContent(true);
-    reader.setAllocationLimit(allocationLimitMegabytes);
-    const QSize size = reader.size();
-    if (size.isValid() && (size.width() > maximumSide || size.height() > maximumSide)) {
-        return {};
+    // Only the PNG reader, never one chosen by what the bytes claim.
+    QImageReader reader(&buffer, "png");
+    reader.setAutoDetectImageFormat(false);
+    if (png.size.width() > pixelSize || png.size.height() > pixelSize) {
+        reader.setScaledSize(png.size.scaled(pixelSize, pixelSize, Qt::KeepAspectRatio).expandedTo(QSize(1, 1)));
     }
-    QImage image = reader.read();
-    if (image.isNull() || image.width() > maximumSide || image.height() > maximumSide) {
-        return {};
-    }
-    if (image.width() > pixelSize || image.height() > pixelSize) {
-        image = image.scaled(pixelSize, pixelSize, Qt::KeepAspectRatio, Qt::SmoothTransformation);
-    }
-    return image;
+    return reader.read();
 }
 
 } // namespace
@@ -95,7 +183,8 @@ QImage read(const QString &bundlePath, int pixelSize)
     }
     const std::optional<QByteArray> bytes =
         BoundedFile::readAt(resources.get(), QFile::encodeName(*name), maximumFileSize);
-    return bytes ? decode(*bytes, pixelSize) : QImage();
+    const std::optional<Png> image = bytes ? iconImage(*bytes, pixelSize) : std::nullopt;
+    return image ? decode(*image, pixelSize) : QImage();
 }
 
 } // namespace ApplicationIcon

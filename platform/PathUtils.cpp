@@ -181,14 +181,19 @@ QStringList mountPointsFromMountInfo(const QByteArray &mountInfo)
     return result;
 }
 
-QStringList mountPoints()
+std::optional<QStringList> readMountPoints()
 {
     QFile file(QStringLiteral("/proc/self/mountinfo"));
     if (!file.open(QIODevice::ReadOnly)) {
-        return {};
+        return std::nullopt;
     }
     // Proc files report size 0, so read until the end rather than by size.
     return mountPointsFromMountInfo(file.readAll());
+}
+
+QStringList mountPoints()
+{
+    return readMountPoints().value_or(QStringList());
 }
 
 bool isOnExternalVolume(const QString &path, const QStringList &mounts)

@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QStringView>
 
+#include <optional>
+
 // Path rules shared by the scans and the removals. Paths are plain text;
 // only `canonical` and `mountPoints` look at the file system.
 namespace PathUtils {
@@ -38,8 +40,10 @@ bool isHiddenName(const QByteArray &name);
 bool isPackageName(QStringView name);
 bool isPackageName(const QByteArray &name);
 
-// Mount points in /proc/self/mountinfo order.
+// Mount points in /proc/self/mountinfo order; empty when it cannot be read.
 QStringList mountPoints();
+// The same, none when /proc/self/mountinfo cannot be read.
+std::optional<QStringList> readMountPoints();
 QStringList mountPointsFromMountInfo(const QByteArray &mountInfo);
 
 // A folder strictly below the root of a volume mounted under /media/,

@@ -461,6 +461,31 @@ TrashResult moveInto(const TrashFolder &target, const MoveSource &source, const 
     return systemFailure(TrashFailure::moveFailed, moveError(EEXIST, itemName));
 }
 
+// A folder's tree may hold a mounted file system, and a file may have one
+// bound over it: moved to the Trash, emptying it would delete that file
+// system's files. Mount points are listed with links resolved, so the item
+// is compared both as named and resolved (it is no link itself).
+std::optional<QString> mountRefusal(const QString &item, const std::optional<QStringList> &mountPoints)
+{
+    const QString name = PathUtils::lastComponent(item);
+    if (!mountPoints) {
+        return QStringLiteral("“%1” was not moved: the mounted file systems could not be read to make "
+                              "sure none is inside it.").arg(name);
+    }
+    const QString resolved =
+        PathUtils::standardized(PathUtils::canonical(PathUtils::parentPath(item)) + QLatin1Char('/') + name);
+    for (const QString &mount : *mountPoints) {
+        const QString mountPoint = PathUtils::standardized(mount);
+        for (const QString &candidate : {item, resolved}) {
+            if (mountPoint == candidate || PathUtils::isStrictlyInside(mountPoint, candidate)) {
+                return QStringLiteral("“%1” was not moved: a file system is mounted at or inside it, and "
+                                      "emptying the Trash would delete that file system's files.").arg(name);
+            }
+        }
+    }
+    return std::nullopt;
+}
+
 } // namespace
 
 TrashLocation TrashLocation::standard()
@@ -469,7 +494,7 @@ TrashLocation TrashLocation::standard()
     if (dataHome.isEmpty()) {
         dataHome = QDir::homePath() + QStringLiteral("/.local/share");
     }
-    return TrashLocation{dataHome, volumeTop, renameNoReplace};
+    return TrashLocation{dataHome, volumeTop, renameNoReplace, PathUtils::readMountPoints};
 }
 
 Trash::Trash(TrashLocation location) : m_location(std::move(location))
@@ -479,6 +504,9 @@ Trash::Trash(TrashLocation location) : m_location(std::move(location))
     }
     if (!m_location.rename) {
         m_location.rename = renameNoReplace;
+    }
+    if (!m_location.mountPoints) {
+        m_location.mountPoints = PathUtils::readMountPoints;
     }
 }
 
@@ -531,6 +559,9 @@ TrashResult Trash::moveToTrash(const QString &allowedRoot, const QString &itemPa
         if (const std::optional<QString> refusal = check(TrashCandidate{item, checked})) {
             return failure(TrashFailure::refused, *refusal);
         }
+    }
+    if (const std::optional<QString> refusal = mountRefusal(item, m_location.mountPoints())) {
+        return failure(TrashFailure::holdsMount, *refusal);
     }
 
     // The Trash is chosen by the volume of the folder that holds the item,

@@ -5,6 +5,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <functional>
 #include <optional>
@@ -25,6 +26,9 @@ struct TrashLocation final {
     std::function<QString(const QString &folder, quint64 device)> topDirectory;
     // Default: renameat2 with RENAME_NOREPLACE.
     TrashRename rename = {};
+    // The mount points in force, with links resolved as the kernel lists
+    // them; none when they cannot be read. Default: /proc/self/mountinfo.
+    std::function<std::optional<QStringList>()> mountPoints = {};
 
     // $XDG_DATA_HOME, else ~/.local/share, and the mount point lookup.
     static TrashLocation standard();
@@ -50,6 +54,9 @@ enum class TrashFailure {
     refused,
     // The item moved was not the one checked; it was put back.
     changed,
+    // A file system is mounted at or below the item (or the mounts could
+    // not be read to rule that out): emptying the Trash would delete it.
+    holdsMount,
     moveFailed,
 };
 
@@ -79,7 +86,8 @@ public:
     // cannot redirect the move. `check` sees the item's values just before
     // the move; after the move they are compared again and a different item
     // is moved back. An item the home Trash cannot take by a rename (a bind
-    // mount on its device) goes to the Trash of its own mount.
+    // mount on its device) goes to the Trash of its own mount. An item with
+    // a mount point at or below it is never moved.
     TrashResult moveToTrash(const QString &allowedRoot, const QString &itemPath,
                             const TrashCheck &check = {}) const;
 

@@ -17,6 +17,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -320,19 +321,46 @@ QList<ResourceProcess> PerformanceService::parseProcessListing(QStringView listi
                                                                qint32 ownProcessID,
                                                                qint64 toolProcessID)
 {
-    QList<ResourceProcess> processes;
-    for (const QStringView line : listing.tokenize(u'\n', Qt::SkipEmptyParts)) {
-        if (auto process = parseProcessLine(line, ownProcessID, toolProcessID)) {
-            processes.append(std::move(*process));
+    // Busiest first, then by memory, then in the listing's order.
+    struct Ranked {
+        ResourceProcess process;
+        qsizetype line = 0;
+    };
+    const auto busier = [](const Ranked &a, const Ranked &b) {
+        if (a.process.cpuPercent != b.process.cpuPercent) {
+            return a.process.cpuPercent > b.process.cpuPercent;
+        }
+        if (a.process.memoryBytes != b.process.memoryBytes) {
+            return a.process.memoryBytes > b.process.memoryBytes;
+        }
+        return a.line < b.line;
+    };
+    const auto keepBusiest = [&busier](std::vector<Ranked> &ranked) {
+        const auto kept = ranked.begin() + maximumProcessCount;
+        std::nth_element(ranked.begin(), kept, ranked.end(), busier);
+        ranked.erase(kept, ranked.end());
+    };
+    std::vector<Ranked> ranked;
+    qsizetype line = 0;
+    for (const QStringView text : listing.tokenize(u'\n', Qt::SkipEmptyParts)) {
+        if (auto process = parseProcessLine(text, ownProcessID, toolProcessID)) {
+            ranked.push_back({std::move(*process), line++});
+            // Never more than twice the kept number at once, however long
+            // the listing.
+            if (ranked.size() == size_t(2 * maximumProcessCount)) {
+                keepBusiest(ranked);
+            }
         }
     }
-    std::stable_sort(processes.begin(), processes.end(),
-                     [](const ResourceProcess &a, const ResourceProcess &b) {
-                         if (a.cpuPercent != b.cpuPercent) {
-                             return a.cpuPercent > b.cpuPercent;
-                         }
-                         return a.memoryBytes > b.memoryBytes;
-                     });
+    if (ranked.size() > size_t(maximumProcessCount)) {
+        keepBusiest(ranked);
+    }
+    std::sort(ranked.begin(), ranked.end(), busier);
+    QList<ResourceProcess> processes;
+    processes.reserve(qsizetype(ranked.size()));
+    for (Ranked &entry : ranked) {
+        processes.append(std::move(entry.process));
+    }
     return processes;
 }
 

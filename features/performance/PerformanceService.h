@@ -35,7 +35,8 @@ public:
     using ExecutableResolver = std::function<std::optional<QString>(qint32 processID)>;
 
     struct Sources final {
-        // Runs "/bin/ps"; by default with ProcessRunner's 10-second limit.
+        // Runs "/bin/ps"; by default with ProcessRunner's limits of 10
+        // seconds and 4 MiB of output.
         ToolRunner runTool;
         // The text of /proc/meminfo, the source of memory and swap.
         MemoryInformationReader readMemoryInformation;
@@ -66,8 +67,16 @@ public:
 
     // The output of a tool that exited with 0 and wrote valid UTF-8.
     static std::optional<QString> toolOutput(const ProcessRunner::Result &result);
+    // Processes taken from one listing at most: the busiest ones. A desktop
+    // runs a few hundred and a busy server a few thousand; the bound keeps
+    // a tool listing millions (or lying) from costing a refresh its
+    // memory, its time (each one's executable is looked up) and the
+    // screen's list.
+    static constexpr qsizetype maximumProcessCount = 10'000;
+
     // Every process of a "pid=,pcpu=,rss=,comm=" listing except ours and
-    // the listing tool's own, busiest first.
+    // the listing tool's own, busiest first; at most maximumProcessCount,
+    // the busiest.
     static QList<ResourceProcess> parseProcessListing(QStringView listing, qint32 ownProcessID,
                                                       qint64 toolProcessID);
     static std::optional<StartupItem> parseStartupItem(const QString &path, StartupItemScope scope);

@@ -142,6 +142,7 @@ CleanupOutcome StorageTrashService::move(const StorageFileItem &item, const QLis
     case TrashFailure::moveFailed:
         return refused(base, result.error ? result.error->description : result.message);
     case TrashFailure::refused:
+    case TrashFailure::holdsMount:
         break;
     }
     return refused(base, result.message);

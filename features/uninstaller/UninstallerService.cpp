@@ -357,6 +357,7 @@ UninstallOutcome UninstallerService::moveItem(const QString &path,
     case TrashFailure::unreadable:
     case TrashFailure::refused:
     case TrashFailure::changed:
+    case TrashFailure::holdsMount:
     case TrashFailure::moveFailed:
         break;
     }

@@ -335,6 +335,22 @@ TEST_F(CleanupServiceTest, AnItemChangedDuringTheMoveThatStaysInTheTrashIsReceip
     EXPECT_EQ(contents(trashFiles() + u"/a.log"_s), QByteArray("abc+"));
 }
 
+TEST_F(CleanupServiceTest, AFolderHoldingAMountPointIsRefused)
+{
+    const QString derived = u"Library/Developer/Xcode/DerivedData/"_s;
+    makeTree(home(), {{derived + u"App-abc/volume/f"_s, 10}, {derived + u"App-def/f"_s, 10}});
+    m_service.trashLocation.mountPoints = testsupport::mountTable(QStringList{inHome(derived + u"App-abc/volume"_s)});
+    const CleanupReceipt receipt = m_service.moveToTrash({finding(CleanupCategory::developerCaches, inHome(derived + u"App-abc"_s)),
+                                                          finding(CleanupCategory::developerCaches, inHome(derived + u"App-def"_s))});
+    ASSERT_EQ(receipt.outcomes.size(), 2);
+    EXPECT_FALSE(receipt.outcomes[0].succeeded);
+    EXPECT_EQ(receipt.outcomes[0].message, testsupport::holdsMountMessage(u"App-abc"_s));
+    EXPECT_FALSE(receipt.outcomes[0].trashedPath);
+    EXPECT_TRUE(exists(inHome(derived + u"App-abc/volume/f"_s)));
+    // The next finding is not held up by it.
+    EXPECT_TRUE(receipt.outcomes[1].succeeded);
+}
+
 TEST_F(CleanupServiceTest, SafetyErrorsHaveTheirFixedSentences)
 {
     EXPECT_EQ(description(CleanupSafetyError::symbolicLink), symbolicLinkMessage);

@@ -47,6 +47,7 @@ TEST(PerformanceCaptureTest, AFailingToolGivesTheProcessIssueOnly)
         {"exits non-zero", "echo '  1 0.0 10 init'; exit 3", 5s, true},
         {"prints invalid UTF-8", "printf '  1 0.0 10 \\377\\n'", 5s, true},
         {"hangs past the limit", "sleep 5", 300ms, true},
+        {"floods its output", "yes '  1 0.0 10 init'", 5s, true},
         // A successful listing with no usable line is an empty reading.
         {"prints nothing", "true", 5s, false},
     };

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 constexpr qint32 ownProcess = 4242;
@@ -74,6 +76,24 @@ TEST(ProcessListingTest, BusiestFirstThenMemoryThenListingOrder)
     EXPECT_EQ(names, (QStringList{QStringLiteral("busy"), QStringLiteral("tie-large"),
                                   QStringLiteral("tie-small"), QStringLiteral("tie-small-later"),
                                   QStringLiteral("idle")}));
+}
+
+TEST(ProcessListingTest, AListingBeyondTheCapKeepsTheBusiest)
+{
+    // Line i is process i at i / 100 % CPU: the busiest come last.
+    const qsizetype extra = 500;
+    QString listing;
+    for (qsizetype i = 1; i <= PerformanceService::maximumProcessCount + extra; ++i) {
+        listing += QStringLiteral("%1 %2 100 p%1\n").arg(i).arg(double(i) / 100, 0, 'f', 2);
+    }
+    // No line is ours or the tool's here.
+    const auto processes = PerformanceService::parseProcessListing(listing, 0, 0);
+    ASSERT_EQ(processes.size(), PerformanceService::maximumProcessCount);
+    EXPECT_EQ(processes.constFirst().processID, PerformanceService::maximumProcessCount + extra);
+    EXPECT_EQ(processes.constLast().processID, extra + 1);
+    EXPECT_TRUE(std::is_sorted(processes.cbegin(), processes.cend(), [](const auto &a, const auto &b) {
+        return a.cpuPercent > b.cpuPercent;
+    }));
 }
 
 TEST(ProcessListingTest, ToolOutputNeedsExitZeroAndUtf8)

@@ -587,6 +587,81 @@ TEST_F(TrashTest, AMountPointGoesNowhereAndLeavesNoTrashBesideIt)
     ::umount2(target.constData(), MNT_DETACH);
 }
 
+// Emptying the Trash deletes what is inside a moved folder, a mounted file
+// system included, so an item with a mount at or below it never moves.
+TEST_F(TrashTest, AnItemWithAMountPointAtOrBelowItIsRefused)
+{
+    testsupport::makeTree(root(), {
+        {QStringLiteral("cache/volume/data.bin"), 4},
+        {QStringLiteral("bound.img"), 4},
+        {QStringLiteral("plain/a.txt"), 4},
+        {QStringLiteral("other/a.txt"), 4},
+        {QStringLiteral("real/linked/a.txt"), 4},
+    });
+    testsupport::makeTree(m_home.path(), {{QStringLiteral("via"), 0, std::nullopt, false, root() + QStringLiteral("/real")}});
+    const QString resolvedRoot = PathUtils::canonical(root());
+    struct Case {
+        const char *name;
+        QString allowedRoot;
+        QString item;
+        std::optional<QStringList> mounts;
+        bool refused;
+    };
+    const Case cases[] = {
+        {"a mount deep inside a folder", root(), item("cache"), QStringList{QStringLiteral("/"), item("cache/volume")}, true},
+        {"the folder itself a mount point", root(), item("cache"), QStringList{item("cache")}, true},
+        {"a file bound over", root(), item("bound.img"), QStringList{item("bound.img")}, true},
+        // Reached through a link above the allowed folder.
+        {"listed with links resolved", m_home.filePath(QStringLiteral("via/linked")),
+         m_home.filePath(QStringLiteral("via/linked/a.txt")),
+         QStringList{resolvedRoot + QStringLiteral("/real/linked/a.txt")}, true},
+        {"a table that cannot be read", root(), item("plain"), std::nullopt, true},
+        {"a mount beside, sharing the name's start", root(), item("other"), QStringList{item("otherwise"), item("oth")}, false},
+        {"a mount above", root(), item("plain"), QStringList{QStringLiteral("/"), root()}, false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TrashLocation location;
+        location.dataHome = dataHome();
+        location.mountPoints = testsupport::mountTable(c.mounts);
+        const TrashResult result = Trash(location).moveToTrash(c.allowedRoot, c.item);
+        if (!c.refused) {
+            EXPECT_TRUE(result.succeeded()) << result.message.toStdString();
+            continue;
+        }
+        EXPECT_EQ(result.failure, TrashFailure::holdsMount);
+        const QString name = PathUtils::lastComponent(c.item);
+        EXPECT_EQ(result.message, c.mounts ? testsupport::holdsMountMessage(name)
+                                           : QStringLiteral("“%1” was not moved: the mounted file systems could "
+                                                            "not be read to make sure none is inside it.").arg(name));
+        EXPECT_TRUE(exists(c.item));
+        EXPECT_TRUE(result.trashedPath.isEmpty());
+        EXPECT_TRUE(entries(trashInfo()).isEmpty());
+    }
+}
+
+TEST_F(TrashTest, AFolderHoldingARealMountIsRefused)
+{
+    testsupport::makeTree(root(), {{QStringLiteral("cache/volume"), 0, std::nullopt, true},
+                                   {QStringLiteral("cache/kept.txt"), 3}});
+    const QByteArray target = QFile::encodeName(item("cache/volume"));
+    if (::mount("tmpfs", target.constData(), "tmpfs", 0, "size=1m") != 0) {
+        GTEST_SKIP() << "mounting is not allowed here";
+    }
+    const auto unmount = qScopeGuard([&] { ::umount2(target.constData(), MNT_DETACH); });
+    testsupport::makeTree(item("cache/volume"), {{QStringLiteral("mounted.bin"), 3}});
+
+    // The system's own mount table.
+    TrashLocation location;
+    location.dataHome = dataHome();
+    const TrashResult result = Trash(location).moveToTrash(root(), item("cache"));
+    EXPECT_EQ(result.failure, TrashFailure::holdsMount);
+    EXPECT_EQ(result.message, testsupport::holdsMountMessage(QStringLiteral("cache")));
+    EXPECT_TRUE(exists(item("cache/kept.txt")));
+    EXPECT_TRUE(exists(item("cache/volume/mounted.bin")));
+    EXPECT_TRUE(entries(trashInfo()).isEmpty());
+}
+
 TEST(TrashLocationTest, StandardLocationFollowsXdgDataHome)
 {
     // The test main points XDG_DATA_HOME into the temporary home.
@@ -597,6 +672,10 @@ TEST(TrashLocationTest, StandardLocationFollowsXdgDataHome)
               testsupport::processHome() + QStringLiteral("/.local/share/Trash/files"));
     EXPECT_EQ(location.topDirectory(QStringLiteral("/proc/self"), readFileStat(QStringLiteral("/proc")).stat->device),
               QStringLiteral("/proc"));
+    ASSERT_TRUE(location.mountPoints);
+    const std::optional<QStringList> mounts = location.mountPoints();
+    ASSERT_TRUE(mounts);
+    EXPECT_TRUE(mounts->contains(QStringLiteral("/")));
 }
 
 } // namespace

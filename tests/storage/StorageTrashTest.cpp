@@ -36,9 +36,10 @@ struct TrashFixture {
     QString root;
     StorageTrashService service;
 
-    explicit TrashFixture(TrashRename rename = {})
+    explicit TrashFixture(TrashRename rename = {}, std::function<std::optional<QStringList>()> mountPoints = {})
         : root(PathUtils::canonical(home.filePath(u"Scanned"_s))),
-          service(TrashLocation{PathUtils::canonical(home.path()) + u"/data"_s, {}, std::move(rename)})
+          service(TrashLocation{PathUtils::canonical(home.path()) + u"/data"_s, {}, std::move(rename),
+                                std::move(mountPoints)})
     {
         QDir().mkpath(root);
     }
@@ -200,6 +201,21 @@ TEST(StorageTrashService, MissingFileGetsThePlatformsOwnText)
     EXPECT_FALSE(receipt.outcomes[0].succeeded);
     EXPECT_TRUE(receipt.outcomes[0].message.contains(u"No such file or directory"_s))
         << receipt.outcomes[0].message.toStdString();
+}
+
+// Only files are moved here, but a file may have a file system bound over it.
+TEST(StorageTrashService, AFileWithAMountOnItIsRefused)
+{
+    const QString bound = u"disk.img"_s;
+    TrashFixture fixture({}, [&fixture, bound] { return std::optional(QStringList{fixture.root + u'/' + bound}); });
+    const StorageFileItem item = fixture.file(bound);
+    const StorageFileItem other = fixture.file(u"other.img"_s);
+    const CleanupReceipt receipt = fixture.service.moveToTrash({item, other}, {fixture.root});
+    ASSERT_EQ(receipt.outcomes.size(), 2);
+    EXPECT_FALSE(receipt.outcomes[0].succeeded);
+    EXPECT_EQ(receipt.outcomes[0].message, testsupport::holdsMountMessage(bound));
+    EXPECT_TRUE(QFileInfo::exists(item.url));
+    EXPECT_TRUE(receipt.outcomes[1].succeeded);
 }
 
 TEST(StorageTrashService, ReceiptKeepsInputOrderAndGoesOnAfterAFailure)

@@ -74,4 +74,15 @@ TrashRename changeAndBlockPutBack(const QByteArray &name)
     };
 }
 
+std::function<std::optional<QStringList>()> mountTable(const std::optional<QStringList> &mountPoints)
+{
+    return [mountPoints] { return mountPoints; };
+}
+
+QString holdsMountMessage(const QString &name)
+{
+    return QStringLiteral("“%1” was not moved: a file system is mounted at or inside it, and emptying the "
+                          "Trash would delete that file system's files.").arg(name);
+}
+
 } // namespace testsupport

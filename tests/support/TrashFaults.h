@@ -4,8 +4,11 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
 
 #include <atomic>
+#include <functional>
+#include <optional>
 #include <thread>
 
 namespace testsupport {
@@ -37,5 +40,12 @@ private:
 // before it moves, and then finds that name taken again when the Trash
 // tries to put the changed item back.
 TrashRename changeAndBlockPutBack(const QByteArray &name);
+
+// A mount table for the Trash that lists exactly `mountPoints`, or none
+// at all (the table cannot be read).
+std::function<std::optional<QStringList>()> mountTable(const std::optional<QStringList> &mountPoints);
+
+// The sentence a removal gives for an item with a mount at or below it.
+QString holdsMountMessage(const QString &name);
 
 } // namespace testsupport

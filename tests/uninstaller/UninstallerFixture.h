@@ -1,6 +1,7 @@
 #pragma once
 
 #include "features/uninstaller/UninstallerService.h"
+#include "support/PropertyListBytes.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -12,10 +13,8 @@
 #include <QList>
 #include <QString>
 #include <QVariant>
+#include <QVariantMap>
 
-#include <plist/plist.h>
-
-#include <cstdlib>
 #include <utility>
 
 using namespace Qt::StringLiterals;
@@ -24,47 +23,17 @@ namespace uninstallertest {
 
 enum class PlistFormat { binary, xml };
 
-// Keys in the order they are written; the value's type decides the plist type.
+// An Info.plist's keys and values; the value's type decides the plist type.
 using InfoValues = QList<std::pair<QString, QVariant>>;
 
-inline plist_t toPlist(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Bool:
-        return plist_new_bool(value.toBool() ? 1 : 0);
-    case QMetaType::Int:
-    case QMetaType::LongLong:
-        return plist_new_uint(uint64_t(value.toLongLong()));
-    case QMetaType::QVariantList: {
-        plist_t array = plist_new_array();
-        for (const QVariant &item : value.toList()) {
-            plist_array_append_item(array, toPlist(item));
-        }
-        return array;
-    }
-    default:
-        return plist_new_string(value.toString().toUtf8().constData());
-    }
-}
-
-// A real property list as libplist writes it, binary or XML.
 inline QByteArray encodePlist(const InfoValues &values, PlistFormat format)
 {
-    plist_t dictionary = plist_new_dict();
+    QVariantMap dictionary;
     for (const auto &[key, value] : values) {
-        plist_dict_set_item(dictionary, key.toUtf8().constData(), toPlist(value));
+        dictionary.insert(key, value);
     }
-    char *bytes = nullptr;
-    uint32_t length = 0;
-    if (format == PlistFormat::binary) {
-        plist_to_bin(dictionary, &bytes, &length);
-    } else {
-        plist_to_xml(dictionary, &bytes, &length);
-    }
-    QByteArray result(bytes, qsizetype(length));
-    std::free(bytes);
-    plist_free(dictionary);
-    return result;
+    return format == PlistFormat::binary ? testsupport::binaryPropertyList(dictionary)
+                                         : testsupport::xmlPropertyList(dictionary);
 }
 
 inline InfoValues infoFor(const QString &identifier, const QString &name = {})

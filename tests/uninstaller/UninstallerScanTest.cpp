@@ -164,14 +164,7 @@ TEST_F(ScanTest, infoDictionariesThatCannotBeUsedLeaveTheBundleOut)
     ASSERT_GT(huge.size(), 1 << 20);
     QByteArray binaryTruncated = encodePlist(infoFor(u"com.example.cut"_s), PlistFormat::binary);
     binaryTruncated.chop(12);
-    plist_t array = plist_new_array();
-    plist_array_append_item(array, plist_new_string("com.example.array"));
-    char *arrayBytes = nullptr;
-    uint32_t arrayLength = 0;
-    plist_to_bin(array, &arrayBytes, &arrayLength);
-    const QByteArray arrayRoot(arrayBytes, qsizetype(arrayLength));
-    std::free(arrayBytes);
-    plist_free(array);
+    const QByteArray arrayRoot = testsupport::binaryPropertyList(QVariantList{u"com.example.array"_s});
 
     const QList<std::pair<QString, QByteArray>> broken{
         {u"Malformed.app"_s, valid.left(valid.size() / 2)},

@@ -135,6 +135,34 @@ TEST_F(UninstallTest, aBundleTheTrashCannotTakeLeavesEverythingInPlace)
     EXPECT_TRUE(exists(library() + u"/Caches/"_s + toolId));
 }
 
+// A bundle or a leftover folder may hold a mounted file system.
+TEST_F(UninstallTest, anItemHoldingAMountPointIsRefused)
+{
+    const QString bundleMount = tool().url + u"/Contents/Resources/volume"_s;
+    const QString cacheMount = library() + u"/Caches/"_s + toolId + u"/volume"_s;
+    QDir().mkpath(bundleMount);
+    QDir().mkpath(cacheMount);
+    struct Case {
+        const char *name;
+        QString mount;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"in the bundle", bundleMount,
+         {testsupport::holdsMountMessage(u"Tool.app"_s), skipped, skipped}},
+        {"in a leftover folder", cacheMount,
+         {moved, testsupport::holdsMountMessage(toolId), moved}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        UninstallerEnvironment environment = this->environment();
+        environment.trash.mountPoints = testsupport::mountTable(QStringList{c.mount});
+        const UninstallReceipt receipt = UninstallerService(environment).moveToTrash(tool(), twoLeftovers());
+        EXPECT_EQ(messages(receipt), c.expected);
+        EXPECT_TRUE(exists(c.mount));
+    }
+}
+
 struct BundleCase {
     const char *name;
     // Changes the disk after the scan; returns the application handed in.
