@@ -37,19 +37,28 @@ bool DesktopWorkspace::revealItems(const QStringList &paths)
     return openFolder(QFileInfo(paths.first()).absolutePath());
 }
 
-bool DesktopWorkspace::openPrivacySettings(const QUrl &) { return false; }
+namespace {
 
-bool DesktopWorkspace::openLoginItemsSettings(const QUrl &) { return false; }
-
-bool DesktopWorkspace::openSystemMonitor()
+// The first system monitor found on the PATH, or nothing.
+QString systemMonitorProgram()
 {
     static const char *const monitors[] = {"gnome-system-monitor", "plasma-systemmonitor", "ksysguard",
                                            "xfce4-taskmanager"};
     for (const char *name : monitors) {
         const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
         if (!program.isEmpty()) {
-            return QProcess::startDetached(program, {});
+            return program;
         }
     }
-    return false;
+    return {};
+}
+
+} // namespace
+
+bool DesktopWorkspace::hasSystemMonitor() const { return !systemMonitorProgram().isEmpty(); }
+
+bool DesktopWorkspace::openSystemMonitor()
+{
+    const QString program = systemMonitorProgram();
+    return !program.isEmpty() && QProcess::startDetached(program, {});
 }

@@ -5,7 +5,7 @@
 #include <QUrl>
 
 // The desktop around us: opening links and folders, showing files in the file
-// manager, and the settings panes this platform does not have.
+// manager, and the system monitor when one is installed.
 class Workspace {
 public:
     virtual ~Workspace();
@@ -14,9 +14,8 @@ public:
     virtual bool openFolder(const QString &path) = 0;
     // Shows the items selected in the file manager; paths travel as data.
     virtual bool revealItems(const QStringList &paths) = 0;
-    // No privacy pane or Login Items settings exist here: both report false.
-    virtual bool openPrivacySettings(const QUrl &paneUrl) = 0;
-    virtual bool openLoginItemsSettings(const QUrl &paneUrl) = 0;
+    // Whether a system monitor is installed; its button is hidden otherwise.
+    virtual bool hasSystemMonitor() const = 0;
     virtual bool openSystemMonitor() = 0;
 };
 
@@ -25,7 +24,6 @@ public:
     bool openUrl(const QUrl &url) override;
     bool openFolder(const QString &path) override;
     bool revealItems(const QStringList &paths) override;
-    bool openPrivacySettings(const QUrl &paneUrl) override;
-    bool openLoginItemsSettings(const QUrl &paneUrl) override;
+    bool hasSystemMonitor() const override;
     bool openSystemMonitor() override;
 };

@@ -33,6 +33,7 @@ AppEnvironment AppEnvironment::standard(UserDefaults *folderDefaults)
     environment.pasteboard = &pasteboard;
     environment.homeDirectory = StandardLocations::homeDirectory();
     environment.downloadsFolder = StandardLocations::downloadsFolder();
+    environment.autostartFolder = StandardLocations::autostartFolders().user;
     return environment;
 }
 
@@ -131,14 +132,6 @@ void AppViewModel::checkFolderAccess(const QString &folder, DiagnosticAction act
         this, background::Lane::quick,
         [check = m_environment.folderCheck, folder](std::stop_token) { return check(folder); }, finish,
         [finish](const PlatformError &error) { finish(FolderReadStatus::classify(error)); });
-}
-
-void AppViewModel::openFilesAndFoldersSettings()
-{
-    const QUrl pane(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_FilesAndFolders"));
-    if (pane.isValid()) {
-        m_environment.workspace->openPrivacySettings(pane);
-    }
 }
 
 bool AppViewModel::hasFolderAccess(const QString &folder) const

@@ -26,12 +26,12 @@ const QStringList processToolArguments{QStringLiteral("-A"), QStringLiteral("-o"
 
 QString memoryIssue()
 {
-    return QStringLiteral("Memory availability could not be read on this Mac.");
+    return QStringLiteral("Memory availability could not be read on this computer.");
 }
 
 QString swapIssue()
 {
-    return QStringLiteral("Swap use could not be read on this Mac.");
+    return QStringLiteral("Swap use could not be read on this computer.");
 }
 
 QString processIssue()

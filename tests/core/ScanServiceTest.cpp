@@ -35,7 +35,7 @@ const auto logs = u"Library/Logs/"_s;
 const auto downloads = u"Downloads/"_s;
 
 const auto blockedMessage =
-    u"macOS blocked access to part or all of this location. Those items were skipped."_s;
+    u"The system blocked access to part or all of this location. Those items were skipped."_s;
 const auto otherMessage =
     u"Some items here could not be read. The scan continued with the locations it could access."_s;
 

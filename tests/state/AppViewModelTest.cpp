@@ -183,10 +183,6 @@ TEST(AppViewModelFolderAccessTest, WelcomeTrashAndSettingsGoThroughThePlatform)
 
     model->showTrash();
     EXPECT_EQ(fixture.workspace.openedFolders, QStringList{fixture.trashFilesPath()});
-    model->openFilesAndFoldersSettings();
-    ASSERT_EQ(fixture.workspace.settingsPanes.size(), 1);
-    EXPECT_EQ(fixture.workspace.settingsPanes.first().toString(),
-              QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_FilesAndFolders"));
 }
 
 TEST(AppViewModelFolderAccessTest, ClearHistoryEmptiesBothFilesAndSaysSo)

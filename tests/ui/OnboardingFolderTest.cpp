@@ -146,7 +146,7 @@ TEST_F(OnboardingFolderTest, CheckAllChecksOneFolderAtATimeInOrderWithoutFreezin
         // Only Documents was approved before its check.
         const KitColor before = index == 1 ? KitColor::green : KitColor::secondaryText;
         EXPECT_EQ(colourOf(statusLabel(order[index])), kitColor(before, AppTheme::light));
-        EXPECT_EQ(enabledControls(folderPage()), QStringList({u"Open Files & Folders"_s}));
+        EXPECT_TRUE(enabledControls(folderPage()).isEmpty());
         folderCheck->release();
     }
     ASSERT_TRUE(waitFor([&] { return !sheet.isChecking(); }));
@@ -201,13 +201,13 @@ TEST_F(OnboardingFolderTest, ACheckThatThrowsCountsAsAFailedRead)
     EXPECT_EQ(events(), QStringList({u"moviesAccess started"_s, u"moviesAccess unavailable"_s}));
 }
 
-TEST_F(OnboardingFolderTest, OpenFilesAndFoldersAsksForThePrivacyPane)
+TEST_F(OnboardingFolderTest, NoWayToPrivacySettingsThisDesktopLacks)
 {
     openFolderStep();
-    button("openSettingsButton")->click();
-    ASSERT_EQ(workspace.settingsPanes.size(), 1);
-    EXPECT_EQ(workspace.settingsPanes.first().toString(),
-              u"x-apple.systempreferences:com.apple.preference.security?Privacy_FilesAndFolders"_s);
+    EXPECT_EQ(folderPage()->findChild<QPushButton *>(u"openSettingsButton"_s), nullptr);
+    for (const QLabel *label : folderPage()->findChildren<QLabel *>()) {
+        EXPECT_FALSE(label->text().contains(u"Files & Folders"_s)) << label->text().toStdString();
+    }
 }
 
 TEST_F(OnboardingFolderTest, AddFolderRefusesHomeLibrarySystemFoldersAndDrivesAndIgnoresCancel)
@@ -335,13 +335,11 @@ TEST_F(OnboardingFolderTest, WhileAnAddedFolderIsCheckedOnlyOpenFilesAndFoldersI
     for (const SetupFolder standard : allCases<SetupFolder>()) {
         EXPECT_NE(statusLabel(standard)->text(), u"Checking\u2026"_s);
     }
-    EXPECT_EQ(enabledControls(folderPage()), QStringList({u"Open Files & Folders"_s}));
+    EXPECT_TRUE(enabledControls(folderPage()).isEmpty());
     // A second check or add does nothing meanwhile.
     view->check({SetupFolder::pictures});
     view->addFolder();
     EXPECT_EQ(panel->requests, 1);
-    button("openSettingsButton")->click();
-    EXPECT_EQ(workspace.settingsPanes.size(), 1);
 
     folderCheck->release();
     ASSERT_TRUE(waitFor([&] { return !sheet.isChecking(); }));

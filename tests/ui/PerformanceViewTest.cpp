@@ -229,7 +229,7 @@ TEST(PerformanceViewTest, IssuesCardOnlyWithIssuesInTheirOrder)
     EXPECT_FALSE(insights.issuesCard()->isVisible());
 
     PerformanceReport withIssues = report();
-    withIssues.issues = {u"Swap use could not be read on this Mac."_s, u"Could not read user background-item definitions."_s};
+    withIssues.issues = {u"Swap use could not be read on this computer."_s, u"Could not read user background-item definitions."_s};
     screen.viewModel->applyPerformanceReport(withIssues);
     insights.refresh();
     EXPECT_TRUE(insights.issuesCard()->isVisible());
@@ -304,7 +304,7 @@ TEST(PerformanceViewTest, QuitFlowNeverQuitsHereAndSaysSo)
     EXPECT_FALSE(view.processToQuit().has_value());
     ASSERT_TRUE(view.quitMessage().has_value());
     EXPECT_EQ(*view.quitMessage(),
-              u"Could not quit Editor. It may have changed or stopped; check Activity Monitor."_s);
+              u"Could not quit Editor. It may have changed or stopped; check a system monitor."_s);
     ASSERT_NE(view.quitResult(), nullptr);
     EXPECT_EQ(view.quitResult()->text(), u"Process action"_s);
     buttonWithRole(*view.quitResult(), QMessageBox::AcceptRole)->click();

@@ -42,8 +42,8 @@ MemoryTrendCard::MemoryTrendCard(QWidget *parent)
                                 KitColor::secondaryText));
     column->addLayout(header);
     QLabel *explanation = makeLabel(
-        u"Available memory reported by macOS. Lower readings alone do not mean RAM should be cleared; "
-        u"compare sustained changes with swap use and how the Mac feels."_s,
+        u"Available memory reported by the system. Lower readings alone do not mean RAM should be cleared; "
+        u"compare sustained changes with swap use and how the computer feels."_s,
         systemFont(13), KitColor::secondaryText);
     explanation->setWordWrap(true);
     column->addWidget(explanation);

@@ -273,7 +273,7 @@ void PerformanceView::confirmQuit()
     const bool sent = m_viewModel.quitProcessNormally(process);
     setQuitMessage(sent ? u"Quit request sent to "_s + process.name + u". It may take a moment to close."_s
                         : u"Could not quit "_s + process.name
-                              + u". It may have changed or stopped; check Activity Monitor."_s);
+                              + u". It may have changed or stopped; check a system monitor."_s);
     setProcessToQuit(std::nullopt);
 }
 

@@ -65,7 +65,7 @@ StartupItemsView::StartupItemsView(AppViewModel &viewModel, QWidget *parent)
     auto *titles = new QVBoxLayout;
     titles->setSpacing(5);
     titles->addWidget(makeLabel(u"Startup & Background Items"_s, systemFont(20, QFont::DemiBold)));
-    QLabel *subtitle = makeLabel(u"Launch definitions grouped by identifiable app. Use System Settings for "
+    QLabel *subtitle = makeLabel(u"Launch definitions grouped by identifiable app. Use the autostart folder for "
                                  u"supported login-item changes."_s,
                                  systemFont(13.5), KitColor::secondaryText);
     subtitle->setWordWrap(true);
@@ -78,7 +78,7 @@ StartupItemsView::StartupItemsView(AppViewModel &viewModel, QWidget *parent)
     m_search->setFixedWidth(210);
     connect(m_search, &QLineEdit::textChanged, this, [this] { refresh(); });
     header->addWidget(m_search, 0, Qt::AlignTop);
-    auto *loginItems = new QPushButton(u"Open Login Items"_s);
+    auto *loginItems = new QPushButton(u"Open Autostart Folder"_s);
     loginItems->setObjectName(u"loginItemsButton"_s);
     styleButton(loginItems, ButtonStyle::bordered);
     connect(loginItems, &QPushButton::clicked, this, [this] { m_viewModel.openLoginItemsSettings(); });
@@ -111,7 +111,7 @@ void StartupItemsView::refresh()
     m_empty->setContent(typed ? u"No matching items"_s : u"No readable launch definitions"_s,
                         u"rectangle.stack.badge.minus"_s,
                         typed ? u"Try a different label, path, or scope."_s
-                              : u"Modern login items may still appear in System Settings."_s);
+                              : u"Modern login items may still appear in the autostart folder."_s);
     m_empty->setVisible(filtered.isEmpty());
     m_cards->setVisible(!filtered.isEmpty());
     QList<StartupItemGroup> groups = groupedStartupItems(filtered);
@@ -143,7 +143,7 @@ void StartupItemsView::rebuildCards()
         card->addLayout(header);
         auto *rows = new StartupItemRow::Model(content);
         rows->setValues(group.items);
-        auto *list = new RevealListView(new StartupItemRow, u"Reveal definition in Finder"_s);
+        auto *list = new RevealListView(new StartupItemRow, u"Reveal definition in File Manager"_s);
         list->setObjectName(u"startupList"_s);
         list->setModel(rows);
         list->setRevealHandler([this, rows](int row) { m_viewModel.revealStartupItem(rows->value(row)); });

@@ -131,6 +131,5 @@ private:
     QStringList m_shownCustomFolders;
     QPushButton *m_addButton = nullptr;
     QLabel *m_messageLabel = nullptr;
-    QPushButton *m_openSettingsButton = nullptr;
     QLabel *m_readySubtitle = nullptr;
 };

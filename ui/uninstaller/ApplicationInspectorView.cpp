@@ -309,7 +309,7 @@ QWidget *ApplicationInspectorView::uninstallBar()
                                    systemFont(12), KitColor::secondaryText));
     row->addLayout(texts, 1);
 
-    m_reveal = new QPushButton(u"Reveal in Finder"_s);
+    m_reveal = new QPushButton(u"Reveal in File Manager"_s);
     m_reveal->setObjectName(u"revealApplicationButton"_s);
     styleButton(m_reveal, ButtonStyle::bordered);
     connect(m_reveal, &QPushButton::clicked, this, [this] {
