@@ -85,10 +85,19 @@ void AppViewModel::settleBeforeQuit(int graceMsecs)
 
 void AppViewModel::clearHistory()
 {
+    // Only what this history showed is taken out of the files.
+    QList<QUuid> cleared;
+    for (const CleanupReceipt &receipt : std::as_const(m_receipts)) {
+        cleared.append(receipt.id);
+    }
+    QList<QUuid> clearedUninstalls;
+    for (const UninstallReceipt &receipt : std::as_const(m_uninstallReceipts)) {
+        clearedUninstalls.append(receipt.id);
+    }
     setReceipts({});
     setUninstallReceipts({});
-    m_environment.receiptStore.save(m_receipts);
-    m_environment.uninstallReceiptStore.save(m_uninstallReceipts);
+    m_environment.receiptStore.remove(cleared);
+    m_environment.uninstallReceiptStore.remove(clearedUninstalls);
     setStatusMessage(QStringLiteral("Cleanup history cleared. Files in Trash were not changed."));
 }
 

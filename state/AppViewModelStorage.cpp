@@ -465,7 +465,7 @@ void AppViewModel::recordStorageCleanup(const CleanupReceipt &receipt)
     QList<CleanupReceipt> history = m_receipts;
     history.prepend(receipt);
     setReceipts(history);
-    m_environment.receiptStore.save(m_receipts);
+    m_environment.receiptStore.add(receipt);
 }
 
 void AppViewModel::finishStorageCleanup(const CleanupReceipt &receipt, bool duplicateTool)
