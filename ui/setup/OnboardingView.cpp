@@ -639,6 +639,7 @@ void OnboardingView::refresh()
     setButtonTitle(m_primaryButton, m_step == 2   ? text::openOrvelo
                                     : m_step == 1 ? text::continueSetup
                                                   : text::setUpFolderAccess);
+    holdFocusWhileChecking();
     for (QPushButton *button : {m_backButton, m_secondaryButton, m_primaryButton,
                                 m_checkAllButton, m_addButton}) {
         button->setEnabled(!m_isChecking);
@@ -649,6 +650,27 @@ void OnboardingView::refresh()
     m_messageLabel->setText(m_folderMessage.value_or(QString()));
     m_messageLabel->setVisible(m_folderMessage.has_value());
     m_readySubtitle->setText(readySubtitle());
+    if (!m_isChecking && m_focusBeforeCheck && m_focusBeforeCheck->isEnabled()
+        && m_focusBeforeCheck->isVisible()) {
+        m_focusBeforeCheck->setFocus(Qt::OtherFocusReason);
+    }
+    if (!m_isChecking) {
+        m_focusBeforeCheck.clear();
+    }
+}
+
+void OnboardingView::holdFocusWhileChecking()
+{
+    // Disabling the focused control hands focus to the next one, and the
+    // scroll area scrolls to each in turn: the list ran to its bottom. The
+    // sheet itself keeps the focus while a check runs instead.
+    QWidget *focused = focusWidget();
+    if (!m_isChecking || m_focusBeforeCheck || focused == nullptr || focused == this
+        || !isAncestorOf(focused)) {
+        return;
+    }
+    m_focusBeforeCheck = focused;
+    setFocus(Qt::OtherFocusReason);
 }
 
 void OnboardingView::refreshStepIndicator()
