@@ -1,4 +1,5 @@
 #include "ui/performance/PerformanceView.h"
+#include "ui/kit/KitAlert.h"
 
 #include "state/AppViewModel.h"
 #include "ui/performance/PerformanceInsightsView.h"
@@ -240,12 +241,11 @@ void PerformanceView::setProcessToQuit(std::optional<ResourceProcess> process)
     if (m_quitConfirmation) {
         return;
     }
-    auto *box = new QMessageBox(this);
+    QMessageBox *box = makeAlert(
+        this, {u"Quit %1?"_s.arg(m_processToQuit ? m_processToQuit->name : u"this app"_s),
+               u"Save any open work first. The app may ask you to confirm before it closes."_s});
+    box->setAttribute(Qt::WA_DeleteOnClose, false);
     box->setObjectName(u"quitConfirmation"_s);
-    box->setIcon(QMessageBox::Warning);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(u"Quit %1?"_s.arg(m_processToQuit ? m_processToQuit->name : u"this app"_s));
-    box->setInformativeText(u"Save any open work first. The app may ask you to confirm before it closes."_s);
     QPushButton *quit = box->addButton(u"Quit Normally"_s, QMessageBox::AcceptRole);
     QPushButton *cancel = box->addButton(u"Cancel"_s, QMessageBox::RejectRole);
     box->setDefaultButton(quit);
@@ -292,11 +292,9 @@ void PerformanceView::setQuitMessage(std::optional<QString> message)
         setPlainInformativeText(m_quitResult, *m_quitMessage);
         return;
     }
-    auto *box = new QMessageBox(this);
+    QMessageBox *box = makeAlert(this, {u"Process action"_s, *m_quitMessage, false});
+    box->setAttribute(Qt::WA_DeleteOnClose, false);
     box->setObjectName(u"quitResult"_s);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(u"Process action"_s);
-    setPlainInformativeText(box, *m_quitMessage);
     QPushButton *ok = box->addButton(u"OK"_s, QMessageBox::AcceptRole);
     box->setDefaultButton(ok);
     box->setEscapeButton(ok);

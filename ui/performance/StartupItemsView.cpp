@@ -6,6 +6,7 @@
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
+#include "ui/kit/ReflowRow.h"
 #include "ui/kit/TintedFrame.h"
 #include "ui/kit/ContentUnavailableView.h"
 #include "ui/kit/SymbolView.h"
@@ -20,6 +21,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int sideInset = 28;
+// Below this the titles take the row alone and the controls go below them.
+constexpr int minimumTitleWidth = 300;
 
 QWidget *safetyNote()
 {
@@ -60,8 +63,12 @@ StartupItemsView::StartupItemsView(AppViewModel &viewModel, QWidget *parent)
     column->setSpacing(16);
     outer->addLayout(column);
 
-    auto *header = new QHBoxLayout;
-    header->setSpacing(20);
+    // In a narrow window the filter and the button go below the titles
+    // instead of running off the edge.
+    auto *header = new ReflowRow(minimumTitleWidth, Qt::AlignLeft);
+    header->setSpacing(16);
+    auto *controls = new QHBoxLayout;
+    controls->setSpacing(20);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(5);
     titles->addWidget(makeLabel(u"Startup & Background Items"_s, systemFont(20, QFont::DemiBold)));
@@ -70,19 +77,20 @@ StartupItemsView::StartupItemsView(AppViewModel &viewModel, QWidget *parent)
                                  systemFont(13.5), KitColor::secondaryText);
     subtitle->setWordWrap(true);
     titles->addWidget(subtitle);
-    header->addLayout(titles, 1);
+    header->setTexts(titles);
     m_search = new QLineEdit;
     m_search->setObjectName(u"startupSearch"_s);
     m_search->setPlaceholderText(u"Filter items"_s);
     m_search->setClearButtonEnabled(true);
     m_search->setFixedWidth(210);
     connect(m_search, &QLineEdit::textChanged, this, [this] { refresh(); });
-    header->addWidget(m_search, 0, Qt::AlignTop);
+    controls->addWidget(m_search);
     auto *loginItems = new QPushButton(u"Open Autostart Folder"_s);
     loginItems->setObjectName(u"loginItemsButton"_s);
     styleButton(loginItems, ButtonStyle::bordered);
     connect(loginItems, &QPushButton::clicked, this, [this] { m_viewModel.openLoginItemsSettings(); });
-    header->addWidget(loginItems, 0, Qt::AlignTop);
+    controls->addWidget(loginItems);
+    header->setControls(controls, Qt::AlignTop);
     column->addLayout(header);
 
     column->addWidget(safetyNote());
