@@ -2,6 +2,8 @@
 
 #include "app/SettingsWindow.h"
 #include "state/BackgroundTask.h"
+#include "platform/SingleInstance.h"
+#include "platform/StandardLocations.h"
 #include "platform/UserDefaults.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/shell/RootView.h"
@@ -51,6 +53,18 @@ QList<QKeySequence> settingsShortcuts()
 int OrveloVelmorApp::exec(int &argc, char **argv)
 {
     installMessageHandler();
+    // Decided before any window or settings file exists: a second copy
+    // would save its own receipt lists over the first one's.
+    const QString service = QStringLiteral(ORVELO_BUNDLE_IDENTIFIER);
+    SingleInstance instance(SingleInstance::lockPath(
+        service, StandardLocations::applicationSupport().value_or(StandardLocations::homeDirectory())
+                     + u"/Orvelo Velmor"_s));
+    if (!instance.isPrimary()) {
+        const QCoreApplication core(argc, argv);
+        SingleInstance::activate(service);
+        return 0;
+    }
+
     QApplication application(argc, argv);
     QApplication::setApplicationName(u"Orvelo Velmor"_s);
     QApplication::setApplicationVersion(QStringLiteral(ORVELO_VERSION));
@@ -60,6 +74,8 @@ int OrveloVelmorApp::exec(int &argc, char **argv)
     {
         FileUserDefaults defaults(FileUserDefaults::standardPath());
         OrveloVelmorApp app(defaults, AppEnvironment::standard(&defaults));
+        QObject::connect(&instance, &SingleInstance::activationRequested, &app, &OrveloVelmorApp::bringForward);
+        instance.listen(service);
         app.showMainWindow();
         status = QApplication::exec();
         app.viewModel().settleBeforeQuit(quitGraceMilliseconds);
@@ -117,6 +133,12 @@ void OrveloVelmorApp::showMainWindow()
     m_mainWindow->raise();
     m_mainWindow->activateWindow();
     m_mainWindow->followWelcome();
+}
+
+void OrveloVelmorApp::bringForward()
+{
+    m_mainWindow->setWindowState(m_mainWindow->windowState() & ~Qt::WindowMinimized);
+    showMainWindow();
 }
 
 void OrveloVelmorApp::showSettingsWindow()

@@ -24,7 +24,9 @@ public:
     static constexpr QSize mainWindowMinimumSize{960, 700};
 
     // The program: a QApplication, the settings file at its standard place,
-    // the real services, the main window shown. Returns the exit code.
+    // the real services, the main window shown. Returns the exit code. When
+    // another copy already runs for this user, it is brought forward instead
+    // and this one returns 0 at once.
     static int exec(int &argc, char **argv);
 
     // Keeps Qt's own messages off standard output: warnings, critical and
@@ -47,6 +49,8 @@ public:
     SettingsWindow &settingsWindow();
 
     void showMainWindow();
+    // A later start asked for the window: shown, restored and raised.
+    void bringForward();
     void showSettingsWindow();
 
 private:

@@ -17,7 +17,10 @@ constexpr std::array homeRoots{
     HomeRoot{CleanupCategory::applicationLogs, "Library/Logs"},
 };
 
-constexpr std::array installerExtensions{"dmg", "pkg", "xip", "zip"};
+// The other platform's installers and archives, then this one's packages,
+// bundles and disk images.
+constexpr std::array installerExtensions{"dmg",     "pkg",     "xip",        "zip",  "deb", "rpm",
+                                         "appimage", "flatpak", "flatpakref", "snap", "iso"};
 
 } // namespace
 

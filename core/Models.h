@@ -118,6 +118,8 @@ struct ScanProgress final {
 struct StorageSnapshot final {
     qint64 available = 0;
     qint64 total = 0;
+    // The root file system's label; empty when it has none.
+    QString label = {};
 
     qint64 used() const;
     double usedFraction() const;

@@ -42,9 +42,21 @@ AtomicFile::ReadResult ReceiptFile::read() const
     return AtomicFile::readBounded(*path, maximumFileBytes);
 }
 
-void ReceiptFile::write(const QString &path, const QByteArray &contents)
+bool ReceiptFile::write(const QString &path, const QByteArray &contents)
 {
-    // A failed save changes nothing and is not reported: the list stays in
-    // memory and the next save tries again with all of it.
-    (void)AtomicFile::writeStore(path, contents, 0644, 0755);
+    return !AtomicFile::writeStore(path, contents, 0644, 0755);
+}
+
+std::optional<FileLock> ReceiptFile::lockStore() const
+{
+    const std::optional<QString> directory = storeDirectory();
+    const std::optional<QString> path = storeURL();
+    if (!directory || !path || AtomicFile::makeFolders(*directory, 0755)) {
+        return std::nullopt;
+    }
+    FileLock::Result lock = FileLock::acquire(QString(*path + u".lock"_s), true);
+    if (auto *held = std::get_if<FileLock>(&lock)) {
+        return std::move(*held);
+    }
+    return std::nullopt;
 }

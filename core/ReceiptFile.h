@@ -2,19 +2,30 @@
 
 #include "core/ModelsJson.h"
 #include "platform/AtomicFile.h"
+#include "platform/FileLock.h"
 
 #include <QJsonDocument>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QUuid>
 
 #include <algorithm>
 #include <optional>
 #include <variant>
 
+// What one save changes in a history: receipts to add, newest first (one
+// whose id the file already holds stays as it is there), and the ids of
+// receipts to take out.
+template <typename Receipt>
+struct ReceiptChange final {
+    QList<Receipt> added;
+    QSet<QUuid> removed;
+};
+
 // One history file of receipts in "Orvelo Velmor" under Application Support:
-// a compact JSON array, read newest first, rewritten whole on every save.
-// Shared by the clean-up and the uninstall history, which differ only in
-// file name and record type.
+// a compact JSON array, read newest first. Shared by the clean-up and the
+// uninstall history, which differ only in file name and record type.
 class ReceiptFile final {
 public:
     // `applicationSupport` empty: there is no such folder, so nothing is
@@ -38,27 +49,43 @@ public:
         return *receipts;
     }
 
+    // Applies `change` to what the file holds now, never to what this copy
+    // read earlier: another copy of the application may have saved since.
+    // The store's lock is held from the read to the rename, so two savers
+    // take turns and neither loses the other's receipts. True when the file
+    // holds the change, and when there is no store folder at all.
     template <typename Receipt>
-    void save(const QList<Receipt> &receipts) const
+    bool apply(const ReceiptChange<Receipt> &change) const
     {
         const std::optional<QString> path = storeURL();
         if (!path) {
-            return;
+            return true;
         }
-        // A file that exists but does not decode loads as an empty history;
-        // writing over it would lose every receipt it still holds, so it is
-        // kept beside the new file instead.
+        const std::optional<FileLock> lock = lockStore();
+        if (!lock) {
+            return false;
+        }
+        const AtomicFile::ReadResult current = read();
+        // A file that exists but does not decode would be read as an empty
+        // history; writing over it would lose every receipt it still holds,
+        // so it is kept beside the new file instead.
         const auto decodes = [](const QByteArray &bytes) { return decode<Receipt>(bytes).has_value(); };
-        if (!AtomicFile::setAsideIfUnusable(*path, read(), decodes)) {
-            return;
+        if (!AtomicFile::setAsideIfUnusable(*path, current, decodes)) {
+            return false;
         }
-        write(*path, QJsonDocument(toJsonArray(receipts)).toJson(QJsonDocument::Compact));
+        const auto *bytes = std::get_if<QByteArray>(&current);
+        QList<Receipt> held = bytes ? decode<Receipt>(*bytes).value_or(QList<Receipt>()) : QList<Receipt>();
+        return write(*path, QJsonDocument(toJsonArray(merged(std::move(held), change)))
+                                .toJson(QJsonDocument::Compact));
     }
 
 private:
     // Missing without a store folder.
     AtomicFile::ReadResult read() const;
-    static void write(const QString &path, const QByteArray &contents);
+    static bool write(const QString &path, const QByteArray &contents);
+    // The lock file beside the store, taken and waited for; none when the
+    // folder or the lock file cannot be made.
+    std::optional<FileLock> lockStore() const;
 
     template <typename Receipt>
     static std::optional<QList<Receipt>> decode(const QByteArray &contents)
@@ -71,6 +98,65 @@ private:
         return listFromJson<Receipt>(document.array());
     }
 
+    // The new receipts first, then what the file held, less the removed.
+    template <typename Receipt>
+    static QList<Receipt> merged(QList<Receipt> held, const ReceiptChange<Receipt> &change)
+    {
+        QSet<QUuid> known;
+        for (const Receipt &receipt : std::as_const(held)) {
+            known.insert(receipt.id);
+        }
+        QList<Receipt> result;
+        for (const Receipt &receipt : change.added) {
+            if (!known.contains(receipt.id) && !change.removed.contains(receipt.id)) {
+                known.insert(receipt.id);
+                result.append(receipt);
+            }
+        }
+        held.removeIf([&](const Receipt &receipt) { return change.removed.contains(receipt.id); });
+        return result + held;
+    }
+
     std::optional<QString> m_applicationSupport;
     QString m_fileName;
+};
+
+// A receipt history that is told what changed and never overwritten with a
+// list: each change goes to the file at once, and a change that could not
+// be written is kept and goes again with the next one.
+template <typename Receipt>
+class ReceiptHistory final {
+public:
+    explicit ReceiptHistory(ReceiptFile file) : m_file(std::move(file)) {}
+
+    // Newest first; empty when the file is missing or does not decode.
+    QList<Receipt> load() const { return m_file.load<Receipt>(); }
+
+    void add(const Receipt &receipt)
+    {
+        m_unsaved.added.prepend(receipt);
+        save();
+    }
+
+    // Takes these receipts out; any that another copy of the application
+    // added meanwhile stay.
+    void remove(const QList<QUuid> &ids)
+    {
+        for (const QUuid &id : ids) {
+            m_unsaved.removed.insert(id);
+        }
+        m_unsaved.added.removeIf([&](const Receipt &receipt) { return m_unsaved.removed.contains(receipt.id); });
+        save();
+    }
+
+private:
+    void save()
+    {
+        if (m_file.apply(m_unsaved)) {
+            m_unsaved = {};
+        }
+    }
+
+    ReceiptFile m_file;
+    ReceiptChange<Receipt> m_unsaved;
 };

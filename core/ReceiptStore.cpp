@@ -10,16 +10,12 @@ ReceiptStore::ReceiptStore()
 }
 
 ReceiptStore::ReceiptStore(std::optional<QString> applicationSupport)
-    : m_file(std::move(applicationSupport), u"cleanup-receipts.json"_s)
+    : m_history(ReceiptFile(std::move(applicationSupport), u"cleanup-receipts.json"_s))
 {
 }
 
-QList<CleanupReceipt> ReceiptStore::load() const
-{
-    return m_file.load<CleanupReceipt>();
-}
+QList<CleanupReceipt> ReceiptStore::load() const { return m_history.load(); }
 
-void ReceiptStore::save(const QList<CleanupReceipt> &receipts) const
-{
-    m_file.save(receipts);
-}
+void ReceiptStore::add(const CleanupReceipt &receipt) { m_history.add(receipt); }
+
+void ReceiptStore::remove(const QList<QUuid> &ids) { m_history.remove(ids); }

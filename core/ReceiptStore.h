@@ -20,9 +20,11 @@ public:
 
     // Newest first; empty when the file is missing or does not decode.
     QList<CleanupReceipt> load() const;
-    // Rewrites the whole file in the given order.
-    void save(const QList<CleanupReceipt> &receipts) const;
+    // Adds one receipt to what the file holds now.
+    void add(const CleanupReceipt &receipt);
+    // Takes these receipts out of the file; others stay.
+    void remove(const QList<QUuid> &ids);
 
 private:
-    ReceiptFile m_file;
+    ReceiptHistory<CleanupReceipt> m_history;
 };

@@ -22,7 +22,7 @@ const auto applicationLogsLabel = QStringLiteral("Application logs");
 const auto downloadsLabel = QStringLiteral("Downloads");
 
 const auto blockedMessage =
-    QStringLiteral("macOS blocked access to part or all of this location. Those items were skipped.");
+    QStringLiteral("The system blocked access to part or all of this location. Those items were skipped.");
 const auto unreadableMessage = QStringLiteral(
     "Some items here could not be read. The scan continued with the locations it could access.");
 const auto downloadsSkippedMessage =
@@ -400,7 +400,7 @@ std::optional<ScanReport> ScanService::scan(const ProgressCallback &progress, st
 StorageSnapshot ScanService::storageSnapshot() const
 {
     const VolumeCapacity capacity = readVolume(QStringLiteral("/"));
-    return StorageSnapshot{capacity.availableBytes, capacity.totalBytes};
+    return StorageSnapshot{capacity.availableBytes, capacity.totalBytes, capacity.label};
 }
 
 ListDirectoryFunction ScanService::listing(FileWalker walker)

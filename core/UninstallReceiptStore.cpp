@@ -10,16 +10,12 @@ UninstallReceiptStore::UninstallReceiptStore()
 }
 
 UninstallReceiptStore::UninstallReceiptStore(std::optional<QString> applicationSupport)
-    : m_file(std::move(applicationSupport), u"uninstall-receipts.json"_s)
+    : m_history(ReceiptFile(std::move(applicationSupport), u"uninstall-receipts.json"_s))
 {
 }
 
-QList<UninstallReceipt> UninstallReceiptStore::load() const
-{
-    return m_file.load<UninstallReceipt>();
-}
+QList<UninstallReceipt> UninstallReceiptStore::load() const { return m_history.load(); }
 
-void UninstallReceiptStore::save(const QList<UninstallReceipt> &receipts) const
-{
-    m_file.save(receipts);
-}
+void UninstallReceiptStore::add(const UninstallReceipt &receipt) { m_history.add(receipt); }
+
+void UninstallReceiptStore::remove(const QList<QUuid> &ids) { m_history.remove(ids); }

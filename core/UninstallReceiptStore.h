@@ -16,8 +16,9 @@ public:
     explicit UninstallReceiptStore(std::optional<QString> applicationSupport);
 
     QList<UninstallReceipt> load() const;
-    void save(const QList<UninstallReceipt> &receipts) const;
+    void add(const UninstallReceipt &receipt);
+    void remove(const QList<QUuid> &ids);
 
 private:
-    ReceiptFile m_file;
+    ReceiptHistory<UninstallReceipt> m_history;
 };

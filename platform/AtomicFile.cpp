@@ -58,6 +58,30 @@ std::optional<PlatformError> makeFolders(const QString &path, mode_t mode)
     return std::nullopt;
 }
 
+std::optional<PlatformError> ensureRealFolder(const QString &path, mode_t mode)
+{
+    if (auto error = makeFolders(QFileInfo(path).path(), mode)) {
+        return error;
+    }
+    const QByteArray encoded = QFile::encodeName(path);
+    // mkdir never follows a link in the last component: anything there,
+    // even a dangling link, leaves it with EEXIST.
+    const bool created = ::mkdir(encoded.constData(), mode) == 0;
+    if (!created && errno != EEXIST) {
+        return PlatformError::fromErrno(errno, path);
+    }
+    const UniqueFd fd(::open(encoded.constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC));
+    if (!fd.isValid()) {
+        // ELOOP for a link: report it as what it is, not a folder.
+        return PlatformError::fromErrno(errno == ELOOP ? ENOTDIR : errno, path);
+    }
+    // The umask may have taken bits away; a folder made here gets `mode`.
+    if (created && ::fchmod(fd.get(), mode) != 0) {
+        return PlatformError::fromErrno(errno, path);
+    }
+    return std::nullopt;
+}
+
 std::optional<PlatformError> write(const QString &path, const QByteArray &contents,
                                    mode_t fileMode, mode_t folderMode)
 {

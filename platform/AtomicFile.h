@@ -36,6 +36,12 @@ std::optional<PlatformError> setAside(const QString &path);
 // theirs).
 std::optional<PlatformError> makeFolders(const QString &path, mode_t mode = 0700);
 
+// A folder the user will be sent to: made with exactly `mode` when nothing
+// is at `path` (its missing parents too). Fails, creating and following
+// nothing, when what is there is not a real folder: a link, even one to a
+// folder, or a file.
+std::optional<PlatformError> ensureRealFolder(const QString &path, mode_t mode = 0700);
+
 // Renames within one file system, failing with EEXIST instead of replacing
 // an existing `to`.
 std::optional<PlatformError> renameWithoutReplacing(const QString &from, const QString &to);

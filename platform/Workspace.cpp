@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QFileInfo>
 #include <QProcess>
@@ -9,12 +10,13 @@
 
 Workspace::~Workspace() = default;
 
-bool DesktopWorkspace::openUrl(const QUrl &url) { return QDesktopServices::openUrl(url); }
+// QDesktopServices starts xdg-open (or the desktop's own opener) detached
+// and returns without waiting for it.
+bool DesktopWorkspace::openWithDesktop(const QUrl &url) { return QDesktopServices::openUrl(url); }
 
-bool DesktopWorkspace::openFolder(const QString &path)
-{
-    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
+bool DesktopWorkspace::openUrl(const QUrl &url) { return open(url); }
+
+bool DesktopWorkspace::openFolder(const QString &path) { return open(QUrl::fromLocalFile(path)); }
 
 bool DesktopWorkspace::revealItems(const QStringList &paths)
 {
@@ -29,27 +31,46 @@ bool DesktopWorkspace::revealItems(const QStringList &paths)
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("/org/freedesktop/FileManager1"),
         QStringLiteral("org.freedesktop.FileManager1"), QStringLiteral("ShowItems"));
     call << uris << QString();
-    const QDBusMessage reply = QDBusConnection::sessionBus().call(call, QDBus::Block, 3000);
-    if (reply.type() == QDBusMessage::ReplyMessage) {
-        return true;
+    // Without a file manager that answers, the folder holding the item is
+    // shown instead; a blocking call here froze the window for seconds.
+    const QUrl folder = QUrl::fromLocalFile(QFileInfo(paths.first()).absolutePath());
+    const QDBusConnection connection = bus();
+    if (!connection.isConnected()) {
+        return open(folder);
     }
-    // No file manager answers on the bus: show the folder that holds the item.
-    return openFolder(QFileInfo(paths.first()).absolutePath());
+    auto *watcher = new QDBusPendingCallWatcher(connection.asyncCall(call, revealTimeoutMsecs));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [open = open, folder](QDBusPendingCallWatcher *finished) {
+                         if (finished->isError()) {
+                             open(folder);
+                         }
+                         finished->deleteLater();
+                     });
+    return true;
 }
 
-bool DesktopWorkspace::openPrivacySettings(const QUrl &) { return false; }
+namespace {
 
-bool DesktopWorkspace::openLoginItemsSettings(const QUrl &) { return false; }
-
-bool DesktopWorkspace::openSystemMonitor()
+// The first system monitor found on the PATH, or nothing.
+QString systemMonitorProgram()
 {
     static const char *const monitors[] = {"gnome-system-monitor", "plasma-systemmonitor", "ksysguard",
                                            "xfce4-taskmanager"};
     for (const char *name : monitors) {
         const QString program = QStandardPaths::findExecutable(QString::fromLatin1(name));
         if (!program.isEmpty()) {
-            return QProcess::startDetached(program, {});
+            return program;
         }
     }
-    return false;
+    return {};
+}
+
+} // namespace
+
+bool DesktopWorkspace::hasSystemMonitor() const { return !systemMonitorProgram().isEmpty(); }
+
+bool DesktopWorkspace::openSystemMonitor()
+{
+    const QString program = systemMonitorProgram();
+    return !program.isEmpty() && QProcess::startDetached(program, {});
 }

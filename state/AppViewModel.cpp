@@ -33,6 +33,7 @@ AppEnvironment AppEnvironment::standard(UserDefaults *folderDefaults)
     environment.pasteboard = &pasteboard;
     environment.homeDirectory = StandardLocations::homeDirectory();
     environment.downloadsFolder = StandardLocations::downloadsFolder();
+    environment.autostartFolder = StandardLocations::autostartFolders().user;
     return environment;
 }
 
@@ -84,10 +85,19 @@ void AppViewModel::settleBeforeQuit(int graceMsecs)
 
 void AppViewModel::clearHistory()
 {
+    // Only what this history showed is taken out of the files.
+    QList<QUuid> cleared;
+    for (const CleanupReceipt &receipt : std::as_const(m_receipts)) {
+        cleared.append(receipt.id);
+    }
+    QList<QUuid> clearedUninstalls;
+    for (const UninstallReceipt &receipt : std::as_const(m_uninstallReceipts)) {
+        clearedUninstalls.append(receipt.id);
+    }
     setReceipts({});
     setUninstallReceipts({});
-    m_environment.receiptStore.save(m_receipts);
-    m_environment.uninstallReceiptStore.save(m_uninstallReceipts);
+    m_environment.receiptStore.remove(cleared);
+    m_environment.uninstallReceiptStore.remove(clearedUninstalls);
     setStatusMessage(QStringLiteral("Cleanup history cleared. Files in Trash were not changed."));
 }
 
@@ -131,14 +141,6 @@ void AppViewModel::checkFolderAccess(const QString &folder, DiagnosticAction act
         this, background::Lane::quick,
         [check = m_environment.folderCheck, folder](std::stop_token) { return check(folder); }, finish,
         [finish](const PlatformError &error) { finish(FolderReadStatus::classify(error)); });
-}
-
-void AppViewModel::openFilesAndFoldersSettings()
-{
-    const QUrl pane(QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_FilesAndFolders"));
-    if (pane.isValid()) {
-        m_environment.workspace->openPrivacySettings(pane);
-    }
 }
 
 bool AppViewModel::hasFolderAccess(const QString &folder) const

@@ -42,6 +42,8 @@ struct AppEnvironment final {
     Pasteboard *pasteboard = nullptr;
     QString homeDirectory;
     QString downloadsFolder;
+    // The user's autostart folder, which stands in for the login-item settings.
+    QString autostartFolder;
     // Where the Trash lives; "Show Trash" opens its files folder.
     TrashLocation trashLocation = TrashLocation::standard();
     ScanService scanService;
@@ -165,7 +167,6 @@ public:
     // Core and folder access.
     void clearHistory();
     void showTrash();
-    void openFilesAndFoldersSettings();
     bool hasFolderAccess(const QString &folder) const;
     bool canAddScanFolder(const QString &folder) const;
     void completeWelcome();
@@ -302,9 +303,13 @@ public:
     QSet<qint32> persistentlyBusyProcessIDs() const;
     // At most five entries: memory, startup, uptime, storage, CPU.
     QList<PerformanceRecommendation> performanceRecommendations() const;
+    // Opens the user's autostart folder in the file manager, making it
+    // (private) when missing; nothing when something else stands there.
     void openLoginItemsSettings();
     bool canQuitProcessNormally(const ResourceProcess &process) const;
-    // The system monitor this desktop has, if any.
+    // The system monitor this desktop has, if any; its button shows only
+    // when there is one.
+    bool hasSystemMonitor() const;
     void openActivityMonitor();
     // Shows the executable in the file manager; nothing without a path.
     void revealProcess(const ResourceProcess &process);

@@ -206,7 +206,7 @@ void AppViewModel::finishCleanup(const CleanupReceipt &receipt, const QList<QUui
     QList<CleanupReceipt> history = m_receipts;
     history.prepend(receipt);
     setReceipts(history);
-    m_environment.receiptStore.save(m_receipts);
+    m_environment.receiptStore.add(receipt);
 
     QSet<QString> moved;
     for (const CleanupOutcome &outcome : receipt.outcomes) {

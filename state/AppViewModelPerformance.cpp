@@ -4,6 +4,7 @@
 
 #include "core/DiagnosticsLog.h"
 #include "core/Formatting.h"
+#include "platform/AtomicFile.h"
 #include "platform/Workspace.h"
 
 #include <QLocale>
@@ -37,13 +38,13 @@ struct AdviceRow final {
 
 const AdviceRow memoryAdvice[] = {
     {std::numeric_limits<qint64>::min(), Tone::attention, "Memory availability is low right now",
-     "Check the process list more than once before closing work. macOS normally manages memory "
+     "Check the process list more than once before closing work. The system normally manages memory "
      "without a manual purge."},
     {10, Tone::information, "Memory has limited headroom",
-     "If the Mac feels sluggish, compare the top processes after a few refreshes and close only "
+     "If the computer feels sluggish, compare the top processes after a few refreshes and close only "
      "apps you recognize."},
     {25, Tone::good, "Memory has comfortable headroom",
-     "No RAM cleanup is recommended. macOS can reuse cached memory automatically when apps need "
+     "No RAM cleanup is recommended. The system can reuse cached memory automatically when apps need "
      "it."},
 };
 
@@ -51,7 +52,7 @@ const AdviceRow memoryAdvice[] = {
 const AdviceRow startupAdvice[] = {
     {std::numeric_limits<qint64>::min(), Tone::good, "Background-item load looks manageable",
      "Orvelo found %1 readable launch definitions configured to start or stay active. Protected "
-     "login items are managed in System Settings."},
+     "login items are managed in the autostart folder."},
     {busyStartupCount, Tone::information, "Review background activity",
      "Orvelo found %1 launch definitions configured to start or stay active. Review unfamiliar "
      "items; do not delete definitions blindly."},
@@ -174,7 +175,7 @@ QList<PerformanceRecommendation> AppViewModel::performanceRecommendations() cons
     if (snapshot.systemUptime > restartUptime) {
         advice.append(PerformanceRecommendation{
             QStringLiteral("uptime"), QStringLiteral("A restart may finish pending maintenance"),
-            QString(u"This Mac has been running for " + conciseDuration(snapshot.systemUptime)
+            QString(u"This computer has been running for " + conciseDuration(snapshot.systemUptime)
                     + u". Save your work and restart when convenient if updates or apps are behaving "
                       u"unusually."),
             Tone::information});
@@ -204,7 +205,7 @@ QList<PerformanceRecommendation> AppViewModel::performanceRecommendations() cons
         advice.append(PerformanceRecommendation{
             QStringLiteral("cpu"), QStringLiteral("One process is busy in this snapshot"),
             QString(busiest.name + u" reported " + QLocale().toString(busiest.cpuPercent, 'f', 1)
-                    + u"% CPU. Refresh a few times or confirm in Activity Monitor before taking action."),
+                    + u"% CPU. Refresh a few times or confirm in a system monitor before taking action."),
             Tone::information});
     }
     return advice;
@@ -212,9 +213,11 @@ QList<PerformanceRecommendation> AppViewModel::performanceRecommendations() cons
 
 void AppViewModel::openLoginItemsSettings()
 {
-    const QUrl pane(QStringLiteral("x-apple.systempreferences:com.apple.LoginItems-Settings.extension"));
-    if (pane.isValid()) {
-        m_environment.workspace->openLoginItemsSettings(pane);
+    // A link or a file in the folder's place is the user's business: the
+    // file manager is never sent through it.
+    const QString folder = m_environment.autostartFolder;
+    if (!folder.isEmpty() && !AtomicFile::ensureRealFolder(folder)) {
+        m_environment.workspace->openFolder(folder);
     }
 }
 
@@ -227,12 +230,9 @@ bool AppViewModel::canQuitProcessNormally(const ResourceProcess &process) const
     return false;
 }
 
-void AppViewModel::openActivityMonitor()
-{
-    // Activity Monitor's place on this desktop is whichever system monitor
-    // is installed; without one the button does nothing.
-    m_environment.workspace->openSystemMonitor();
-}
+bool AppViewModel::hasSystemMonitor() const { return m_environment.workspace->hasSystemMonitor(); }
+
+void AppViewModel::openActivityMonitor() { m_environment.workspace->openSystemMonitor(); }
 
 void AppViewModel::revealProcess(const ResourceProcess &process)
 {

@@ -515,7 +515,7 @@ void AppViewModel::completeStorageRemoval(StorageToolId tool, const CleanupRecei
     QList<CleanupReceipt> history = m_receipts;
     history.prepend(receipt);
     setReceipts(history);
-    m_environment.receiptStore.save(m_receipts);
+    m_environment.receiptStore.add(receipt);
 
     withStorageTool(tool, [&](auto &state) {
         const StorageToolDescription &description = describe(state);

@@ -160,7 +160,7 @@ void AppViewModel::finishUninstall(const InstalledApplication &application, cons
     QList<UninstallReceipt> history = m_uninstallReceipts;
     history.prepend(receipt);
     setUninstallReceipts(history);
-    m_environment.uninstallReceiptStore.save(m_uninstallReceipts);
+    m_environment.uninstallReceiptStore.add(receipt);
 
     // An application whose bundle did not move is still installed, so it
     // stays listed; the bundle's outcome always comes first.

@@ -47,6 +47,7 @@ std::optional<AutostartEntry> AutostartEntry::parse(QByteArrayView content)
 
     bool inEntryGroup = false;
     bool sawEntryGroup = false;
+    std::optional<QString> name;
     std::optional<QString> exec;
     std::optional<QString> hidden;
     std::optional<QString> gnomeEnabled;
@@ -85,7 +86,9 @@ std::optional<AutostartEntry> AutostartEntry::parse(QByteArrayView content)
                 slot = unescapedValue(value);
             }
         };
-        if (key == u"Exec") {
+        if (key == u"Name") {
+            keep(name);
+        } else if (key == u"Exec") {
             keep(exec);
         } else if (key == u"Hidden") {
             keep(hidden);
@@ -98,11 +101,14 @@ std::optional<AutostartEntry> AutostartEntry::parse(QByteArrayView content)
     }
 
     AutostartEntry entry;
+    if (name && !name->trimmed().isEmpty()) {
+        entry.name = name->trimmed();
+    }
     if (exec) {
         entry.executable = firstExecArgument(*exec);
     }
-    entry.startsAtLogin = hidden.value_or(QString()).trimmed() != u"true"
-        && gnomeEnabled.value_or(QString()).trimmed() != u"false";
+    entry.hidden = hidden.value_or(QString()).trimmed() == u"true";
+    entry.startsAtLogin = !entry.hidden && gnomeEnabled.value_or(QString()).trimmed() != u"false";
     return entry;
 }
 

@@ -6,11 +6,16 @@
 #include <optional>
 
 // What the system reads of one desktop autostart entry: the [Desktop Entry]
-// group's Exec, Hidden and X-GNOME-Autostart-enabled keys.
+// group's Name, Exec, Hidden and X-GNOME-Autostart-enabled keys.
 struct AutostartEntry final {
+    // The entry's own name (Name=, unlocalised); none when missing or blank.
+    std::optional<QString> name;
+    // Hidden=true: the entry counts as deleted. It is not listed, though it
+    // still hides a less important entry of the same file name.
+    bool hidden = false;
     // The program: the first word of Exec, unquoted and unescaped.
     std::optional<QString> executable;
-    // False when Hidden=true or X-GNOME-Autostart-enabled=false.
+    // False when hidden or X-GNOME-Autostart-enabled=false.
     bool startsAtLogin = true;
 
     // None when the bytes are not UTF-8 or hold no [Desktop Entry] group.

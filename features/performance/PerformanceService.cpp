@@ -27,12 +27,12 @@ const QStringList processToolArguments{QStringLiteral("-A"), QStringLiteral("-o"
 
 QString memoryIssue()
 {
-    return QStringLiteral("Memory availability could not be read on this Mac.");
+    return QStringLiteral("Memory availability could not be read on this computer.");
 }
 
 QString swapIssue()
 {
-    return QStringLiteral("Swap use could not be read on this Mac.");
+    return QStringLiteral("Swap use could not be read on this computer.");
 }
 
 QString processIssue()
@@ -224,10 +224,6 @@ constexpr qint64 maximumDefinitionSize = PropertyList::maximumFileSize;
 
 QString fileName(const QString &path) { return path.sliced(path.lastIndexOf(u'/') + 1); }
 
-QString autostartLabel(const QString &path)
-{
-    return fileName(path).chopped(autostartExtension.size());
-}
 
 } // namespace
 
@@ -513,13 +509,14 @@ std::optional<StartupItem> PerformanceService::parseAutostartItem(const QString 
         return std::nullopt;
     }
     const std::optional<AutostartEntry> entry = AutostartEntry::parse(*content);
-    if (!entry) {
+    // A hidden entry is a deleted one; its name has already been counted.
+    if (!entry || entry->hidden) {
         return std::nullopt;
     }
     StartupItem item;
     item.configurationURL = path;
     item.scope = scope;
-    item.label = autostartLabel(path);
+    item.label = entry->name.value_or(fileName(path).chopped(autostartExtension.size()));
     item.executable = entry->executable;
     if (item.executable) {
         item.ownerName = owningApplicationName(*item.executable);

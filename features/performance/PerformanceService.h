@@ -80,7 +80,8 @@ public:
     static QList<ResourceProcess> parseProcessListing(QStringView listing, qint32 ownProcessID,
                                                       qint64 toolProcessID);
     static std::optional<StartupItem> parseStartupItem(const QString &path, StartupItemScope scope);
-    // An autostart entry as a startup item labelled by its file name.
+    // An autostart entry as a startup item labelled by its Name (else its
+    // file name); none for a hidden entry.
     static std::optional<StartupItem> parseAutostartItem(const QString &path, StartupItemScope scope);
     // The outermost ".app" folder on the executable's path, without ".app".
     static std::optional<QString> owningApplicationName(const QString &executable);

@@ -73,7 +73,7 @@ QString StorageToolsService::folderMissingMessage()
 
 QString StorageToolsService::folderBlockedMessage()
 {
-    return QStringLiteral("macOS blocked this folder. Recheck it in File Access Setup.");
+    return QStringLiteral("The system blocked this folder. Recheck it in File Access Setup.");
 }
 
 QString StorageToolsService::skippedItemsMessage(int count)

@@ -1,5 +1,7 @@
 #include "platform/widgets/FileDialogAnswer.h"
 
+#include "platform/StandardLocations.h"
+
 #include <QFileDialog>
 
 void openForOnePath(QFileDialog *dialog, std::function<void(std::optional<QString>)> done)
@@ -14,3 +16,5 @@ void openForOnePath(QFileDialog *dialog, std::function<void(std::optional<QStrin
     });
     dialog->open();
 }
+
+void startAtHome(QFileDialog *dialog) { dialog->setDirectory(StandardLocations::homeDirectory()); }

@@ -15,11 +15,11 @@ void DialogFolderPanel::chooseFolder(QWidget *parent, const FolderPanelOptions &
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::WindowModal);
     dialog->setFileMode(QFileDialog::Directory);
-    // The desktop's own dialogs always offer to create folders; Qt's dialog
-    // can leave that out.
-    dialog->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly
-                       | QFileDialog::DontUseNativeDialog);
+    dialog->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
+    startAtHome(dialog);
     dialog->setLabelText(QFileDialog::Accept, options.prompt);
+    // The desktop's own dialog (a portal's, GTK's, KDE's) decides about
+    // new folders itself; Qt's fallback dialog can leave them out.
     if (auto *newFolder = dialog->findChild<QToolButton *>(u"newFolderButton"_s)) {
         newFolder->hide();
     }

@@ -2,6 +2,7 @@
 
 #include "platform/widgets/FileDialogAnswer.h"
 
+#include <QDir>
 #include <QFileDialog>
 
 SavePanel::~SavePanel() = default;
@@ -15,7 +16,8 @@ void DialogSavePanel::chooseLocation(QWidget *parent, const SavePanelOptions &op
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->setNameFilters(options.nameFilters);
     dialog->setDefaultSuffix(options.defaultSuffix);
-    dialog->selectFile(options.proposedName);
+    startAtHome(dialog);
+    dialog->selectFile(QDir(dialog->directory()).filePath(options.proposedName));
     openForOnePath(dialog, std::move(done));
 }
 

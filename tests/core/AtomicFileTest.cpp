@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QSet>
 
@@ -49,6 +50,45 @@ TEST(AtomicFileTest, WriteFailsWhenAParentIsAFile)
     ASSERT_TRUE(error);
     EXPECT_EQ(std::get<QByteArray>(AtomicFile::readBounded(home.filePath(u"blocker"_s), 10)),
               "keep");
+}
+
+TEST(AtomicFileTest, RealFolderIsMadePrivateOrRefusedWhenSomethingElseStandsThere)
+{
+    struct Case {
+        const char *name;
+        testsupport::TreeEntry existing; // an empty path: nothing there
+        bool succeeds;
+        mode_t mode; // of the folder afterwards, when it succeeds
+    };
+    const Case cases[] = {
+        {"missing with its parent", {}, true, 0700},
+        {"a folder of the user's", {.path = u"config/autostart"_s, .directory = true}, true, 0755},
+        {"a link to a folder", {.path = u"config/autostart"_s, .linkTarget = u"../elsewhere"_s}, false, 0},
+        {"a dangling link", {.path = u"config/autostart"_s, .linkTarget = u"../nowhere"_s}, false, 0},
+        {"a file", {.path = u"config/autostart"_s, .content = "keep"}, false, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        testsupport::TempHome home;
+        testsupport::makeTree(home.path(), {{.path = u"elsewhere"_s, .directory = true}});
+        if (!c.existing.path.isEmpty()) {
+            testsupport::makeEntry(home.path(), c.existing);
+            if (c.existing.directory) {
+                ::chmod(QFile::encodeName(home.filePath(c.existing.path)).constData(), 0755);
+            }
+        }
+        const QString path = home.filePath(u"config/autostart"_s);
+        const auto error = AtomicFile::ensureRealFolder(path);
+        EXPECT_EQ(!error, c.succeeds);
+        if (c.succeeds) {
+            EXPECT_EQ(modeOf(path), c.mode);
+        } else {
+            // Nothing was made through the link, and what stood there stays.
+            EXPECT_TRUE(QDir(home.filePath(u"elsewhere"_s)).isEmpty());
+            EXPECT_FALSE(QFileInfo::exists(home.filePath(u"nowhere"_s)));
+            EXPECT_TRUE(QFileInfo(path).isSymLink() || QFileInfo(path).isFile());
+        }
+    }
 }
 
 TEST(AtomicFileTest, BoundedReadTellsProblemsApart)

@@ -77,6 +77,14 @@ TEST_F(CleanupServiceTest, ValidationDecidesEachFindingInOrder)
         {u"Library/Developer/Xcode/DerivedData/App-abc/f"_s, 10},
         {u"Library/Developer/Xcode/DerivedData/loose"_s, 10},
         {u"Downloads/Setup.DMG"_s, 10},
+        {u"Downloads/tool.deb"_s, 10},
+        {u"Downloads/tool.RPM"_s, 10},
+        {u"Downloads/Tool.AppImage"_s, 10},
+        {u"Downloads/app.flatpak"_s, 10},
+        {u"Downloads/app.flatpakref"_s, 10},
+        {u"Downloads/tool.snap"_s, 10},
+        {u"Downloads/debian.iso"_s, 10},
+        {u"Downloads/tool.deb.part"_s, 10},
         {u"Downloads/notes.txt"_s, 10},
         {u"Downloads/sub/deep.zip"_s, 10},
         {u"Elsewhere/a.zip"_s, 10},
@@ -100,6 +108,14 @@ TEST_F(CleanupServiceTest, ValidationDecidesEachFindingInOrder)
         {CleanupCategory::developerCaches, u"Library/Developer/Xcode/DerivedData/App-abc"_s, moved},
         {CleanupCategory::downloadedInstallers, u"Downloads/Setup.DMG"_s, moved},
         {CleanupCategory::downloadedInstallers, u"Downloads/sub/deep.zip"_s, moved},
+        {CleanupCategory::downloadedInstallers, u"Downloads/tool.deb"_s, moved},
+        {CleanupCategory::downloadedInstallers, u"Downloads/tool.RPM"_s, moved},
+        {CleanupCategory::downloadedInstallers, u"Downloads/Tool.AppImage"_s, moved},
+        {CleanupCategory::downloadedInstallers, u"Downloads/app.flatpak"_s, moved},
+        {CleanupCategory::downloadedInstallers, u"Downloads/app.flatpakref"_s, moved},
+        {CleanupCategory::downloadedInstallers, u"Downloads/tool.snap"_s, moved},
+        {CleanupCategory::downloadedInstallers, u"Downloads/debian.iso"_s, moved},
+        {CleanupCategory::downloadedInstallers, u"Downloads/tool.deb.part"_s, unsupportedMessage},
         {CleanupCategory::applicationLogs, u"Library/Logs"_s, outsideMessage},
         {CleanupCategory::developerCaches, u"Library/Developer/Xcode/DerivedData"_s, outsideMessage},
         {CleanupCategory::diagnosticReports, u"Library/Logs/file.log"_s, outsideMessage},
@@ -142,8 +158,8 @@ TEST_F(CleanupServiceTest, ValidationDecidesEachFindingInOrder)
             EXPECT_EQ(exists(inHome(c.relative)), c.expectedMessage != missingMessage);
         }
     }
-    EXPECT_EQ(receipt.succeededCount(), 6);
-    EXPECT_EQ(receipt.reclaimedBytes(), 6 * 7);
+    EXPECT_EQ(receipt.succeededCount(), 13);
+    EXPECT_EQ(receipt.reclaimedBytes(), 13 * 7);
     EXPECT_TRUE(exists(u"/etc/hostname"_s));
 }
 

@@ -7,7 +7,13 @@
 
 #include <QDir>
 #include <QFile>
+#include <QCoreApplication>
 #include <QJsonDocument>
+#include <QProcess>
+
+#include <memory>
+#include <thread>
+#include <vector>
 
 #include <unistd.h>
 
@@ -54,50 +60,129 @@ protected:
 
 } // namespace
 
-TEST_F(ReceiptStoreTest, MissingFileLoadsEmptyAndEmptyListWritesTwoCharacters)
+TEST_F(ReceiptStoreTest, MissingFileLoadsEmptyAndAnEmptyChangeWritesTwoCharacters)
 {
     EXPECT_TRUE(store.load().isEmpty());
     EXPECT_TRUE(uninstallStore.load().isEmpty());
     EXPECT_FALSE(QDir(folder).exists()); // loading creates nothing
-    store.save({});
+    store.remove({});
     EXPECT_EQ(contentsOf(cleanupFile), "[]");
-    uninstallStore.save({});
+    uninstallStore.remove({});
     EXPECT_EQ(contentsOf(uninstallFile), "[]");
 }
 
-TEST_F(ReceiptStoreTest, SavesInGivenOrderAndLoadsNewestFirstStably)
+TEST_F(ReceiptStoreTest, AddedReceiptsGoFirstAndLoadNewestFirstStably)
 {
     const CleanupReceipt old = receiptAt(100.5);
     const CleanupReceipt tieFirst = receiptAt(200.25, u"first"_s);
     const CleanupReceipt tieSecond = receiptAt(200.25, u"second"_s);
     const CleanupReceipt newest = receiptAt(300.125);
-    store.save({old, tieFirst, tieSecond, newest});
+    for (const CleanupReceipt &receipt : {old, tieFirst, tieSecond, newest}) {
+        store.add(receipt);
+    }
 
-    // Written as given, compact, one array.
+    // The latest addition first, compact, one array.
     const QByteArray written = contentsOf(cleanupFile);
     EXPECT_FALSE(written.contains('\n'));
     const QJsonArray array = QJsonDocument::fromJson(written).array();
     ASSERT_EQ(array.size(), 4);
-    EXPECT_EQ(array.first().toObject().value("id"_L1).toString(), uuidText(old.id));
+    EXPECT_EQ(array.first().toObject().value("id"_L1).toString(), uuidText(newest.id));
 
-    EXPECT_EQ(store.load(), (QList<CleanupReceipt>{newest, tieFirst, tieSecond, old}));
+    EXPECT_EQ(store.load(), (QList<CleanupReceipt>{newest, tieSecond, tieFirst, old}));
 
     const UninstallReceipt early = uninstallAt(1);
     const UninstallReceipt late = uninstallAt(2);
-    uninstallStore.save({early, late});
+    uninstallStore.add(late);
+    uninstallStore.add(early);
     EXPECT_EQ(uninstallStore.load(), (QList<UninstallReceipt>{late, early}));
     // The two histories live side by side without touching each other.
     EXPECT_EQ(store.load().size(), 4);
 }
 
-TEST_F(ReceiptStoreTest, SaveRewritesTheWholeFile)
+TEST_F(ReceiptStoreTest, ChangesApplyToWhatTheFileHoldsNow)
 {
-    store.save({receiptAt(1), receiptAt(2)});
-    const CleanupReceipt only = receiptAt(3);
-    store.save({only});
-    EXPECT_EQ(store.load(), QList<CleanupReceipt>{only});
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files | QDir::Hidden),
-              QStringList{u"cleanup-receipts.json"_s});
+    // Receipts another copy of the application saved after this one loaded.
+    const CleanupReceipt theirs = receiptAt(1, u"theirs"_s);
+    const CleanupReceipt alsoTheirs = receiptAt(2, u"also"_s);
+    writeRaw(cleanupFile, QJsonDocument(toJsonArray(QList{alsoTheirs, theirs})).toJson(QJsonDocument::Compact));
+
+    const CleanupReceipt mine = receiptAt(3, u"mine"_s);
+    store.add(mine);
+    EXPECT_EQ(store.load(), (QList<CleanupReceipt>{mine, alsoTheirs, theirs}));
+    // Adding a receipt the file already holds changes nothing.
+    store.add(mine);
+    EXPECT_EQ(store.load().size(), 3);
+    // Clearing takes out what it was asked to, and only that.
+    store.remove({mine.id, theirs.id, QUuid::createUuid()});
+    EXPECT_EQ(store.load(), QList<CleanupReceipt>{alsoTheirs});
+}
+
+TEST_F(ReceiptStoreTest, TwoStoresOnOneFileSavingInTurnKeepEveryReceipt)
+{
+    ReceiptStore other{support.path()};
+    QList<CleanupReceipt> added;
+    for (int i = 0; i < 6; ++i) {
+        added.prepend(receiptAt(i, QString::number(i)));
+        (i % 2 == 0 ? store : other).add(added.first());
+    }
+    EXPECT_EQ(store.load(), added);
+    // One clears what it showed; what the other added afterwards stays.
+    const QList<QUuid> shown{added[0].id, added[1].id, added[2].id};
+    const CleanupReceipt later = receiptAt(10, u"later"_s);
+    other.add(later);
+    store.remove(shown);
+    EXPECT_EQ(other.load(), (QList<CleanupReceipt>{later, added[3], added[4], added[5]}));
+}
+
+TEST_F(ReceiptStoreTest, TwoThreadsSavingAtOnceLoseNoReceipt)
+{
+    constexpr int perThread = 40;
+    const auto save = [this](int first) {
+        ReceiptStore own{support.path()};
+        UninstallReceiptStore ownUninstall{support.path()};
+        for (int i = first; i < first + perThread; ++i) {
+            own.add(receiptAt(i));
+            ownUninstall.add(uninstallAt(i));
+        }
+    };
+    std::thread one(save, 0);
+    std::thread two(save, perThread);
+    one.join();
+    two.join();
+    EXPECT_EQ(store.load().size(), 2 * perThread);
+    EXPECT_EQ(uninstallStore.load().size(), 2 * perThread);
+}
+
+// Runs only as a child of the test below, which names the folder.
+TEST(ReceiptStoreProcessTest, ChildAddsReceipts)
+{
+    const QString folder = qEnvironmentVariable("ORVELO_RECEIPT_CHILD_FOLDER");
+    if (folder.isEmpty()) {
+        GTEST_SKIP() << "started by ProcessesSavingAtOnceLoseNoReceipt";
+    }
+    ReceiptStore child{folder};
+    for (int i = 0; i < 40; ++i) {
+        child.add(receiptAt(i));
+    }
+}
+
+TEST_F(ReceiptStoreTest, ProcessesSavingAtOnceLoseNoReceipt)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"ORVELO_RECEIPT_CHILD_FOLDER"_s, support.path());
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int i = 0; i < 2; ++i) {
+        auto child = std::make_unique<QProcess>();
+        child->setProcessEnvironment(environment);
+        child->start(QCoreApplication::applicationFilePath(),
+                     {u"--gtest_filter=ReceiptStoreProcessTest.ChildAddsReceipts"_s});
+        children.push_back(std::move(child));
+    }
+    for (const auto &child : children) {
+        ASSERT_TRUE(child->waitForFinished(120'000));
+        EXPECT_EQ(child->exitCode(), 0);
+    }
+    EXPECT_EQ(store.load().size(), 80);
 }
 
 TEST_F(ReceiptStoreTest, DamagedFilesLoadEmptyWithoutCrashing)
@@ -137,38 +222,44 @@ TEST_F(ReceiptStoreTest, UndecodableFileIsSetAsideOnceBeforeTheNextSave)
     ASSERT_TRUE(store.load().isEmpty());
 
     const CleanupReceipt fresh = receiptAt(10);
-    store.save({fresh});
+    store.add(fresh);
     EXPECT_EQ(store.load(), QList<CleanupReceipt>{fresh});
     const QStringList aside = testsupport::setAsideEntries(folder + u"/cleanup-receipts.json"_s);
     ASSERT_EQ(aside.size(), 1);
     EXPECT_EQ(contentsOf(folder + u'/' + aside.first()), original);
 
-    // Later saves replace the now-readable file as usual.
-    store.save({fresh, receiptAt(11)});
+    // Later saves change the now-readable file as usual.
+    store.add(receiptAt(11));
     EXPECT_EQ(testsupport::setAsideEntries(folder + u"/cleanup-receipts.json"_s).size(), 1);
     EXPECT_EQ(store.load().size(), 2);
 
     // A second damaged file within the same second gets its own name.
     writeRaw(cleanupFile, "garbage");
-    store.save({fresh});
+    store.add(fresh);
     EXPECT_EQ(testsupport::setAsideEntries(folder + u"/cleanup-receipts.json"_s).size(), 2);
 
     writeRaw(uninstallFile, "[{\"id\":");
-    uninstallStore.save({uninstallAt(1)});
+    uninstallStore.add(uninstallAt(1));
     const QStringList uninstallAside = testsupport::setAsideEntries(folder + u"/uninstall-receipts.json"_s);
     ASSERT_EQ(uninstallAside.size(), 1);
     EXPECT_EQ(contentsOf(folder + u'/' + uninstallAside.first()), "[{\"id\":");
     EXPECT_EQ(uninstallStore.load().size(), 1);
 }
 
-TEST_F(ReceiptStoreTest, SaveIntoAnUncreatableFolderFailsQuietly)
+TEST_F(ReceiptStoreTest, AChangeThatCouldNotBeSavedGoesWithTheNextOne)
 {
     // The store folder's parent is a file, so the folder cannot be made.
     testsupport::makeTree(support.path(), {{.path = u"plain-file"_s, .content = "x"}});
     ReceiptStore blocked{support.filePath(u"plain-file"_s)};
-    blocked.save({receiptAt(1)});
+    const CleanupReceipt first = receiptAt(1);
+    blocked.add(first);
     EXPECT_TRUE(blocked.load().isEmpty());
     EXPECT_EQ(contentsOf(support.filePath(u"plain-file"_s)), "x");
+
+    ASSERT_TRUE(QFile::remove(support.filePath(u"plain-file"_s)));
+    const CleanupReceipt second = receiptAt(2);
+    blocked.add(second);
+    EXPECT_EQ(blocked.load(), (QList<CleanupReceipt>{second, first}));
 }
 
 TEST_F(ReceiptStoreTest, FailedWriteLeavesTheOldFileUntouched)
@@ -177,10 +268,10 @@ TEST_F(ReceiptStoreTest, FailedWriteLeavesTheOldFileUntouched)
         GTEST_SKIP() << "root writes into read-only folders";
     }
     const QList<CleanupReceipt> saved{receiptAt(1)};
-    store.save(saved);
+    store.add(saved.first());
     const QByteArray before = contentsOf(cleanupFile);
     ASSERT_TRUE(QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner));
-    store.save({receiptAt(2), receiptAt(3)});
+    store.add(receiptAt(2));
     QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
     EXPECT_EQ(contentsOf(cleanupFile), before);
     EXPECT_EQ(store.load(), saved);
@@ -190,7 +281,7 @@ TEST_F(ReceiptStoreTest, SomethingElseInTheFilesPlaceIsKeptAside)
 {
     ASSERT_TRUE(QDir().mkpath(cleanupFile + u"/inside"_s));
     const CleanupReceipt receipt = receiptAt(2);
-    store.save({receipt});
+    store.add(receipt);
     EXPECT_EQ(store.load(), QList<CleanupReceipt>{receipt});
     const QStringList aside =
         QDir(folder).entryList({u"cleanup-receipts.json.unreadable-*"_s}, QDir::Dirs);
@@ -207,16 +298,21 @@ TEST_F(ReceiptStoreTest, ALinkIsNeverFollowedAndItsTargetNeverWritten)
     for (const auto kind : testsupport::allNonRegular) {
         SCOPED_TRACE(testsupport::nameOf(kind));
         testsupport::TempHome root;
-        const ReceiptStore linked{root.path()};
+        ReceiptStore linked{root.path()};
         const QString file = root.filePath(u"Orvelo Velmor/cleanup-receipts.json"_s);
+        // The lock file beside the store is held to the same rule.
+        const QString lock = file + u".lock"_s;
         testsupport::makeNonRegular(file, kind, target);
+        testsupport::makeNonRegular(lock, kind, target);
         EXPECT_TRUE(linked.load().isEmpty());
 
         const CleanupReceipt receipt = receiptAt(2);
-        linked.save({receipt});
+        linked.add(receipt);
         EXPECT_TRUE(testsupport::isRegularFile(file));
+        EXPECT_TRUE(testsupport::isRegularFile(lock));
         EXPECT_EQ(linked.load(), QList<CleanupReceipt>{receipt});
         EXPECT_EQ(testsupport::setAsideEntries(file).size(), 1);
+        EXPECT_EQ(testsupport::setAsideEntries(lock).size(), 1);
     }
     EXPECT_EQ(contentsOf(target), history);
 }
@@ -224,10 +320,10 @@ TEST_F(ReceiptStoreTest, ALinkIsNeverFollowedAndItsTargetNeverWritten)
 TEST_F(ReceiptStoreTest, NoApplicationSupportReadsAndWritesNothing)
 {
     ReceiptStore none{std::nullopt};
-    none.save({receiptAt(1)});
+    none.add(receiptAt(1));
     EXPECT_TRUE(none.load().isEmpty());
     UninstallReceiptStore noneUninstall{std::nullopt};
-    noneUninstall.save({uninstallAt(1)});
+    noneUninstall.add(uninstallAt(1));
     EXPECT_TRUE(noneUninstall.load().isEmpty());
     EXPECT_TRUE(QDir(support.path()).isEmpty());
 }
@@ -237,10 +333,10 @@ TEST(ReceiptStoreDefaultTest, LivesUnderApplicationSupport)
     const QString folder = testsupport::processHome() + u"/.local/share/Orvelo Velmor"_s;
     ReceiptStore store;
     const CleanupReceipt receipt = receiptAt(7);
-    store.save({receipt});
+    store.add(receipt);
     EXPECT_TRUE(QFile::exists(folder + u"/cleanup-receipts.json"_s));
     EXPECT_EQ(ReceiptStore().load(), QList<CleanupReceipt>{receipt});
-    UninstallReceiptStore().save({});
+    UninstallReceiptStore().remove({});
     EXPECT_TRUE(QFile::exists(folder + u"/uninstall-receipts.json"_s));
     QDir(folder).removeRecursively();
 }

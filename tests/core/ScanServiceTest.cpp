@@ -35,7 +35,7 @@ const auto logs = u"Library/Logs/"_s;
 const auto downloads = u"Downloads/"_s;
 
 const auto blockedMessage =
-    u"macOS blocked access to part or all of this location. Those items were skipped."_s;
+    u"The system blocked access to part or all of this location. Those items were skipped."_s;
 const auto otherMessage =
     u"Some items here could not be read. The scan continued with the locations it could access."_s;
 
@@ -404,7 +404,19 @@ TEST_F(ScanServiceTest, DownloadsStageKeepsLargeOldInstallersOnTopOnly)
         {u"disk.dmg"_s, 20'000'000, ago(100), true},
         {u"setup.pkg"_s, 20'000'000, ago(100), true},
         {u"tools.xip"_s, 20'000'000, ago(100), true},
+        {u"tool.deb"_s, 64'000'000, ago(100), true},
+        {u"tool.rpm"_s, 31'000'000, ago(100), true},
+        {u"Tool-x86_64.AppImage"_s, 95'000'000, ago(100), true},
+        {u"app.flatpak"_s, 20'000'000, ago(100), true},
+        {u"org.app.Tool.flatpakref"_s, 10'485'760, ago(100), true},
+        {u"tool_1.0.snap"_s, 20'000'000, ago(100), true},
+        {u"debian-12.ISO"_s, 150'000'000, ago(100), true},
         {u"one-short.zip"_s, 10'485'759, ago(100), false},
+        {u"one-short.deb"_s, 10'485'759, ago(100), false},
+        {u"recent.iso"_s, 150'000'000, ago(89), false},
+        {u"nested/deep.AppImage"_s, 95'000'000, ago(100), false},
+        {u"notes.txt"_s, 20'000'000, ago(100), false},
+        {u"tool.deb.part"_s, 64'000'000, ago(100), false},
         {u"at-cut-off.zip"_s, 20'000'000, ago(90), false},
         {u"movie.mov"_s, 20'000'000, ago(100), false},
         {u"nested/deep.zip"_s, 20'000'000, ago(100), false},
@@ -422,7 +434,7 @@ TEST_F(ScanServiceTest, DownloadsStageKeepsLargeOldInstallersOnTopOnly)
     for (const Case &c : cases) {
         EXPECT_EQ(found.contains(c.name), c.found) << c.name.toStdString();
     }
-    EXPECT_EQ(found.size(), 5);
+    EXPECT_EQ(found.size(), 12);
     for (const CleanupFinding &finding : report.findings) {
         EXPECT_EQ(finding.category, CleanupCategory::downloadedInstallers);
         EXPECT_EQ(finding.recommendation, FindingRecommendation::review);

@@ -1,7 +1,7 @@
 // Renders every registered screen with fixture state in each theme to PNG
 // files in the folder given as the only argument, and audits each rendering.
-// Main-window screens are rendered and audited again at the window's minimum
-// size. A screen that cannot be rendered, or an audit fault, fails the run.
+// Main-window screens, and the sheets and alerts over them, are rendered and
+// audited again at the window's minimum size. A screen that cannot be rendered, or an audit fault, fails the run.
 // A new screen is one more row of a GalleryRegistration in the gallery file
 // of its area.
 #include "state/BackgroundTask.h"
@@ -66,7 +66,11 @@ bool render(const GalleryScreen &screen, AppTheme theme, const QDir &output, Tal
         return false;
     }
     QWidget &main = shell.app->mainWindow();
-    if (target->window() != &main || main.size() == OrveloVelmorApp::mainWindowMinimumSize) {
+    // The main window's screens, and the alerts and sheets over it, again
+    // with the window at its minimum size.
+    const QWidget *over = target->window()->parentWidget();
+    const bool ofMain = target->window() == &main || (over != nullptr && over->window() == &main);
+    if (!ofMain || main.size() == OrveloVelmorApp::mainWindowMinimumSize) {
         return true;
     }
     if (theme == AppTheme::light) {

@@ -168,7 +168,7 @@ void attentionInsights(AppViewModel &state)
     }
     PerformanceReport last = report(processes(12), many, 7, captureDate());
     last.snapshot.systemUptime = 9 * 86'400 + 2 * 3'600;
-    last.issues = {u"Swap use could not be read on this Mac."_s,
+    last.issues = {u"Swap use could not be read on this computer."_s,
                    u"Could not read all users background-item definitions."_s};
     last.snapshot.swapUsedBytes.reset();
     publishReadings(state, 40, last);

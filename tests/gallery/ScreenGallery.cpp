@@ -384,6 +384,28 @@ const GalleryRegistration coreScreens{
          sheet->findChild<QPushButton *>(u"continueButton"_s)->click();
          return sheet->findChild<QMessageBox *>(u"finalConfirmation"_s);
      }},
+    {"diagnostics-clear-alert", true,
+     [](Shell &shell) -> QWidget * {
+         QWidget *sheet = diagnosticsSheet(shell);
+         auto *clear = sheet != nullptr ? sheet->findChild<QPushButton *>(u"clearLog"_s) : nullptr;
+         if (clear == nullptr) {
+             return nullptr;
+         }
+         clear->click();
+         return sheet->findChild<QMessageBox *>(u"clearLogConfirmation"_s);
+     }},
+    {"history-clear-alert", true,
+     [](Shell &shell) -> QWidget * {
+         QWidget *main = destinationWith(shell, SidebarDestination::history, [&shell](AppViewModel &state) {
+             state.setReceipts({sampleReceipt(shell.fixture.homePath(), false)});
+         });
+         auto *clear = main->findChild<QPushButton *>(u"clearHistoryButton"_s);
+         if (clear == nullptr) {
+             return nullptr;
+         }
+         clear->click();
+         return main->findChild<QMessageBox *>(u"clearHistoryConfirmation"_s);
+     }},
     {"history-empty", true,
      [](Shell &shell) { return destinationWith(shell, SidebarDestination::history, [](AppViewModel &) {}); }},
     {"history-app-removals", true,

@@ -1,9 +1,14 @@
 #include "gallery/UiAudit.h"
 
+#include "ui/kit/ElidedComboBox.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/PaintRecorder.h"
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QComboBox>
+#include <QScrollArea>
+#include <QStyleOptionComboBox>
 #include <QFontInfo>
 #include <QFontMetrics>
 #include <QHash>
@@ -38,6 +43,8 @@ constexpr double normalTextContrast = 4.5;
 constexpr double largeTextContrast = 3.0;
 constexpr double edgeContrast = 3.0;
 constexpr int smallestTextPixels = 11;
+// The padding a painted row keeps at its trailing edge.
+constexpr int rowEndPadding = 12;
 
 // Siblings placed over each other on purpose, by object name.
 const std::set<QString> &stackedOnPurpose()
@@ -89,6 +96,10 @@ QString nameOf(const QWidget *widget)
 }
 
 int pixelSize(const QFont &font) { return QFontInfo(font).pixelSize(); }
+
+// Titles and headings: what a shortened form hurts most. Paths and details
+// are shortened in the middle on purpose.
+bool isTitle(const QFont &font) { return pixelSize(font) >= 15 || font.weight() >= QFont::DemiBold; }
 
 bool isLarge(const QFont &font)
 {
@@ -442,6 +453,101 @@ public:
         }
     }
 
+    // Content laid out wider than the scroll area shows, with no way to
+    // scroll sideways to it: it runs off under the edge or the scroll bar.
+    void scrollContent(const QScrollArea *area)
+    {
+        const QWidget *content = area->widget();
+        const QScrollBar *sideways = area->horizontalScrollBar();
+        if (content == nullptr || !content->isVisibleTo(area) || (sideways->isVisible() && sideways->maximum() > 0)) {
+            return;
+        }
+        const int shown = area->viewport()->width();
+        if (content->width() > shown + 1) {
+            fault(area, u"wider than its scroll area"_s,
+                  u"content %1 px in a viewport of %2 px"_s.arg(content->width()).arg(shown));
+        }
+    }
+
+    // The choice a combo box shows must fit its field and read well. The
+    // kit's eliding box records its painted text and is checked with those.
+    void comboBox(const QComboBox *box)
+    {
+        if (dynamic_cast<const ElidedComboBox *>(box) != nullptr || box->currentText().isEmpty()) {
+            return;
+        }
+        QStyleOptionComboBox option;
+        option.initFrom(box);
+        option.currentText = box->currentText();
+        option.editable = box->isEditable();
+        const QRect field =
+            box->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, box);
+        const int needed = box->fontMetrics().horizontalAdvance(box->currentText())
+            + (box->itemIcon(box->currentIndex()).isNull() ? 0 : box->iconSize().width() + 4);
+        checkFits(box, {needed, 0}, {field.width(), field.height()}, box->currentText());
+        checkText(box, field.translated(offset(box)) & visibleRect(box),
+                  box->palette().color(QPalette::Active, QPalette::ButtonText), box->font(), box->currentText());
+    }
+
+    // A shortened text whose line still has room for the whole of it.
+    // Something shares the line when it covers at least half its height.
+    void elidedWithRoom(const QWidget *widget, const QRect &drawn, const QString &full, const QFont &font,
+                        const QList<QRect> &others, int rightLimit)
+    {
+        if (!isTitle(font)) {
+            return;
+        }
+        const int missing = QFontMetrics(font).horizontalAdvance(full) - drawn.width();
+        if (missing <= 0) {
+            return;
+        }
+        int limit = rightLimit;
+        for (const QRect &other : others) {
+            const int shared = std::min(other.bottom(), drawn.bottom()) - std::max(other.top(), drawn.top()) + 1;
+            if (other.left() > drawn.left() && other != drawn && 2 * shared >= drawn.height()) {
+                limit = std::min(limit, other.left());
+            }
+        }
+        const int room = limit - drawn.right() - 1;
+        if (room >= missing) {
+            fault(widget, u"elided with room"_s,
+                  u"needs %1 px more, its line has %2 px free \"%3\""_s.arg(missing).arg(room).arg(full.left(40)));
+        }
+    }
+
+    // An elided label's text fills the label; the room is what its parent
+    // leaves free beside it.
+    void elidedLabel(const ElidedLabel *label)
+    {
+        const QWidget *parent = label->parentWidget();
+        if (label->text() == label->fullText() || parent == nullptr) {
+            return;
+        }
+        QList<QRect> others;
+        for (const QObject *object : parent->children()) {
+            const auto *sibling = qobject_cast<const QWidget *>(object);
+            if (sibling != nullptr && sibling != label && !sibling->isWindow() && sibling->isVisibleTo(parent)) {
+                others.append(sibling->geometry());
+            }
+        }
+        const int margin = parent->layout() != nullptr ? parent->layout()->contentsMargins().right() : 0;
+        elidedWithRoom(label, label->geometry(), label->fullText(), label->font(), others, parent->width() - margin);
+    }
+
+    void recordedElision(const PaintRecorder::Text &text, const QList<QRect> &sameSurface)
+    {
+        if (text.fullText.isEmpty() || text.fullText == text.text) {
+            return;
+        }
+        const QFontMetrics metrics(text.font);
+        const QRect glyphs = QStyle::alignedRect(Qt::LeftToRight, Qt::Alignment(text.flags),
+                                                 QSize(metrics.horizontalAdvance(text.text), metrics.height())
+                                                     .boundedTo(text.rect.size()),
+                                                 text.rect);
+        elidedWithRoom(text.surface, glyphs, text.fullText, text.font, sameSurface,
+                       text.surface->width() - rowEndPadding);
+    }
+
     void recorded(const PaintRecorder::Text &text)
     {
         const QRect onRoot = text.rect.translated(offset(text.surface));
@@ -479,6 +585,26 @@ private:
     QWidget *m_root;
     QImage m_image;
 };
+
+// Where everything painted on `surface` sits: each text's glyphs, each edge.
+QList<QRect> drawnOn(const Collector &collector, const QWidget *surface)
+{
+    QList<QRect> drawn;
+    for (const PaintRecorder::Text &text : collector.texts) {
+        if (text.surface == surface) {
+            const QFontMetrics metrics(text.font);
+            const QSize size(metrics.horizontalAdvance(text.text), metrics.height());
+            drawn.append(QStyle::alignedRect(Qt::LeftToRight, Qt::Alignment(text.flags),
+                                             size.boundedTo(text.rect.size()), text.rect));
+        }
+    }
+    for (const PaintRecorder::Edge &edge : collector.edges) {
+        if (edge.surface == surface) {
+            drawn.append(edge.rect);
+        }
+    }
+    return drawn;
+}
 
 bool disabledOrHidden(const QWidget *widget, const QWidget *root)
 {
@@ -537,11 +663,19 @@ QList<UiFault> auditWidget(QWidget *root)
             audit.plainTextEdit(text);
         } else if (const auto *bar = qobject_cast<const QScrollBar *>(widget)) {
             audit.scrollBar(bar);
+        } else if (const auto *box = qobject_cast<const QComboBox *>(widget)) {
+            audit.comboBox(box);
+        } else if (const auto *area = qobject_cast<const QScrollArea *>(widget)) {
+            audit.scrollContent(area);
+        }
+        if (const auto *elided = dynamic_cast<const ElidedLabel *>(widget)) {
+            audit.elidedLabel(elided);
         }
     }
     for (const PaintRecorder::Text &text : std::as_const(collector.texts)) {
         if (!disabledOrHidden(text.surface, root)) {
             audit.recorded(text);
+            audit.recordedElision(text, drawnOn(collector, text.surface));
         }
     }
     for (const PaintRecorder::Edge &edge : std::as_const(collector.edges)) {

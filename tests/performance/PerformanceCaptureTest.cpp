@@ -12,8 +12,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString memoryIssue = QStringLiteral("Memory availability could not be read on this Mac.");
-const QString swapIssue = QStringLiteral("Swap use could not be read on this Mac.");
+const QString memoryIssue = QStringLiteral("Memory availability could not be read on this computer.");
+const QString swapIssue = QStringLiteral("Swap use could not be read on this computer.");
 const QString processIssue =
     QStringLiteral("Process activity is unavailable. Other performance details are still valid.");
 

@@ -247,7 +247,7 @@ struct AutostartFolders {
 
 QByteArray desktopEntry(const char *lines)
 {
-    return QByteArray("[Desktop Entry]\nType=Application\nName=Shown Name\n") + lines;
+    return QByteArray("[Desktop Entry]\nType=Application\n") + lines;
 }
 
 } // namespace
@@ -258,7 +258,11 @@ TEST(StartupItemsTest, ReadsAutostartEntriesWithUserOnesHidingSystemOnes)
     QByteArray huge = desktopEntry("Exec=big\n");
     huge.append(QByteArray(PropertyList::maximumFileSize, '#'));
     testsupport::makeTree(f.root.path(), {
-        {.path = QStringLiteral("config/autostart/shared.desktop"), .content = desktopEntry("Exec=mine\nHidden=true\n")},
+        {.path = QStringLiteral("config/autostart/mine.desktop"), .content = desktopEntry("Name=My Tool\nExec=mine\n")},
+        // Hidden: deleted for this user, so neither it nor the all-users
+        // entry of its name is listed.
+        {.path = QStringLiteral("config/autostart/shared.desktop"),
+         .content = desktopEntry("Name=Mine\nExec=mine\nHidden=true\n")},
         {.path = QStringLiteral("config/autostart/notes.txt"), .content = desktopEntry("Exec=x\n")},
         {.path = QStringLiteral("config/autostart/.hidden.desktop"), .content = desktopEntry("Exec=x\n")},
         {.path = QStringLiteral("config/autostart/sub.desktop"), .directory = true},
@@ -267,14 +271,19 @@ TEST(StartupItemsTest, ReadsAutostartEntriesWithUserOnesHidingSystemOnes)
          .linkTarget = f.root.filePath(QStringLiteral("xdg1/autostart/Quoted.desktop"))},
         {.path = QStringLiteral("config/autostart/huge.desktop"), .content = huge},
         {.path = QStringLiteral("config/autostart/nogroup.desktop"), .content = "Exec=x\n"},
-        {.path = QStringLiteral("xdg1/autostart/shared.desktop"), .content = desktopEntry("Exec=theirs\n")},
+        {.path = QStringLiteral("xdg1/autostart/shared.desktop"), .content = desktopEntry("Name=Theirs\nExec=theirs\n")},
         {.path = QStringLiteral("xdg1/autostart/Quoted.desktop"),
-         .content = desktopEntry("Exec=\"/Applications/Big Tool.app/Contents/MacOS/run\" --now\n")},
+         .content = desktopEntry("Name=Big Tool Helper\n"
+                                 "Exec=\"/Applications/Big Tool.app/Contents/MacOS/run\" --now\n")},
+        // Without a name the file name labels the entry.
         {.path = QStringLiteral("xdg1/autostart/off.desktop"),
          .content = desktopEntry("Exec=/usr/bin/off\nX-GNOME-Autostart-enabled=false\n")},
         // The first all-users folder hides the second one's entry too.
-        {.path = QStringLiteral("xdg2/autostart/off.desktop"), .content = desktopEntry("Exec=/usr/bin/on\n")},
-        {.path = QStringLiteral("xdg2/autostart/applet.desktop"), .content = desktopEntry("Exec=applet\n")},
+        {.path = QStringLiteral("xdg2/autostart/off.desktop"), .content = desktopEntry("Name=On\nExec=/usr/bin/on\n")},
+        {.path = QStringLiteral("xdg2/autostart/applet.desktop"), .content = desktopEntry("Name=Applet\nExec=applet\n")},
+        {.path = QStringLiteral("xdg2/autostart/blank.desktop"), .content = desktopEntry("Name= \nExec=blank\n")},
+        {.path = QStringLiteral("xdg2/autostart/gone.desktop"),
+         .content = desktopEntry("Name=Gone\nExec=gone\nHidden=true\n")},
     });
 
     const PerformanceReport report = captureWith(f.folders);
@@ -283,18 +292,19 @@ TEST(StartupItemsTest, ReadsAutostartEntriesWithUserOnesHidingSystemOnes)
     for (const StartupItem &item : report.startupItems) {
         labels.append(item.label + u' ' + rawValue(item.scope) + u' ' + item.behavior());
     }
-    EXPECT_EQ(labels, (QStringList{QStringLiteral("applet All Users Runs at load"),
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("Applet All Users Runs at load"),
+                                   QStringLiteral("Big Tool Helper All Users Runs at load"),
+                                   QStringLiteral("blank All Users Runs at load"),
                                    QStringLiteral("off All Users On demand"),
-                                   QStringLiteral("Quoted All Users Runs at load"),
-                                   QStringLiteral("shared User On demand")}));
+                                   QStringLiteral("My Tool User Runs at load")}));
     const auto &items = report.startupItems;
-    EXPECT_EQ(items[1].executable, QStringLiteral("/usr/bin/off"));
-    EXPECT_EQ(items[2], (StartupItem{f.root.filePath(QStringLiteral("xdg1/autostart/Quoted.desktop")),
-                                     QStringLiteral("Quoted"),
+    EXPECT_EQ(items[3].executable, QStringLiteral("/usr/bin/off"));
+    EXPECT_EQ(items[1], (StartupItem{f.root.filePath(QStringLiteral("xdg1/autostart/Quoted.desktop")),
+                                     QStringLiteral("Big Tool Helper"),
                                      QStringLiteral("/Applications/Big Tool.app/Contents/MacOS/run"),
                                      QStringLiteral("Big Tool"), StartupItemScope::allUsers, true, false}));
-    EXPECT_EQ(items[3].executable, QStringLiteral("mine"));
-    EXPECT_EQ(items[3].ownerName, std::nullopt);
+    EXPECT_EQ(items[4].executable, QStringLiteral("mine"));
+    EXPECT_EQ(items[4].ownerName, std::nullopt);
 }
 
 TEST(StartupItemsTest, AnUnreadableAutostartFolderGivesItsScopeIssueOnce)

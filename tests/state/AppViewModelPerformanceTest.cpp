@@ -12,6 +12,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -19,6 +20,7 @@
 #include <condition_variable>
 #include <mutex>
 #include <stdexcept>
+#include <sys/stat.h>
 
 using namespace std::chrono_literals;
 using Member = AppViewModel::Member;
@@ -26,8 +28,8 @@ using Tone = PerformanceRecommendationTone;
 
 namespace {
 
-const QString memoryIssue = QStringLiteral("Memory availability could not be read on this Mac.");
-const QString swapIssue = QStringLiteral("Swap use could not be read on this Mac.");
+const QString memoryIssue = QStringLiteral("Memory availability could not be read on this computer.");
+const QString swapIssue = QStringLiteral("Swap use could not be read on this computer.");
 const QString processIssue =
     QStringLiteral("Process activity is unavailable. Other performance details are still valid.");
 
@@ -153,6 +155,7 @@ protected:
         environment.pasteboard = &pasteboard;
         environment.homeDirectory = home.path();
         environment.downloadsFolder = home.filePath(QStringLiteral("Downloads"));
+        environment.autostartFolder = home.filePath(QStringLiteral("config/autostart"));
         environment.receiptStore = ReceiptStore(home.filePath(QStringLiteral("support")));
         environment.uninstallReceiptStore = UninstallReceiptStore(home.filePath(QStringLiteral("support")));
         environment.scanService.readVolume = [volume = volume](const QString &) { return *volume; };
@@ -493,15 +496,15 @@ TEST_F(PerformanceOperationsTest, RecommendationTextsAreComplete)
          604'801,
          {1'999'999'999, 20'000'000'000},
          80.0,
-         {QStringLiteral("Check the process list more than once before closing work. macOS normally manages "
+         {QStringLiteral("Check the process list more than once before closing work. The system normally manages "
                          "memory without a manual purge."),
           QStringLiteral("Orvelo found 16 launch definitions configured to start or stay active. Review "
                          "unfamiliar items; do not delete definitions blindly."),
-          QStringLiteral("This Mac has been running for 7d 0h. Save your work and restart when convenient if "
+          QStringLiteral("This computer has been running for 7d 0h. Save your work and restart when convenient if "
                          "updates or apps are behaving unusually."),
           QStringLiteral("Only 2 GB is available. Review cleanup results to make room without deleting unknown "
                          "files."),
-          QStringLiteral("busy reported 80.0% CPU. Refresh a few times or confirm in Activity Monitor before "
+          QStringLiteral("busy reported 80.0% CPU. Refresh a few times or confirm in a system monitor before "
                          "taking action.")}},
         {"every good state",
          25,
@@ -509,20 +512,20 @@ TEST_F(PerformanceOperationsTest, RecommendationTextsAreComplete)
          0,
          {2'000'000'000, 20'000'000'000},
          1234.56,
-         {QStringLiteral("No RAM cleanup is recommended. macOS can reuse cached memory automatically when apps "
+         {QStringLiteral("No RAM cleanup is recommended. The system can reuse cached memory automatically when apps "
                          "need it."),
           QStringLiteral("Orvelo found 15 readable launch definitions configured to start or stay active. "
-                         "Protected login items are managed in System Settings."),
+                         "Protected login items are managed in the autostart folder."),
           QStringLiteral("2 GB is available. More free space is not automatically a performance improvement "
                          "unless storage is under pressure."),
           // The user's locale groups thousands.
-          QStringLiteral("busy reported 1,234.6% CPU. Refresh a few times or confirm in Activity Monitor before "
+          QStringLiteral("busy reported 1,234.6% CPU. Refresh a few times or confirm in a system monitor before "
                          "taking action.")}},
         {"limited memory", 10, 0, 0, {0, 0}, 0,
-         {QStringLiteral("If the Mac feels sluggish, compare the top processes after a few refreshes and close "
+         {QStringLiteral("If the computer feels sluggish, compare the top processes after a few refreshes and close "
                          "only apps you recognize."),
           QStringLiteral("Orvelo found 0 readable launch definitions configured to start or stay active. "
-                         "Protected login items are managed in System Settings.")}},
+                         "Protected login items are managed in the autostart folder.")}},
     };
     for (const Case &c : cases) {
         auto model = makeModel();
@@ -542,13 +545,40 @@ TEST_F(PerformanceOperationsTest, RecommendationTextsAreComplete)
     }
 }
 
-TEST_F(PerformanceOperationsTest, LoginItemsPaneAndQuitOffers)
+TEST_F(PerformanceOperationsTest, AutostartFolderIsMadePrivateAndOpenedButNeverThroughALink)
 {
     auto model = makeModel();
+    const QString autostart = home.filePath(QStringLiteral("config/autostart"));
     model->openLoginItemsSettings();
-    EXPECT_EQ(workspace.settingsPanes,
-              QList<QUrl>{QUrl(QStringLiteral("x-apple.systempreferences:com.apple.LoginItems-Settings.extension"))});
+    EXPECT_EQ(workspace.openedFolders, QStringList{autostart});
+    struct stat made {};
+    ASSERT_EQ(::lstat(QFile::encodeName(autostart).constData(), &made), 0);
+    EXPECT_TRUE(S_ISDIR(made.st_mode));
+    EXPECT_EQ(made.st_mode & 07777, 0700u);
     EXPECT_TRUE(performanceEvents().isEmpty());
+
+    // A link in its place (here to the home itself) is neither followed
+    // nor opened, and nothing is made anywhere else.
+    ASSERT_TRUE(QDir(autostart).removeRecursively());
+    ASSERT_TRUE(QFile::link(home.path(), autostart));
+    const QStringList before = QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot);
+    model->openLoginItemsSettings();
+    EXPECT_EQ(workspace.openedFolders, QStringList{autostart});
+    EXPECT_TRUE(QFileInfo(autostart).isSymLink());
+    EXPECT_EQ(QDir(home.path()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), before);
+}
+
+TEST_F(PerformanceOperationsTest, SystemMonitorIsOfferedOnlyWhenInstalled)
+{
+    auto model = makeModel();
+    EXPECT_TRUE(model->hasSystemMonitor());
+    workspace.systemMonitorInstalled = false;
+    EXPECT_FALSE(model->hasSystemMonitor());
+}
+
+TEST_F(PerformanceOperationsTest, NoProcessIsOfferedAQuit)
+{
+    auto model = makeModel();
 
     // No running application is known here, so nothing may be asked to quit:
     // not an ordinary program, not this one.

@@ -351,7 +351,7 @@ TEST(AppViewModelStorageRemovalTest, EveryRunAddsOneReceiptAtTheFrontOfTheHistor
     StorageHome storage;
     const QString support = storage.fixture.path(u".local/share"_s);
     const CleanupReceipt earlier{QUuid::createUuid(), Date::fromSecondsSinceReferenceDate(1), {}};
-    ReceiptStore(support).save({earlier});
+    ReceiptStore(support).add(earlier);
     const auto model = storage.makeViewModel();
     storage.approve(*model, u"A"_s);
     const QString big = storage.file(u"A/big.bin"_s, largeMinimum);

@@ -76,7 +76,10 @@ CleanupReceipt receiptAt(double seconds)
 TEST(AppViewModelStartTest, FirstStartReadsEverythingAndStartsNothing)
 {
     AppFixture fixture;
-    ReceiptStore(fixture.path(QStringLiteral(".local/share"))).save({receiptAt(10), receiptAt(30), receiptAt(20)});
+    ReceiptStore stored(fixture.path(QStringLiteral(".local/share")));
+    for (const double createdAt : {10, 30, 20}) {
+        stored.add(receiptAt(createdAt));
+    }
     fixture.defaults.setValue(approvedKey, QJsonArray{fixture.path(QStringLiteral("Movies/")),
                                                       fixture.path(QStringLiteral("Pictures/../Movies"))});
     AppEnvironment environment = fixture.environment();
@@ -185,24 +188,24 @@ TEST(AppViewModelFolderAccessTest, WelcomeTrashAndSettingsGoThroughThePlatform)
 
     model->showTrash();
     EXPECT_EQ(fixture.workspace.openedFolders, QStringList{fixture.trashFilesPath()});
-    model->openFilesAndFoldersSettings();
-    ASSERT_EQ(fixture.workspace.settingsPanes.size(), 1);
-    EXPECT_EQ(fixture.workspace.settingsPanes.first().toString(),
-              QStringLiteral("x-apple.systempreferences:com.apple.preference.security?Privacy_FilesAndFolders"));
 }
 
 TEST(AppViewModelFolderAccessTest, ClearHistoryEmptiesBothFilesAndSaysSo)
 {
     AppFixture fixture;
     const QString support = fixture.path(QStringLiteral(".local/share"));
-    ReceiptStore(support).save({receiptAt(1)});
-    UninstallReceiptStore(support).save({UninstallReceipt{QUuid::createUuid(), QStringLiteral("App"),
-                                                          QStringLiteral("com.example.app"), Date{2}, {}}});
+    ReceiptStore(support).add(receiptAt(1));
+    UninstallReceiptStore(support).add(UninstallReceipt{QUuid::createUuid(), QStringLiteral("App"),
+                                                        QStringLiteral("com.example.app"), Date{2}, {}});
     const auto model = fixture.makeViewModel();
+    // Another copy of the application saves a receipt after this one loaded.
+    const CleanupReceipt theirs = receiptAt(3);
+    ReceiptStore(support).add(theirs);
     model->clearHistory();
     EXPECT_TRUE(model->receipts().isEmpty());
     EXPECT_TRUE(model->uninstallReceipts().isEmpty());
-    EXPECT_TRUE(ReceiptStore(support).load().isEmpty());
+    // What this history showed is gone; what it never saw stays.
+    EXPECT_EQ(ReceiptStore(support).load(), QList<CleanupReceipt>{theirs});
     EXPECT_TRUE(UninstallReceiptStore(support).load().isEmpty());
     EXPECT_TRUE(QFile::exists(support + QStringLiteral("/Orvelo Velmor/cleanup-receipts.json")));
     EXPECT_EQ(model->statusMessage(), QStringLiteral("Cleanup history cleared. Files in Trash were not changed."));

@@ -442,7 +442,7 @@ TEST_F(UninstallOperationsTest, AnUninstallMovesTheBundleAndTheChosenLeftoversAn
     const QString support = fixture.path(u".local/share"_s);
     const UninstallReceipt earlier{QUuid::createUuid(), u"Earlier"_s, u"com.example.earlier"_s,
                                    Date::fromSecondsSinceReferenceDate(10), {}};
-    UninstallReceiptStore(support).save({earlier});
+    UninstallReceiptStore(support).add(earlier);
     auto model = inspectedModel();
     const InstalledApplication tool = *model->selectedApplication();
     model->setLeftover(leftover(*model, u"Cache"_s), true);

@@ -212,7 +212,7 @@ TEST(StorageLargeFileScan, RootProblemsBecomeOneIssueEach)
     const QList<Case> cases{
         {"missing root", {missing}, {}, u"Gone Folder"_s, u"This folder was not found."_s, 0},
         {"blocked root", {blocked}, {blocked}, u"blocked"_s,
-         u"macOS blocked this folder. Recheck it in File Access Setup."_s, 0},
+         u"The system blocked this folder. Recheck it in File Access Setup."_s, 0},
         {"one unreadable sub-folder", {root}, {root + u"/locked-one"_s}, u"root"_s,
          u"Skipped 1 protected or unreadable item. Results are partial."_s, 2},
         {"two unreadable sub-folders", {root}, {root + u"/locked-one"_s, root + u"/locked-two"_s}, u"root"_s,

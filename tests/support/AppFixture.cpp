@@ -25,6 +25,7 @@ AppEnvironment AppFixture::environment()
     environment.pasteboard = &pasteboard;
     environment.homeDirectory = m_home.path();
     environment.downloadsFolder = m_home.filePath(QStringLiteral("Downloads"));
+    environment.autostartFolder = m_home.filePath(QStringLiteral(".config/autostart"));
     environment.folderCheck = [this](const QString &folder) { return folderCheck(folder); };
     TrashLocation trash = TrashLocation::standard();
     trash.dataHome = m_home.filePath(QStringLiteral(".local/share"));

@@ -18,18 +18,6 @@ bool RecordingWorkspace::revealItems(const QStringList &paths)
     return result;
 }
 
-bool RecordingWorkspace::openPrivacySettings(const QUrl &paneUrl)
-{
-    settingsPanes.append(paneUrl);
-    return false;
-}
-
-bool RecordingWorkspace::openLoginItemsSettings(const QUrl &paneUrl)
-{
-    settingsPanes.append(paneUrl);
-    return false;
-}
-
 bool RecordingWorkspace::openSystemMonitor()
 {
     ++systemMonitorRequests;

@@ -12,14 +12,13 @@ public:
     bool openUrl(const QUrl &url) override;
     bool openFolder(const QString &path) override;
     bool revealItems(const QStringList &paths) override;
-    bool openPrivacySettings(const QUrl &paneUrl) override;
-    bool openLoginItemsSettings(const QUrl &paneUrl) override;
+    bool hasSystemMonitor() const override { return systemMonitorInstalled; }
     bool openSystemMonitor() override;
 
     bool result = true;
     QList<QUrl> openedUrls;
     QStringList openedFolders;
     QList<QStringList> revealed;
-    QList<QUrl> settingsPanes;
+    bool systemMonitorInstalled = true;
     int systemMonitorRequests = 0;
 };

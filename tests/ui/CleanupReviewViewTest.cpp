@@ -273,11 +273,13 @@ TEST(CleanupReviewViewTest, PermissionBannersShowTheirKind)
     const auto banners = visibleChildren<PermissionBanner>(*f.view);
     ASSERT_EQ(banners.size(), 2);
     EXPECT_EQ(banners[0]->symbol(), u"lock.trianglebadge.exclamationmark"_s);
-    ASSERT_NE(banners[0]->settingsButton(), nullptr);
-    EXPECT_EQ(banners[0]->settingsButton()->text().replace(u"&&"_s, u"&"_s), u"Files & Folders"_s);
     EXPECT_EQ(banners[1]->symbol(), u"exclamationmark.triangle"_s);
-    EXPECT_EQ(banners[1]->settingsButton(), nullptr);
-
-    banners[0]->settingsButton()->click();
-    EXPECT_EQ(f.app.workspace.settingsPanes.size(), 1);
+    // A refused folder keeps its message, but no button leads to privacy
+    // settings this desktop does not have.
+    QStringList texts;
+    for (const QLabel *label : banners[0]->findChildren<QLabel *>()) {
+        texts.append(label->text());
+    }
+    EXPECT_EQ(texts, QStringList({u"Downloads"_s, issue(u"Downloads"_s, true).message}));
+    EXPECT_TRUE(banners[0]->findChildren<QAbstractButton *>().isEmpty());
 }

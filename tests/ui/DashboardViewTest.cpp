@@ -115,13 +115,15 @@ TEST(DashboardViewTest, StorageCardShowsTheSnapshotWithAClampedRing)
         double fraction;
         QString capacity;
         QString used;
+        QString name = u"File System"_s;
     };
     const Case cases[] = {
         // Before the first reading: nothing to divide by.
         {{0, 0}, 0, u"Zero KB available of Zero KB"_s, u"Zero KB used"_s},
         // More available than the total: nothing is used.
         {{600'000'000, 500'000'000}, 0, u"600 MB available of 500 MB"_s, u"Zero KB used"_s},
-        {{250'000'000, 1'000'000'000}, 0.75, u"250 MB available of 1 GB"_s, u"750 MB used"_s},
+        {{250'000'000, 1'000'000'000, u"Debian"_s}, 0.75, u"250 MB available of 1 GB"_s, u"750 MB used"_s,
+         u"Debian"_s},
         {{0, 2'000'000'000}, 1, u"Zero KB available of 2 GB"_s, u"2 GB used"_s},
     };
     Shell shell;
@@ -138,5 +140,6 @@ TEST(DashboardViewTest, StorageCardShowsTheSnapshotWithAClampedRing)
                          c.fraction);
         EXPECT_EQ(card->capacityText(), c.capacity);
         EXPECT_EQ(card->usedText(), c.used);
+        EXPECT_EQ(card->nameText(), c.name);
     }
 }

@@ -1,8 +1,11 @@
+#include "platform/StandardLocations.h"
 #include "platform/widgets/FolderPanel.h"
+#include "platform/widgets/SavePanel.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QFileDialog>
 #include <QTest>
 #include <QToolButton>
@@ -45,6 +48,8 @@ TEST(OnboardingFolderPanelTest, PicksOneFolderWithoutANewFolderButtonAndReportsC
     EXPECT_EQ(dialog->labelText(QFileDialog::Accept), u"Add Folder"_s);
     EXPECT_EQ(dialog->fileMode(), QFileDialog::Directory);
     EXPECT_TRUE(dialog->testOption(QFileDialog::ShowDirsOnly));
+    // The desktop's own dialog where there is one.
+    EXPECT_FALSE(dialog->testOption(QFileDialog::DontUseNativeDialog));
     auto *newFolder = dialog->findChild<QToolButton *>(u"newFolderButton"_s);
     ASSERT_NE(newFolder, nullptr);
     EXPECT_TRUE(newFolder->isHidden());
@@ -63,4 +68,33 @@ TEST(OnboardingFolderPanelTest, PicksOneFolderWithoutANewFolderButtonAndReportsC
     static_cast<QDialog *>(dialog)->accept();
     EXPECT_TRUE(chosen.arrived);
     EXPECT_EQ(chosen.folder, home.path());
+}
+
+TEST(OnboardingFolderPanelTest, BothPanelsStartAtHomeNeverInTheWorkingFolder)
+{
+    testsupport::TempHome elsewhere;
+    const QString before = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(elsewhere.path()));
+    QWidget parent;
+    parent.show();
+    const QString home = QDir(StandardLocations::homeDirectory()).absolutePath();
+
+    DialogFolderPanel folders;
+    Answer answer;
+    QFileDialog *folderDialog = openPanel(folders, parent, answer);
+    ASSERT_NE(folderDialog, nullptr);
+    EXPECT_EQ(folderDialog->directory().absolutePath(), home);
+    folderDialog->reject();
+
+    DialogSavePanel save;
+    save.chooseLocation(&parent, {u"report.txt"_s, {u"Plain text (*.txt)"_s}, u"txt"_s},
+                        [](std::optional<QString>) {});
+    const auto dialogs = parent.findChildren<QFileDialog *>();
+    ASSERT_FALSE(dialogs.isEmpty());
+    QFileDialog *saveDialog = dialogs.last();
+    EXPECT_FALSE(saveDialog->testOption(QFileDialog::DontUseNativeDialog));
+    EXPECT_EQ(saveDialog->directory().absolutePath(), home);
+    EXPECT_EQ(saveDialog->selectedFiles(), QStringList{QDir(home).filePath(u"report.txt"_s)});
+    saveDialog->reject();
+    QDir::setCurrent(before);
 }

@@ -4,7 +4,10 @@
 #include "ui/kit/KitColor.h"
 #include "ui/kit/SelectablePathText.h"
 
+#include <QApplication>
 #include <QDir>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -146,7 +149,7 @@ TEST_F(OnboardingFolderTest, CheckAllChecksOneFolderAtATimeInOrderWithoutFreezin
         // Only Documents was approved before its check.
         const KitColor before = index == 1 ? KitColor::green : KitColor::secondaryText;
         EXPECT_EQ(colourOf(statusLabel(order[index])), kitColor(before, AppTheme::light));
-        EXPECT_EQ(enabledControls(folderPage()), QStringList({u"Open Files & Folders"_s}));
+        EXPECT_TRUE(enabledControls(folderPage()).isEmpty());
         folderCheck->release();
     }
     ASSERT_TRUE(waitFor([&] { return !sheet.isChecking(); }));
@@ -201,13 +204,13 @@ TEST_F(OnboardingFolderTest, ACheckThatThrowsCountsAsAFailedRead)
     EXPECT_EQ(events(), QStringList({u"moviesAccess started"_s, u"moviesAccess unavailable"_s}));
 }
 
-TEST_F(OnboardingFolderTest, OpenFilesAndFoldersAsksForThePrivacyPane)
+TEST_F(OnboardingFolderTest, NoWayToPrivacySettingsThisDesktopLacks)
 {
     openFolderStep();
-    button("openSettingsButton")->click();
-    ASSERT_EQ(workspace.settingsPanes.size(), 1);
-    EXPECT_EQ(workspace.settingsPanes.first().toString(),
-              u"x-apple.systempreferences:com.apple.preference.security?Privacy_FilesAndFolders"_s);
+    EXPECT_EQ(folderPage()->findChild<QPushButton *>(u"openSettingsButton"_s), nullptr);
+    for (const QLabel *label : folderPage()->findChildren<QLabel *>()) {
+        EXPECT_FALSE(label->text().contains(u"Files & Folders"_s)) << label->text().toStdString();
+    }
 }
 
 TEST_F(OnboardingFolderTest, AddFolderRefusesHomeLibrarySystemFoldersAndDrivesAndIgnoresCancel)
@@ -335,13 +338,11 @@ TEST_F(OnboardingFolderTest, WhileAnAddedFolderIsCheckedOnlyOpenFilesAndFoldersI
     for (const SetupFolder standard : allCases<SetupFolder>()) {
         EXPECT_NE(statusLabel(standard)->text(), u"Checking\u2026"_s);
     }
-    EXPECT_EQ(enabledControls(folderPage()), QStringList({u"Open Files & Folders"_s}));
+    EXPECT_TRUE(enabledControls(folderPage()).isEmpty());
     // A second check or add does nothing meanwhile.
     view->check({SetupFolder::pictures});
     view->addFolder();
     EXPECT_EQ(panel->requests, 1);
-    button("openSettingsButton")->click();
-    EXPECT_EQ(workspace.settingsPanes.size(), 1);
 
     folderCheck->release();
     ASSERT_TRUE(waitFor([&] { return !sheet.isChecking(); }));
@@ -363,4 +364,53 @@ TEST_F(OnboardingFolderTest, APanelAnswerArrivingLaterStillAddsTheFolder)
     panel->answerPending();
     ASSERT_TRUE(waitFor([&] { return !sheet.isChecking() && sheet.folderMessage() == u"Folder added."_s; }));
     EXPECT_EQ(model->approvedFolders(), QStringList({folder}));
+}
+
+TEST_F(OnboardingFolderTest, TheListStaysWhereTheUserLeftItWhileFoldersAreChecked)
+{
+    // Enough approved folders that the step scrolls.
+    for (int index = 0; index < 8; ++index) {
+        model->setFolderAccess(StandardLocations::homeDirectory() + u"/Projects/"_s + QString::number(index), true);
+    }
+    folderCheck->holdProbes();
+    OnboardingView &sheet = openFolderStep();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    QScrollBar *scroll = child<QScrollArea>(u"stepContent"_s)->verticalScrollBar();
+    ASSERT_GT(scroll->maximum(), 0);
+
+    // From the top with the mouse, and from the middle with the keyboard:
+    // disabling the pressed control must not carry the list along.
+    struct Case {
+        const char *name;
+        QPushButton *button;
+        int scrolled;
+        bool keyboard;
+    };
+    const Case cases[] = {
+        {"check all, at the top", button("checkAllButton"), 0, false},
+        {"one row, scrolled", checkButton(SetupFolder::pictures), scroll->maximum() / 2, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        scroll->setValue(c.scrolled);
+        if (c.keyboard) {
+            c.button->setFocus(Qt::TabFocusReason);
+            scroll->setValue(c.scrolled);
+            QTest::keyClick(c.button, Qt::Key_Space);
+        } else {
+            QTest::mouseClick(c.button, Qt::LeftButton);
+        }
+        ASSERT_TRUE(waitFor([&] { return sheet.isChecking(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(scroll->value(), c.scrolled);
+        folderCheck->release(true);
+        ASSERT_TRUE(waitFor([&] { return !sheet.isChecking(); }));
+        QApplication::processEvents();
+        EXPECT_EQ(scroll->value(), c.scrolled);
+        // Focus comes back to the control that started the check.
+        EXPECT_TRUE(c.button->hasFocus());
+        folderCheck->holdProbes();
+    }
 }

@@ -8,11 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include "support/PrivateBus.h"
+
 #include <QApplication>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
 #include <QJsonValue>
 #include <QTest>
 
 #include <cstdlib>
+#include <memory>
 
 using namespace Qt::StringLiterals;
 using shellfixture::Shell;
@@ -170,4 +177,70 @@ TEST(OrveloVelmorAppTest, QtMessagesGoToStandardErrorFromWarningsUp)
         },
         ::testing::ExitedWithCode(0), "^$");
 #endif
+}
+
+namespace {
+
+// The real program on a temporary home and runtime folder, offscreen, on
+// `bus` or on no session bus at all.
+std::unique_ptr<QProcess> startProgram(const testsupport::TempHome &home, const QString &bus)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"HOME"_s, home.path());
+    for (const char *name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        environment.insert(QString::fromLatin1(name), home.filePath(QString::fromLatin1(name)));
+    }
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
+    if (!bus.isEmpty()) {
+        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus);
+    }
+    auto program = std::make_unique<QProcess>();
+    program->setProcessEnvironment(environment);
+    program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program->start(QStringLiteral(ORVELO_PROGRAM), {});
+    return program;
+}
+
+bool ended(const QProcess &program) { return program.state() == QProcess::NotRunning; }
+
+} // namespace
+
+TEST(OrveloVelmorAppTest, TwoStartsAtOnceLeaveOneInstanceAndTheOtherEndsWithZero)
+{
+    testsupport::PrivateBus privateBus;
+    // With a session bus the later start also asks the first to come
+    // forward; without one the lock alone decides.
+    for (const QString &bus : {QString(), privateBus.address()}) {
+        SCOPED_TRACE(bus.toStdString());
+        if (!bus.isEmpty() && !privateBus.isAvailable()) {
+            continue;
+        }
+        testsupport::TempHome home;
+        ASSERT_TRUE(QDir(home.path()).mkpath(u"XDG_RUNTIME_DIR"_s));
+        QFile::setPermissions(home.filePath(u"XDG_RUNTIME_DIR"_s),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        auto first = startProgram(home, bus);
+        auto second = startProgram(home, bus);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended(*first) || ended(*second); }, 60'000));
+        QProcess &later = ended(*first) ? *first : *second;
+        QProcess &running = ended(*first) ? *second : *first;
+        EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(later.exitCode(), 0);
+
+        if (!bus.isEmpty()) {
+            // The one instance answers on the bus for later starts.
+            const QDBusConnection observer = privateBus.connect(u"observer"_s);
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return observer.interface()->isServiceRegistered(u"com.orvelo.velmor"_s).value(); }, 30'000));
+        }
+        // Every further start ends too, while the one instance stays.
+        auto third = startProgram(home, bus);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended(*third); }, 60'000));
+        EXPECT_EQ(third->exitCode(), 0);
+        EXPECT_FALSE(ended(running));
+
+        running.terminate();
+        ASSERT_TRUE(running.waitForFinished(30'000));
+    }
 }

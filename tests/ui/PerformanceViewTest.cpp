@@ -23,6 +23,7 @@
 #include <QLineSeries>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QSet>
 #include <QTest>
 #include <QValueAxis>
 
@@ -219,6 +220,34 @@ TEST(PerformanceViewTest, TrendShowsAPlaceholderUntilTwoReadingsOnAFixedScale)
     EXPECT_EQ(insights.trend()->valueAxis()->titleText(), u"Available %"_s);
 }
 
+TEST(PerformanceViewTest, TrendTimeLabelsAreDistinctForEverySpan)
+{
+    // Ticks lie evenly from the first reading to the last, as the axis
+    // places them; the first reading falls mid-second on purpose.
+    const QDateTime first(QDate(2026, 3, 2), QTime(10, 28, 7, 345));
+    const struct Case {
+        int seconds;
+        bool showsSeconds;
+    } cases[] = {{1, true},    {10, true},   {15, true},   {30, true},   {40, true},    {59, true},
+                 {60, true},   {61, true},   {90, true},   {120, true},  {239, true},   {240, false},
+                 {241, false}, {300, false}, {600, false}, {900, false}, {1'799, false}, {1'800, false}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.seconds);
+        const qint64 span = qint64(c.seconds) * 1'000;
+        const MemoryTrendCard::TimeTicks ticks = MemoryTrendCard::timeTicks(span);
+        EXPECT_GE(ticks.count, 2);
+        EXPECT_LE(ticks.count, c.showsSeconds ? 4 : 5);
+        EXPECT_EQ(ticks.format.endsWith(u":ss"_s), c.showsSeconds);
+        QStringList labels;
+        for (int i = 0; i < ticks.count; ++i) {
+            labels.append(first.addMSecs(span * i / (ticks.count - 1)).toString(ticks.format));
+        }
+        EXPECT_EQ(QSet<QString>(labels.cbegin(), labels.cend()).size(), ticks.count) << labels.join(u' ').toStdString();
+    }
+    // The forty-second trend that once read "10:28" five times.
+    EXPECT_EQ(MemoryTrendCard::timeTicks(40'000).format, u"h:mm:ss"_s);
+}
+
 TEST(PerformanceViewTest, IssuesCardOnlyWithIssuesInTheirOrder)
 {
     Screen screen;
@@ -229,7 +258,7 @@ TEST(PerformanceViewTest, IssuesCardOnlyWithIssuesInTheirOrder)
     EXPECT_FALSE(insights.issuesCard()->isVisible());
 
     PerformanceReport withIssues = report();
-    withIssues.issues = {u"Swap use could not be read on this Mac."_s, u"Could not read user background-item definitions."_s};
+    withIssues.issues = {u"Swap use could not be read on this computer."_s, u"Could not read user background-item definitions."_s};
     screen.viewModel->applyPerformanceReport(withIssues);
     insights.refresh();
     EXPECT_TRUE(insights.issuesCard()->isVisible());
@@ -304,7 +333,7 @@ TEST(PerformanceViewTest, QuitFlowNeverQuitsHereAndSaysSo)
     EXPECT_FALSE(view.processToQuit().has_value());
     ASSERT_TRUE(view.quitMessage().has_value());
     EXPECT_EQ(*view.quitMessage(),
-              u"Could not quit Editor. It may have changed or stopped; check Activity Monitor."_s);
+              u"Could not quit Editor. It may have changed or stopped; check a system monitor."_s);
     ASSERT_NE(view.quitResult(), nullptr);
     EXPECT_EQ(view.quitResult()->text(), u"Process action"_s);
     buttonWithRole(*view.quitResult(), QMessageBox::AcceptRole)->click();

@@ -8,6 +8,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -145,4 +146,23 @@ TEST(ProcessActivityTest, RevealButtonOnlyWithAnExecutable)
     // A click beside the button does nothing.
     QTest::mouseClick(card.list()->viewport(), Qt::LeftButton, {}, QPoint(40, button.center().y()));
     EXPECT_EQ(screen.fixture.workspace.revealed.size(), 1);
+}
+
+TEST(ProcessActivityTest, SystemMonitorButtonOnlyWhenOneIsInstalled)
+{
+    for (const bool installed : {true, false}) {
+        SCOPED_TRACE(installed);
+        Screen screen;
+        screen.fixture.workspace.systemMonitorInstalled = installed;
+        ProcessActivityCard card(*screen.viewModel);
+        card.show();
+        auto *button = card.findChild<QPushButton *>(u"activityMonitorButton"_s);
+        ASSERT_NE(button, nullptr);
+        EXPECT_EQ(button->text(), u"Open System Monitor"_s);
+        EXPECT_EQ(button->isVisible(), installed);
+        if (installed) {
+            QTest::mouseClick(button, Qt::LeftButton);
+            EXPECT_EQ(screen.fixture.workspace.systemMonitorRequests, 1);
+        }
+    }
 }

@@ -53,7 +53,7 @@ TEST(RemovalReviewListModelTest, PassesTheModelTesterAndGivesPlainData)
     EXPECT_EQ(at(0, RemovalReviewListModel::PathRole), u"/home/user/Library/Logs/app.log"_s);
     EXPECT_EQ(at(0, RemovalReviewListModel::DetailRole), u"1.2 MB · 40 days old"_s);
     EXPECT_EQ(at(0, RemovalReviewListModel::RevealLabelRole),
-              u"Reveal /home/user/Library/Logs/app.log in Finder"_s);
+              u"Reveal /home/user/Library/Logs/app.log in the file manager"_s);
     // Markup in data stays text; a trailing slash still names the folder.
     EXPECT_EQ(at(1, RemovalReviewListModel::NameRole), u"<b>not bold<br>"_s);
     EXPECT_EQ(at(1, RemovalReviewListModel::DetailRole), u"<i>detail</i>"_s);

@@ -191,13 +191,14 @@ TEST(SettingsViewTest, ShowsTheCardsInOrderWithThePolicyRows)
     EXPECT_EQ(view->viewport()->palette().color(QPalette::Window), canvas(AppTheme::light));
 }
 
-TEST(SettingsViewTest, OpenFilesAndFoldersAsksTheStateObject)
+TEST(SettingsViewTest, FileAccessOffersOnlyTheSetupOnThisDesktop)
 {
     SettingsFixture f;
     const auto view = f.makeView();
-    QTest::mouseClick(button(*view, "openFilesAndFolders"), Qt::LeftButton);
-    EXPECT_EQ(f.app.workspace.settingsPanes.size(), 1);
-    EXPECT_FALSE(view->showsAccessSetup());
+    // No privacy settings for file access exist here to be opened.
+    EXPECT_EQ(view->findChild<QPushButton *>(u"openFilesAndFolders"_s), nullptr);
+    QTest::mouseClick(button(*view, "reviewFolderAccess"), Qt::LeftButton);
+    EXPECT_TRUE(view->showsAccessSetup());
 }
 
 TEST(SettingsViewTest, FinishingOrSkippingTheReopenedSetupRecordsItAsDone)

@@ -8,7 +8,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QFileInfo>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 using namespace Qt::StringLiterals;
@@ -119,4 +121,18 @@ TEST(StartupItemsViewTest, CardsCountTheirItemsAndRevealDefinitions)
     view.setStartupSearch(u"one"_s);
     ASSERT_EQ(view.groups().size(), 1);
     EXPECT_EQ(view.groups()[0].name, u"Other services"_s);
+}
+
+TEST(StartupItemsViewTest, AutostartFolderButtonOpensTheFolder)
+{
+    Screen screen;
+    StartupItemsView view(*screen.viewModel);
+    view.show();
+    auto *button = view.findChild<QPushButton *>(u"loginItemsButton"_s);
+    ASSERT_NE(button, nullptr);
+    EXPECT_EQ(button->text(), u"Open Autostart Folder"_s);
+    QTest::mouseClick(button, Qt::LeftButton);
+    const QString folder = screen.fixture.path(u".config/autostart"_s);
+    EXPECT_EQ(screen.fixture.workspace.openedFolders, QStringList{folder});
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 }

@@ -1,9 +1,13 @@
 #include "gallery/UiAudit.h"
+#include "ui/kit/ElidedComboBox.h"
+#include "ui/kit/ElidedLabel.h"
 #include "ui/kit/PaintRecorder.h"
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QScrollArea>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMessageBox>
@@ -76,6 +80,63 @@ private:
     QRect m_textRect;
     QColor m_boxColour;
 };
+
+// A title shortened into `titleRect`, optionally with a second text on its
+// line from `blockerLeft` on, as a painted section header does.
+class PaintedTitle final : public QWidget {
+public:
+    PaintedTitle(QRect titleRect, int blockerLeft, QWidget *parent)
+        : QWidget(parent), m_titleRect(titleRect), m_blockerLeft(blockerLeft)
+    {
+        setObjectName(u"paintedTitle"_s);
+        setGeometry(0, 0, 300, 120);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        QFont font = painter.font();
+        font.setPixelSize(15);
+        font.setWeight(QFont::DemiBold);
+        painter.setFont(font);
+        painter.setPen(QColor(0x1D, 0x1D, 0x1F));
+        paintrecord::drawElidedText(painter, this, m_titleRect, Qt::AlignLeft | Qt::AlignVCenter,
+                                    u"Downloaded Installers"_s);
+        if (m_blockerLeft > 0) {
+            paintrecord::drawText(painter, this, QRect(m_blockerLeft, m_titleRect.top(), 300 - m_blockerLeft,
+                                                       m_titleRect.height()),
+                                  Qt::AlignLeft | Qt::AlignVCenter, u"4 \u2022 340 MB"_s);
+        }
+    }
+
+private:
+    QRect m_titleRect;
+    int m_blockerLeft;
+};
+
+// A scroll area 280 wide that cannot scroll sideways, over content that
+// needs `contentWidth`.
+void scrollAreaOver(QWidget *parent, int contentWidth)
+{
+    auto *area = new QScrollArea(parent);
+    area->setObjectName(u"area"_s);
+    area->setGeometry(10, 10, 280, 100);
+    area->setWidgetResizable(true);
+    area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto *content = new QWidget;
+    content->setMinimumWidth(contentWidth);
+    area->setWidget(content);
+}
+
+template <typename Box>
+void comboBox(QWidget *parent, int width)
+{
+    auto *box = new Box(parent);
+    box->setObjectName(u"picker"_s);
+    box->addItem(u"All checked folders"_s);
+    box->setGeometry(10, 10, width, 28);
+}
 
 struct AuditCase {
     const char *name;
@@ -166,6 +227,32 @@ INSTANTIATE_TEST_SUITE_P(
         AuditCase{"painted_clipped",
                   [](QWidget *p) { new PaintedProbe(QRect(20, 20, 40, 30), QColor(0x76, 0x76, 0x76), p); },
                   u"clipped text"_s},
+        AuditCase{"content_fits_its_scroll_area", [](QWidget *p) { scrollAreaOver(p, 200); }, {}},
+        AuditCase{"content_wider_than_its_scroll_area", [](QWidget *p) { scrollAreaOver(p, 500); },
+                  u"wider than its scroll area"_s},
+        AuditCase{"combo_text_fits", [](QWidget *p) { comboBox<QComboBox>(p, 220); }, {}},
+        AuditCase{"combo_text_cut", [](QWidget *p) { comboBox<QComboBox>(p, 110); }, u"clipped text"_s},
+        // The kit's box shortens the text with an ellipsis instead.
+        AuditCase{"eliding_combo", [](QWidget *p) { comboBox<ElidedComboBox>(p, 110); }, {}},
+        AuditCase{"painted_title_elided_beside_a_text",
+                  [](QWidget *p) { new PaintedTitle(QRect(20, 20, 100, 22), 130, p); }, {}},
+        AuditCase{"painted_title_elided_with_room",
+                  [](QWidget *p) { new PaintedTitle(QRect(20, 20, 100, 22), 0, p); }, u"elided with room"_s},
+        AuditCase{"label_title_elided_with_room",
+                  [](QWidget *p) {
+                      auto *layout = new QHBoxLayout(p);
+                      auto *title = new ElidedLabel(Qt::ElideRight);
+                      title->setObjectName(u"title"_s);
+                      QFont font = title->font();
+                      font.setPixelSize(15);
+                      font.setWeight(QFont::DemiBold);
+                      title->setFont(font);
+                      title->setFullText(u"Downloaded Installers"_s);
+                      title->setFixedWidth(70);
+                      layout->addWidget(title);
+                      layout->addStretch(1);
+                  },
+                  u"elided with room"_s},
         AuditCase{"painted_faint_box",
                   [](QWidget *p) { new PaintedProbe(QRect(20, 20, 260, 30), QColor(0xDD, 0xDD, 0xDD), p); },
                   u"painted control edge"_s}),

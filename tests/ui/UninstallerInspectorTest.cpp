@@ -215,7 +215,7 @@ TEST(UninstallerInspectorTest, UnwritableFolderDisablesMoveButStillReveals)
     f.inspector().revealButton()->click();
     f.inspector().leftoverRows().first()->revealButton()->click();
     EXPECT_EQ(f.app.workspace.revealed, (QList<QStringList>{{locked.url}, {caches}}));
-    EXPECT_EQ(f.inspector().leftoverRows().first()->revealButton()->toolTip(), u"Reveal in Finder"_s);
+    EXPECT_EQ(f.inspector().leftoverRows().first()->revealButton()->toolTip(), u"Reveal in File Manager"_s);
 }
 
 TEST(UninstallerInspectorTest, LongLeftoverPathTakesTwoLinesShortenedInTheMiddle)

@@ -426,7 +426,7 @@ void CleanupReviewView::refreshIssues()
             delete item;
         }
         for (const ScanIssue &issue : std::as_const(m_shownIssues)) {
-            column->addWidget(new PermissionBanner(m_viewModel, issue));
+            column->addWidget(new PermissionBanner(issue));
         }
     }
 }

@@ -86,29 +86,34 @@ void FindingCategorySection::paint(QPainter &painter, const QRect &header, bool 
     const QString totals = totalsText();
     const QFontMetrics totalsMetrics(totalsFont());
     const int totalsWidth = totalsMetrics.horizontalAdvance(totals);
-    const QRect totalsRect(expand.left() - itemSpacing - totalsWidth, header.top(), totalsWidth,
-                           header.height());
-    painter.setFont(totalsFont());
-    painter.setPen(kitColor(KitColor::secondaryText, theme));
-    paintrecord::drawText(painter, widget, totalsRect, Qt::AlignVCenter | Qt::AlignLeft, totals);
-
+    const int totalsLeft = expand.left() - itemSpacing - totalsWidth;
     const int textLeft = tile.right() + 1 + itemSpacing;
-    const int textWidth = qMax(0, totalsRect.left() - itemSpacing - textLeft);
+    const int besideTotals = qMax(0, totalsLeft - itemSpacing - textLeft);
     const QFontMetrics titleMetrics(titleFont());
     const QFontMetrics subtitleMetrics(subtitleFont());
     const int textHeight = titleMetrics.height() + 2 + subtitleMetrics.height();
     const int textTop = header.top() + (header.height() - textHeight) / 2;
+    const QRect subtitleLine(textLeft, textTop + titleMetrics.height() + 2, besideTotals, subtitleMetrics.height());
+    // In a narrow list a long title takes its line up to the chevron and the
+    // totals move down beside the subtitle, rather than the title being
+    // shortened while the line has room.
+    const bool titleFits = titleMetrics.horizontalAdvance(title(category)) <= besideTotals;
+    const QRect totalsRect = titleFits
+        ? QRect(totalsLeft, header.top(), totalsWidth, header.height())
+        : QRect(totalsLeft, subtitleLine.top(), totalsWidth, subtitleLine.height());
+    const int titleWidth = titleFits ? besideTotals : qMax(0, expand.left() - itemSpacing - textLeft);
+    painter.setFont(totalsFont());
+    painter.setPen(kitColor(KitColor::secondaryText, theme));
+    paintrecord::drawText(painter, widget, totalsRect, Qt::AlignVCenter | Qt::AlignLeft, totals);
+
     painter.setFont(titleFont());
     painter.setPen(kitColor(KitColor::primaryText, theme));
-    paintrecord::drawText(painter, widget, QRect(textLeft, textTop, textWidth, titleMetrics.height()),
-                     Qt::AlignLeft | Qt::AlignVCenter,
-                     titleMetrics.elidedText(title(category), Qt::ElideRight, textWidth));
+    paintrecord::drawElidedText(painter, widget, QRect(textLeft, textTop, titleWidth, titleMetrics.height()),
+                                Qt::AlignLeft | Qt::AlignVCenter, title(category));
     painter.setFont(subtitleFont());
     painter.setPen(kitColor(KitColor::secondaryText, theme));
-    paintrecord::drawText(
-        painter, widget, QRect(textLeft, textTop + titleMetrics.height() + 2, textWidth, subtitleMetrics.height()),
-        Qt::AlignLeft | Qt::AlignVCenter,
-        subtitleMetrics.elidedText(subtitle(category), Qt::ElideRight, textWidth));
+    paintrecord::drawElidedText(painter, widget, subtitleLine, Qt::AlignLeft | Qt::AlignVCenter,
+                                subtitle(category));
 
     if (rowsBelow) {
         painter.fillRect(QRect(header.left() + 1, header.bottom(), header.width() - 2, 1),

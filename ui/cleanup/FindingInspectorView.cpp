@@ -116,7 +116,7 @@ QWidget *FindingInspectorView::buildDetails()
 
     stack->addWidget(recoveryNote());
 
-    m_reveal = new QPushButton(u"Reveal in Finder"_s);
+    m_reveal = new QPushButton(u"Reveal in File Manager"_s);
     m_copyPath = new QPushButton(u"Copy Path"_s);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);

@@ -1,7 +1,5 @@
 #include "ui/cleanup/PermissionBanner.h"
 
-#include "state/AppViewModel.h"
-#include "ui/kit/KitButton.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
@@ -12,7 +10,6 @@
 #include <QBoxLayout>
 #include <QLabel>
 #include <QPainter>
-#include <QPushButton>
 
 using namespace Qt::StringLiterals;
 
@@ -22,7 +19,7 @@ constexpr int symbolSize = 16;
 
 } // namespace
 
-PermissionBanner::PermissionBanner(AppViewModel &viewModel, const ScanIssue &issue, QWidget *parent)
+PermissionBanner::PermissionBanner(const ScanIssue &issue, QWidget *parent)
     : QWidget(parent), m_issue(issue)
 {
     auto *row = new QHBoxLayout(this);
@@ -39,15 +36,6 @@ PermissionBanner::PermissionBanner(AppViewModel &viewModel, const ScanIssue &iss
     texts->addWidget(location);
     texts->addWidget(message);
     row->addLayout(texts, 1);
-
-    if (issue.requiresPermission) {
-        // "&&" is a literal ampersand, not a shortcut marker.
-        m_settingsButton = new QPushButton(u"Files && Folders"_s);
-        styleButton(m_settingsButton, ButtonStyle::bordered);
-        connect(m_settingsButton, &QPushButton::clicked, this,
-                [&viewModel] { viewModel.openFilesAndFoldersSettings(); });
-        row->addWidget(m_settingsButton, 0, Qt::AlignVCenter);
-    }
 }
 
 QString PermissionBanner::symbol() const

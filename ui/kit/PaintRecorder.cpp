@@ -32,17 +32,31 @@ void drawText(QPainter &painter, const QWidget *widget, const QRect &rect, int f
               const QString &text)
 {
     painter.drawText(rect, flags, text);
-    recordText(painter, widget, rect, text, (flags & Qt::TextWordWrap) != 0);
+    if (current != nullptr && widget != nullptr && !text.isEmpty()) {
+        current->text({surfaceOf(widget), onSurface(painter, rect), text, painter.font(), painter.pen().color(),
+                       (flags & Qt::TextWordWrap) != 0, {}, flags});
+    }
+}
+
+void drawElidedText(QPainter &painter, const QWidget *widget, const QRect &rect, int flags,
+                    const QString &fullText, Qt::TextElideMode mode)
+{
+    const QString shown = painter.fontMetrics().elidedText(fullText, mode, rect.width());
+    painter.drawText(rect, flags, shown);
+    if (current != nullptr && widget != nullptr && !shown.isEmpty()) {
+        current->text({surfaceOf(widget), onSurface(painter, rect), shown, painter.font(), painter.pen().color(),
+                       false, fullText, flags});
+    }
 }
 
 void recordText(const QPainter &painter, const QWidget *widget, const QRect &rect,
-                const QString &text, bool wraps)
+                const QString &text, bool wraps, const QString &fullText)
 {
     if (current == nullptr || widget == nullptr || text.isEmpty()) {
         return;
     }
     current->text({surfaceOf(widget), onSurface(painter, rect), text, painter.font(),
-                   painter.pen().color(), wraps});
+                   painter.pen().color(), wraps, fullText});
 }
 
 void recordEdge(const QPainter &painter, const QWidget *widget, const QRect &rect)

@@ -14,7 +14,8 @@ class QWidget;
 class PaintRecorder {
 public:
     // One drawn text: the rectangle it was given (in `surface` coordinates),
-    // the text as drawn, its font and colour, and whether it may wrap.
+    // the text as drawn, its font and colour, whether it may wrap, and the
+    // whole text when what was drawn is a shortened form of it.
     struct Text {
         const QWidget *surface;
         QRect rect;
@@ -22,6 +23,9 @@ public:
         QFont font;
         QColor colour;
         bool wraps;
+        QString fullText = {};
+        // How the text sits in `rect`.
+        int flags = Qt::AlignLeft | Qt::AlignVCenter;
     };
 
     // A control whose outline the user must see to use it (an unticked
@@ -54,9 +58,15 @@ const QWidget *surfaceOf(const QWidget *widget);
 void drawText(QPainter &painter, const QWidget *widget, const QRect &rect, int flags,
               const QString &text);
 
-// Records text drawn some other way (a text layout, a baseline).
+// Draws `fullText` shortened to the width of `rect` with `mode`, and records
+// both forms, so a checker can tell a shortened text from a whole one.
+void drawElidedText(QPainter &painter, const QWidget *widget, const QRect &rect, int flags,
+                    const QString &fullText, Qt::TextElideMode mode = Qt::ElideRight);
+
+// Records text drawn some other way (a text layout, a baseline); `fullText`
+// when what was drawn is a shortened form of it.
 void recordText(const QPainter &painter, const QWidget *widget, const QRect &rect,
-                const QString &text, bool wraps = false);
+                const QString &text, bool wraps = false, const QString &fullText = {});
 
 // Records an unticked control's box.
 void recordEdge(const QPainter &painter, const QWidget *widget, const QRect &rect);

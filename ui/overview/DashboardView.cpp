@@ -49,7 +49,7 @@ struct CapabilityText {
 };
 
 constexpr std::array capabilities{
-    CapabilityText{"memorychip", "Memory", "Availability reported by macOS."},
+    CapabilityText{"memorychip", "Memory", "Availability reported by the system."},
     CapabilityText{"cpu", "Activity", "Busy processes shown as snapshots."},
     CapabilityText{"person.badge.clock", "Startup", "Read-only launch-item review."},
 };
@@ -170,7 +170,7 @@ QWidget *DashboardView::makeHeader()
     texts->setSpacing(8);
     texts->addWidget(symbolLabel(u"checkmark.shield"_s, u"LOCAL • EXPLAINABLE • RECOVERABLE"_s,
                                  systemFont(11, QFont::DemiBold), KitColor::green));
-    auto *title = makeLabel(u"Keep your Mac clear and responsive."_s, systemFont(28, QFont::Bold));
+    auto *title = makeLabel(u"Keep your computer clear and responsive."_s, systemFont(28, QFont::Bold));
     title->setWordWrap(true);
     texts->addWidget(title);
     auto *intro = makeLabel(u"Review carefully defined cleanup candidates, understand current "
@@ -258,7 +258,7 @@ QWidget *DashboardView::makeEvidenceSection()
     texts->setSpacing(4);
     texts->addWidget(sectionTitle(u"Velmor, backed by evidence"_s));
     auto *note = makeLabel(u"Orvelo explains what the system is doing; it does not pretend that "
-                           u"purging RAM makes a Mac permanently faster."_s,
+                           u"purging RAM makes a computer permanently faster."_s,
                            systemFont(13), KitColor::secondaryText);
     note->setWordWrap(true);
     texts->addWidget(note);

@@ -33,6 +33,7 @@ QProgressBar::chunk { border-radius: 3px; background: %2; })"_s
 
 StorageCard::StorageCard(AppViewModel &viewModel, QWidget *parent)
     : QWidget(parent), m_viewModel(viewModel), m_ring(new StorageRing),
+      m_name(makeLabel({}, systemFont(18, QFont::DemiBold))),
       m_capacity(makeLabel({}, systemFont(14), KitColor::secondaryText)), m_bar(new QProgressBar),
       m_used(makeLabel({}, monospacedFont(14, QFont::Medium), KitColor::secondaryText))
 {
@@ -48,7 +49,8 @@ StorageCard::StorageCard(AppViewModel &viewModel, QWidget *parent)
 
     auto *details = new QVBoxLayout;
     details->setSpacing(5);
-    details->addWidget(makeLabel(u"Macintosh HD"_s, systemFont(18, QFont::DemiBold)));
+    m_name->setObjectName(u"storageName"_s);
+    details->addWidget(m_name);
     details->addWidget(m_capacity);
     m_bar->setObjectName(u"storageBar"_s);
     m_bar->setRange(0, barResolution);
@@ -74,6 +76,7 @@ StorageCard::StorageCard(AppViewModel &viewModel, QWidget *parent)
     refresh();
 }
 
+QString StorageCard::nameText() const { return m_name->text(); }
 QString StorageCard::capacityText() const { return m_capacity->text(); }
 QString StorageCard::usedText() const { return m_used->text(); }
 
@@ -81,6 +84,7 @@ void StorageCard::refresh()
 {
     const StorageSnapshot &storage = m_viewModel.storage();
     const double fraction = storage.usedFraction();
+    m_name->setText(storage.label.isEmpty() ? u"File System"_s : storage.label);
     m_ring->setFraction(fraction);
     m_bar->setValue(qRound(fraction * barResolution));
     m_capacity->setText(QString(fileSize(storage.available) + u" available of "_s

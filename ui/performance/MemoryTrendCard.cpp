@@ -15,11 +15,15 @@
 #include <QStackedWidget>
 #include <QValueAxis>
 
+#include <algorithm>
+
 using namespace Qt::StringLiterals;
 
 namespace {
 
 constexpr int chartHeight = 155;
+constexpr qint64 secondMsecs = 1'000;
+constexpr qint64 minuteMsecs = 60'000;
 
 } // namespace
 
@@ -42,8 +46,8 @@ MemoryTrendCard::MemoryTrendCard(QWidget *parent)
                                 KitColor::secondaryText));
     column->addLayout(header);
     QLabel *explanation = makeLabel(
-        u"Available memory reported by macOS. Lower readings alone do not mean RAM should be cleared; "
-        u"compare sustained changes with swap use and how the Mac feels."_s,
+        u"Available memory reported by the system. Lower readings alone do not mean RAM should be cleared; "
+        u"compare sustained changes with swap use and how the computer feels."_s,
         systemFont(13), KitColor::secondaryText);
     explanation->setWordWrap(true);
     column->addWidget(explanation);
@@ -53,8 +57,6 @@ MemoryTrendCard::MemoryTrendCard(QWidget *parent)
     m_chart->setMargins(QMargins(0, 4, 0, 0));
     m_chart->setBackgroundRoundness(0);
     m_chart->addSeries(m_series);
-    m_xAxis->setFormat(u"h:mm"_s);
-    m_xAxis->setTickCount(5);
     m_yAxis->setRange(0, 100);
     m_yAxis->setTickCount(5);
     m_yAxis->setLabelFormat(u"%d"_s);
@@ -84,6 +86,15 @@ MemoryTrendCard::MemoryTrendCard(QWidget *parent)
     setHistory({});
 }
 
+MemoryTrendCard::TimeTicks MemoryTrendCard::timeTicks(qint64 spanMsecs)
+{
+    const bool seconds = spanMsecs < 4 * minuteMsecs;
+    const qint64 unit = seconds ? secondMsecs : minuteMsecs;
+    const qint64 mostIntervals = seconds ? 3 : 4;
+    const qint64 intervals = std::clamp<qint64>(spanMsecs / unit, 1, mostIntervals);
+    return {int(intervals + 1), seconds ? u"h:mm:ss"_s : u"h:mm"_s};
+}
+
 bool MemoryTrendCard::showsChart() const { return m_body->currentWidget() == m_chartView; }
 
 void MemoryTrendCard::setHistory(const QList<MemoryReading> &history)
@@ -101,8 +112,15 @@ void MemoryTrendCard::setHistory(const QList<MemoryReading> &history)
                               reading.availablePercent));
     }
     m_series->replace(points);
-    m_xAxis->setRange(history.constFirst().capturedAt.toDateTime().toLocalTime(),
-                      history.constLast().capturedAt.toDateTime().toLocalTime());
+    // Readings less than a second apart still get a second's room, so the
+    // two labels differ.
+    const QDateTime first = history.constFirst().capturedAt.toDateTime().toLocalTime();
+    const QDateTime last = std::max(history.constLast().capturedAt.toDateTime().toLocalTime(),
+                                    first.addMSecs(secondMsecs));
+    const TimeTicks ticks = timeTicks(first.msecsTo(last));
+    m_xAxis->setTickCount(ticks.count);
+    m_xAxis->setFormat(ticks.format);
+    m_xAxis->setRange(first, last);
     // Whatever the readings, the scale stays 0–100.
     m_yAxis->setRange(0, 100);
     m_body->setCurrentWidget(m_chartView);

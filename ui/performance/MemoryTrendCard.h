@@ -18,6 +18,17 @@ class QValueAxis;
 // exist. In a performance card.
 class MemoryTrendCard final : public QWidget {
 public:
+    // How the time axis labels a span: its ticks, evenly spread from the
+    // first reading to the last, and their time format.
+    struct TimeTicks {
+        int count = 2;
+        QString format;
+    };
+    // Labels stay distinct when neighbouring ticks lie at least one unit of
+    // the format apart: seconds below four minutes (and fewer of these wider
+    // labels), minutes from there.
+    static TimeTicks timeTicks(qint64 spanMsecs);
+
     explicit MemoryTrendCard(QWidget *parent = nullptr);
 
     void setHistory(const QList<MemoryReading> &history);

@@ -34,7 +34,7 @@ struct MetricEntry {
 
 // The grid's cards in order; the memory card's colour follows the reading.
 const MetricEntry metricTable[] = {
-    {u"Memory availability", u"Reusable capacity reported by macOS", u"memorychip", KitColor::secondaryText},
+    {u"Memory availability", u"Reusable capacity reported by the system", u"memorychip", KitColor::secondaryText},
     {u"Installed memory", u"Physical RAM\u2014not space to clean", u"rectangle.stack.badge.person.crop",
      KitColor::purple},
     {u"Swap used", u"Disk space currently used for swapped memory", u"internaldrive", KitColor::indigo},

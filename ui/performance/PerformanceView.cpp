@@ -1,4 +1,5 @@
 #include "ui/performance/PerformanceView.h"
+#include "ui/kit/KitAlert.h"
 
 #include "state/AppViewModel.h"
 #include "ui/performance/PerformanceInsightsView.h"
@@ -230,12 +231,11 @@ void PerformanceView::setProcessToQuit(std::optional<ResourceProcess> process)
     if (m_quitConfirmation) {
         return;
     }
-    auto *box = new QMessageBox(this);
+    QMessageBox *box = makeAlert(
+        this, {u"Quit %1?"_s.arg(m_processToQuit ? m_processToQuit->name : u"this app"_s),
+               u"Save any open work first. The app may ask you to confirm before it closes."_s});
+    box->setAttribute(Qt::WA_DeleteOnClose, false);
     box->setObjectName(u"quitConfirmation"_s);
-    box->setIcon(QMessageBox::Warning);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(u"Quit %1?"_s.arg(m_processToQuit ? m_processToQuit->name : u"this app"_s));
-    box->setInformativeText(u"Save any open work first. The app may ask you to confirm before it closes."_s);
     QPushButton *quit = box->addButton(u"Quit Normally"_s, QMessageBox::AcceptRole);
     QPushButton *cancel = box->addButton(u"Cancel"_s, QMessageBox::RejectRole);
     box->setDefaultButton(quit);
@@ -263,7 +263,7 @@ void PerformanceView::confirmQuit()
     const bool sent = m_viewModel.quitProcessNormally(process);
     setQuitMessage(sent ? u"Quit request sent to "_s + process.name + u". It may take a moment to close."_s
                         : u"Could not quit "_s + process.name
-                              + u". It may have changed or stopped; check Activity Monitor."_s);
+                              + u". It may have changed or stopped; check a system monitor."_s);
     setProcessToQuit(std::nullopt);
 }
 
@@ -282,11 +282,9 @@ void PerformanceView::setQuitMessage(std::optional<QString> message)
         setPlainInformativeText(m_quitResult, *m_quitMessage);
         return;
     }
-    auto *box = new QMessageBox(this);
+    QMessageBox *box = makeAlert(this, {u"Process action"_s, *m_quitMessage, false});
+    box->setAttribute(Qt::WA_DeleteOnClose, false);
     box->setObjectName(u"quitResult"_s);
-    box->setTextFormat(Qt::PlainText);
-    box->setText(u"Process action"_s);
-    setPlainInformativeText(box, *m_quitMessage);
     QPushButton *ok = box->addButton(u"OK"_s, QMessageBox::AcceptRole);
     box->setDefaultButton(ok);
     box->setEscapeButton(ok);

@@ -59,11 +59,12 @@ ProcessActivityCard::ProcessActivityCard(AppViewModel &viewModel, QWidget *paren
     subtitle->setWordWrap(true);
     titles->addWidget(subtitle);
     header->addLayout(titles, 1);
-    auto *monitor = new QPushButton(u"Open Activity Monitor"_s);
+    auto *monitor = new QPushButton(u"Open System Monitor"_s);
     monitor->setObjectName(u"activityMonitorButton"_s);
     styleButton(monitor, ButtonStyle::bordered);
     connect(monitor, &QPushButton::clicked, this, [this] { m_viewModel.openActivityMonitor(); });
     header->addWidget(monitor);
+    monitor->setVisible(m_viewModel.hasSystemMonitor());
     column->addLayout(header);
 
     auto *controls = new QHBoxLayout;
@@ -109,7 +110,7 @@ ProcessActivityCard::ProcessActivityCard(AppViewModel &viewModel, QWidget *paren
     titlesRow->addSpacing(ProcessRow::actionsWidth);
     table->addLayout(titlesRow);
     table->addSpacing(6);
-    m_list = new RevealListView(m_delegate, u"Reveal executable in Finder"_s);
+    m_list = new RevealListView(m_delegate, u"Reveal executable in File Manager"_s);
     m_list->setObjectName(u"processList"_s);
     m_list->setModel(m_rows);
     m_list->setRevealHandler([this](int row) { m_viewModel.revealProcess(m_rows->value(row)); });

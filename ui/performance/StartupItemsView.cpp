@@ -6,6 +6,7 @@
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
+#include "ui/kit/ReflowRow.h"
 #include "ui/kit/TintedFrame.h"
 #include "ui/kit/ContentUnavailableView.h"
 #include "ui/kit/SymbolView.h"
@@ -20,6 +21,8 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int sideInset = 28;
+// Below this the titles take the row alone and the controls go below them.
+constexpr int minimumTitleWidth = 300;
 
 QWidget *safetyNote()
 {
@@ -60,29 +63,34 @@ StartupItemsView::StartupItemsView(AppViewModel &viewModel, QWidget *parent)
     column->setSpacing(16);
     outer->addLayout(column);
 
-    auto *header = new QHBoxLayout;
-    header->setSpacing(20);
+    // In a narrow window the filter and the button go below the titles
+    // instead of running off the edge.
+    auto *header = new ReflowRow(minimumTitleWidth, Qt::AlignLeft);
+    header->setSpacing(16);
+    auto *controls = new QHBoxLayout;
+    controls->setSpacing(20);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(5);
     titles->addWidget(makeLabel(u"Startup & Background Items"_s, systemFont(20, QFont::DemiBold)));
-    QLabel *subtitle = makeLabel(u"Launch definitions grouped by identifiable app. Use System Settings for "
+    QLabel *subtitle = makeLabel(u"Launch definitions grouped by identifiable app. Use the autostart folder for "
                                  u"supported login-item changes."_s,
                                  systemFont(13.5), KitColor::secondaryText);
     subtitle->setWordWrap(true);
     titles->addWidget(subtitle);
-    header->addLayout(titles, 1);
+    header->setTexts(titles);
     m_search = new QLineEdit;
     m_search->setObjectName(u"startupSearch"_s);
     m_search->setPlaceholderText(u"Filter items"_s);
     m_search->setClearButtonEnabled(true);
     m_search->setFixedWidth(210);
     connect(m_search, &QLineEdit::textChanged, this, [this] { refresh(); });
-    header->addWidget(m_search, 0, Qt::AlignTop);
-    auto *loginItems = new QPushButton(u"Open Login Items"_s);
+    controls->addWidget(m_search);
+    auto *loginItems = new QPushButton(u"Open Autostart Folder"_s);
     loginItems->setObjectName(u"loginItemsButton"_s);
     styleButton(loginItems, ButtonStyle::bordered);
     connect(loginItems, &QPushButton::clicked, this, [this] { m_viewModel.openLoginItemsSettings(); });
-    header->addWidget(loginItems, 0, Qt::AlignTop);
+    controls->addWidget(loginItems);
+    header->setControls(controls, Qt::AlignTop);
     column->addLayout(header);
 
     column->addWidget(safetyNote());
@@ -111,7 +119,7 @@ void StartupItemsView::refresh()
     m_empty->setContent(typed ? u"No matching items"_s : u"No readable launch definitions"_s,
                         u"rectangle.stack.badge.minus"_s,
                         typed ? u"Try a different label, path, or scope."_s
-                              : u"Modern login items may still appear in System Settings."_s);
+                              : u"Modern login items may still appear in the autostart folder."_s);
     m_empty->setVisible(filtered.isEmpty());
     m_cards->setVisible(!filtered.isEmpty());
     QList<StartupItemGroup> groups = groupedStartupItems(filtered);
@@ -143,7 +151,7 @@ void StartupItemsView::rebuildCards()
         card->addLayout(header);
         auto *rows = new StartupItemRow::Model(content);
         rows->setValues(group.items);
-        auto *list = new RevealListView(new StartupItemRow, u"Reveal definition in Finder"_s);
+        auto *list = new RevealListView(new StartupItemRow, u"Reveal definition in File Manager"_s);
         list->setObjectName(u"startupList"_s);
         list->setModel(rows);
         list->setRevealHandler([this, rows](int row) { m_viewModel.revealStartupItem(rows->value(row)); });

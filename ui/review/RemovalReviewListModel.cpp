@@ -39,7 +39,7 @@ QVariant RemovalReviewListModel::data(const QModelIndex &index, int role) const
     case DetailRole:
         return item.detail;
     case RevealLabelRole:
-        return QString(u"Reveal "_s + item.url + u" in Finder"_s);
+        return QString(u"Reveal "_s + item.url + u" in the file manager"_s);
     default:
         return {};
     }

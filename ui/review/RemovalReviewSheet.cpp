@@ -1,4 +1,5 @@
 #include "ui/review/RemovalReviewSheet.h"
+#include "ui/kit/KitAlert.h"
 
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitColor.h"
@@ -27,7 +28,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int alertSymbolSize = 48;
 
 constexpr int sectionPadding = 20;
 
@@ -342,37 +342,12 @@ void RemovalReviewSheet::showFinalConfirmation()
         return;
     }
     closeFinalConfirmation();
-    auto *alert = new QMessageBox(this);
+    QMessageBox *alert = makeAlert(
+        this, {QString(u"Move "_s + QString::number(m_items.size()) + u" reviewed item(s) to Trash?"_s),
+               u"This changes the original locations of the listed items. Orvelo does not create a "
+               u"backup, and recovery is not guaranteed. Cancel if you are unsure."_s});
     alert->setObjectName(u"finalConfirmation"_s);
-    alert->setAttribute(Qt::WA_DeleteOnClose);
-    // The sheet's own warning symbol, not the desktop's stock icon.
-    followTheme(alert, [](QWidget *widget, AppTheme theme) {
-        static_cast<QMessageBox *>(widget)->setIconPixmap(
-            symbolPixmap(u"exclamationmark.triangle.fill", alertSymbolSize,
-                         kitColor(KitColor::orange, theme), widget->devicePixelRatioF()));
-    });
-    alert->setTextFormat(Qt::PlainText);
-    alert->setText(QString(u"Move "_s + QString::number(m_items.size())
-                           + u" reviewed item(s) to Trash?"_s));
-    alert->setInformativeText(u"This changes the original locations of the listed items. Orvelo "
-                              u"does not create a backup, and recovery is not guaranteed. Cancel "
-                              u"if you are unsure."_s);
-    QPushButton *cancel = alert->addButton(u"Cancel"_s, QMessageBox::RejectRole);
-    QPushButton *move = alert->addButton(u"Move Reviewed Items to Trash"_s,
-                                         QMessageBox::DestructiveRole);
-    // Red text on a dark button is hard to read; a red fill reads in both themes.
-    styleButton(move, ButtonStyle::prominent, true);
-    // QMessageBox sizes itself to its text, which makes this message a tall,
-    // narrow column; the title reads as a title in the headline style.
-    if (auto *label = alert->findChild<QLabel *>(u"qt_msgbox_label"_s)) {
-        label->setFont(textStyleFont(TextStyle::headline));
-    }
-    if (auto *label = alert->findChild<QLabel *>(u"qt_msgbox_informativelabel"_s)) {
-        label->setMinimumWidth(360);
-    }
-    alert->setEscapeButton(cancel);
-    // Return keeps everything in place; only a deliberate click moves items.
-    alert->setDefaultButton(cancel);
+    QPushButton *move = addCancelAndDestructive(alert, u"Move Reviewed Items to Trash"_s);
     // The alert has closed itself by the time this runs.
     connect(move, &QPushButton::clicked, this, [this] { confirmRemoval(); });
     connect(alert, &QDialog::finished, this, [this, alert] {

@@ -3,6 +3,7 @@
 #include "core/DiagnosticsLog.h"
 #include "state/AppViewModel.h"
 #include "platform/widgets/SavePanel.h"
+#include "ui/kit/KitAlert.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
@@ -245,15 +246,9 @@ void DiagnosticsView::confirmClear()
         return;
     }
     m_confirmsClear = true;
-    auto *box = new QMessageBox(this);
-    box->setAttribute(Qt::WA_DeleteOnClose);
-    box->setWindowTitle(clearTitle);
-    box->setText(clearTitle);
-    auto *clear = box->addButton(u"Clear Log"_s, QMessageBox::DestructiveRole);
-    styleButton(clear, ButtonStyle::bordered, true);
-    QPushButton *cancel = box->addButton(QMessageBox::Cancel);
-    box->setEscapeButton(cancel);
-    box->setDefaultButton(cancel);
+    QMessageBox *box = makeAlert(this, {clearTitle});
+    box->setObjectName(u"clearLogConfirmation"_s);
+    QPushButton *clear = addCancelAndDestructive(box, u"Clear Log"_s);
     connect(box, &QMessageBox::finished, this, [this, box, clear] {
         m_confirmsClear = false;
         if (box->clickedButton() == clear) {

@@ -1,6 +1,7 @@
 #include "ui/setup/HistoryView.h"
 
 #include "state/AppViewModel.h"
+#include "ui/kit/KitAlert.h"
 #include "core/Formatting.h"
 #include "ui/kit/AppCardStyle.h"
 #include "ui/kit/KitButton.h"
@@ -252,21 +253,13 @@ void HistoryView::confirmClearHistory()
         return;
     }
     m_showsClearHistoryConfirmation = true;
-    auto *dialog = new QMessageBox(this);
+    QMessageBox *dialog = makeAlert(
+        this, {u"Clear cleanup history?"_s,
+               u"This removes Orvelo\u2019s local cleanup and app-removal receipts. "
+               u"It does not empty the Trash or delete any scanned files."_s});
     dialog->setObjectName(u"clearHistoryConfirmation"_s);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setAttribute(Qt::WA_WindowPropagation);
-    dialog->setIcon(QMessageBox::Warning);
-    dialog->setTextFormat(Qt::PlainText);
-    dialog->setText(u"Clear cleanup history?"_s);
-    dialog->setInformativeText(
-        u"This removes Orvelo\u2019s local cleanup and app-removal receipts. "
-        u"It does not empty the Trash or delete any scanned files."_s);
-    QPushButton *clear = dialog->addButton(u"Clear History"_s, QMessageBox::DestructiveRole);
-    styleButton(clear, ButtonStyle::bordered, true);
-    QPushButton *cancel = dialog->addButton(u"Cancel"_s, QMessageBox::RejectRole);
-    dialog->setEscapeButton(cancel);
-    dialog->setDefaultButton(cancel);
+    QPushButton *clear = addCancelAndDestructive(dialog, u"Clear History"_s);
     connect(clear, &QPushButton::clicked, this, [this] { m_viewModel.clearHistory(); });
     connect(dialog, &QDialog::finished, this, [this] { m_showsClearHistoryConfirmation = false; });
     m_confirmation = dialog;

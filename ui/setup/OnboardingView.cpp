@@ -42,12 +42,9 @@ const QString continueSetup = u"Continue"_s;
 const QString setUpFolderAccess = u"Set up folder access"_s;
 
 const QString folderAccessSubtitle =
-    u"Choose which folders Orvelo can scan. If macOS asks for access, choose Allow for the folders you want to use."_s;
+    u"Choose which folders Orvelo can scan. If the system asks for access, choose Allow for the folders you want to use."_s;
 const QString checkAll = u"Check all five folders"_s;
 const QString addAnother = u"Add another folder\u2026"_s;
-const QString alreadyDenied =
-    u"Already denied access? Open Files & Folders, look for Orvelo, then return here to recheck."_s;
-const QString openFilesAndFolders = u"Open Files & Folders"_s;
 const QString checkAccess = u"Check access"_s;
 const QString checkAgain = u"Check again"_s;
 const QString checkingNow = u"Checking\u2026"_s;
@@ -397,7 +394,7 @@ QWidget *OnboardingView::welcome()
                             u"Review what uses storage, with folder access you control."_s));
     layout->addWidget(point(u"eye"_s, u"Read-only scans"_s,
                             u"A scan reads information. You review and confirm every move to Trash."_s));
-    layout->addWidget(point(u"lock.shield"_s, u"Scan results stay on your Mac"_s,
+    layout->addWidget(point(u"lock.shield"_s, u"Scan results stay on your computer"_s,
                             u"Folder checks and scans don\u2019t upload your file names or results."_s));
     layout->addWidget(point(u"folder"_s, u"Choose the folders you want to use"_s,
                             u"Full Disk Access is not required for setup. You can continue with limited access."_s));
@@ -449,17 +446,8 @@ QWidget *OnboardingView::folderAccess()
     m_messageLabel->setObjectName(u"folderMessage"_s);
     m_messageLabel->setWordWrap(true);
     layout->addWidget(m_messageLabel);
-
-    QLabel *denied = makeLabel(text::alreadyDenied, textStyleFont(TextStyle::caption),
-                               KitColor::secondaryText);
-    denied->setWordWrap(true);
-    layout->addWidget(denied);
-
-    m_openSettingsButton = makeButton(text::openFilesAndFolders, ButtonStyle::bordered,
-                                      u"openSettingsButton"_s);
-    connect(m_openSettingsButton, &QPushButton::clicked, this,
-            [this] { m_model.openFilesAndFoldersSettings(); });
-    layout->addWidget(m_openSettingsButton, 0, Qt::AlignLeft);
+    // No privacy settings exist here to send an already refused folder to,
+    // so neither their button nor the sentence leading to it is shown.
     return page;
 }
 
@@ -651,6 +639,7 @@ void OnboardingView::refresh()
     setButtonTitle(m_primaryButton, m_step == 2   ? text::openOrvelo
                                     : m_step == 1 ? text::continueSetup
                                                   : text::setUpFolderAccess);
+    holdFocusWhileChecking();
     for (QPushButton *button : {m_backButton, m_secondaryButton, m_primaryButton,
                                 m_checkAllButton, m_addButton}) {
         button->setEnabled(!m_isChecking);
@@ -661,6 +650,27 @@ void OnboardingView::refresh()
     m_messageLabel->setText(m_folderMessage.value_or(QString()));
     m_messageLabel->setVisible(m_folderMessage.has_value());
     m_readySubtitle->setText(readySubtitle());
+    if (!m_isChecking && m_focusBeforeCheck && m_focusBeforeCheck->isEnabled()
+        && m_focusBeforeCheck->isVisible()) {
+        m_focusBeforeCheck->setFocus(Qt::OtherFocusReason);
+    }
+    if (!m_isChecking) {
+        m_focusBeforeCheck.clear();
+    }
+}
+
+void OnboardingView::holdFocusWhileChecking()
+{
+    // Disabling the focused control hands focus to the next one, and the
+    // scroll area scrolls to each in turn: the list ran to its bottom. The
+    // sheet itself keeps the focus while a check runs instead.
+    QWidget *focused = focusWidget();
+    if (!m_isChecking || m_focusBeforeCheck || focused == nullptr || focused == this
+        || !isAncestorOf(focused)) {
+        return;
+    }
+    m_focusBeforeCheck = focused;
+    setFocus(Qt::OtherFocusReason);
 }
 
 void OnboardingView::refreshStepIndicator()

@@ -5,6 +5,7 @@
 #include "core/SetupFolder.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QList>
 #include <QString>
 #include <QStringList>
@@ -102,6 +103,7 @@ private:
 
     void refresh();
     void refreshStepIndicator();
+    void holdFocusWhileChecking();
     void refreshFolderRows();
     void refreshCustomFolders();
     QString readySubtitle() const;
@@ -114,6 +116,8 @@ private:
     std::map<SetupFolder, FolderReadStatus> m_checks;
     std::optional<SetupFolder> m_checking;
     bool m_isChecking = false;
+    // The control that had focus when a check began; it gets it back after.
+    QPointer<QWidget> m_focusBeforeCheck;
     std::optional<QString> m_folderMessage;
     // Set while the application quits: only then may the sheet close.
     bool m_quitting = false;
@@ -131,6 +135,5 @@ private:
     QStringList m_shownCustomFolders;
     QPushButton *m_addButton = nullptr;
     QLabel *m_messageLabel = nullptr;
-    QPushButton *m_openSettingsButton = nullptr;
     QLabel *m_readySubtitle = nullptr;
 };

@@ -45,9 +45,9 @@ constexpr std::array performancePolicies{
     PolicyText{u"eye", u"Measure first",
                u"Resource readings are factual snapshots, not a synthetic health score."},
     PolicyText{u"memorychip", u"No RAM purge",
-               u"Orvelo explains memory availability and leaves memory management to macOS."},
+               u"Orvelo explains memory availability and leaves memory management to the system."},
     PolicyText{u"person.badge.clock", u"Protected changes stay protected",
-               u"Login-item changes open the appropriate macOS settings."},
+               u"Login-item changes open the autostart folder."},
 };
 
 // A card opening with its label; the caller fills the returned column.
@@ -189,7 +189,7 @@ QWidget *SettingsView::appearanceCard()
 {
     QVBoxLayout *column = nullptr;
     AppCardStyle *cardWidget = makeCard(u"paintpalette"_s, u"Appearance"_s, 14, &column);
-    column->addWidget(cardText(u"Choose the look that feels best on your Mac."_s, cardWidget));
+    column->addWidget(cardText(u"Choose the look that feels best on your computer."_s, cardWidget));
     auto *row = new QHBoxLayout;
     row->setSpacing(12);
     for (const AppTheme theme : allCases<AppTheme>()) {
@@ -209,7 +209,7 @@ QWidget *SettingsView::fileAccessCard()
     AppCardStyle *cardWidget =
         makeCard(u"folder.badge.gearshape"_s, u"File Access"_s, 14, &column);
     column->addWidget(
-        cardText(u"Orvelo starts with limited, user-space locations. If macOS blocks a selected "
+        cardText(u"Orvelo starts with limited, user-space locations. If the system blocks a selected "
                  u"location, the scan continues with partial results and explains what is "
                  u"unavailable."_s,
                  cardWidget));
@@ -217,15 +217,9 @@ QWidget *SettingsView::fileAccessCard()
     auto *review = new QPushButton(u"Review folder access"_s, cardWidget);
     review->setObjectName(u"reviewFolderAccess"_s);
     styleButton(review, ButtonStyle::prominent);
-    // "&&" is a literal ampersand, not a shortcut marker.
-    auto *open = new QPushButton(u"Open Files && Folders"_s, cardWidget);
-    open->setObjectName(u"openFilesAndFolders"_s);
-    styleButton(open, ButtonStyle::bordered);
     connect(review, &QPushButton::clicked, this, [this] { setShowsAccessSetup(true); });
-    connect(open, &QPushButton::clicked, this,
-            [this] { m_viewModel.openFilesAndFoldersSettings(); });
+    // This desktop has no privacy settings for file access to open.
     row->addWidget(review);
-    row->addWidget(open);
     row->addStretch(1);
     column->addLayout(row);
     return cardWidget;
@@ -235,7 +229,7 @@ QWidget *SettingsView::diagnosticsCard()
 {
     QVBoxLayout *column = nullptr;
     AppCardStyle *cardWidget = makeCard(u"stethoscope"_s, u"Diagnostics"_s, 12, &column);
-    column->addWidget(cardText(u"Review the setup and scan events Orvelo recorded on this Mac. "
+    column->addWidget(cardText(u"Review the setup and scan events Orvelo recorded on this computer. "
                                u"Copy or save a report to share with support."_s,
                                cardWidget));
     auto *view = new QPushButton(u"View Diagnostic Report"_s, cardWidget);

@@ -80,7 +80,7 @@ QWidget *SidebarView::makeInformationBox()
     column->setSpacing(8);
     column->addWidget(symbolLabel(u"lock.shield"_s, u"Local by design"_s,
                                   systemFont(13, QFont::DemiBold), KitColor::primaryText));
-    auto *note = makeLabel(u"Scans stay on this Mac."_s, systemFont(12), KitColor::secondaryText);
+    auto *note = makeLabel(u"Scans stay on this computer."_s, systemFont(12), KitColor::secondaryText);
     note->setWordWrap(true);
     column->addWidget(note);
     return box;

@@ -1,5 +1,6 @@
 #include "ui/storage/StorageToolHeader.h"
 
+#include "ui/kit/ElidedComboBox.h"
 #include "ui/kit/ElidedLabel.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
@@ -49,7 +50,7 @@ StorageToolHeader::StorageToolHeader(const QString &title, const QString &subtit
     scopeRow->addWidget(m_scope, 1);
     header.titles->addLayout(scopeRow);
 
-    m_picker = new QComboBox;
+    m_picker = new ElidedComboBox;
     m_picker->setObjectName(u"scopePicker"_s);
     m_picker->setAccessibleName(u"Scan folders"_s);
     m_picker->setMaximumWidth(pickerMaximumWidth);

@@ -8,6 +8,7 @@
 #include "ui/kit/FilledArea.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
+#include "ui/kit/ReflowRow.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/TintedFrame.h"
@@ -43,6 +44,10 @@ constexpr std::array readMembers{
 
 constexpr int headingIconSize = 54;
 constexpr int dividerInset = 41;
+// Below this the selection texts of the bar take a line of their own.
+constexpr int minimumBarTextWidth = 260;
+// Below this the administrator notice goes under the application's name.
+constexpr int minimumHeadingTextWidth = 220;
 
 // The application's icon, drawn by the shared icon cache.
 class ApplicationIconView final : public QWidget {
@@ -203,13 +208,21 @@ QWidget *ApplicationInspectorView::applicationHeading()
     details->addWidget(m_location);
     details->addStretch(1);
     texts->addLayout(details);
-    row->addLayout(texts, 1);
 
     m_lock = symbolLabel(u"lock"_s, u"May need administrator access"_s, systemFont(11.5, QFont::Medium),
                          KitColor::orange);
     m_lock->setObjectName(u"adminAccessNotice"_s);
     m_lock->setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
-    row->addWidget(m_lock, 0, Qt::AlignTop);
+    // In a narrow pane the notice goes below the texts instead of widening
+    // the pane past its scroll area.
+    auto *notice = new QHBoxLayout;
+    notice->setContentsMargins(0, 0, 0, 0);
+    notice->addWidget(m_lock);
+    auto *textsAndNotice = new ReflowRow(minimumHeadingTextWidth, Qt::AlignLeft);
+    textsAndNotice->setSpacing(8);
+    textsAndNotice->setTexts(texts);
+    textsAndNotice->setControls(notice, Qt::AlignTop);
+    row->addLayout(textsAndNotice, 1);
     return heading;
 }
 
@@ -297,8 +310,12 @@ QWidget *ApplicationInspectorView::uninstallBar()
     m_status->setObjectName(u"statusMessage"_s);
     stack->addWidget(m_status);
 
-    auto *row = new QHBoxLayout;
+    // In a narrow pane the buttons move below the texts rather than
+    // squeezing them into a column of single words.
+    auto *row = new ReflowRow(minimumBarTextWidth, Qt::AlignRight);
     row->setSpacing(12);
+    auto *buttons = new QHBoxLayout;
+    buttons->setSpacing(12);
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     // Both texts wrap, so the buttons keep their full size in a narrow pane.
@@ -307,9 +324,9 @@ QWidget *ApplicationInspectorView::uninstallBar()
     texts->addWidget(m_summary);
     texts->addWidget(wrappingLabel(u"Review exact paths and risks before confirming. Trash is not a backup."_s,
                                    systemFont(12), KitColor::secondaryText));
-    row->addLayout(texts, 1);
+    row->setTexts(texts);
 
-    m_reveal = new QPushButton(u"Reveal in Finder"_s);
+    m_reveal = new QPushButton(u"Reveal in File Manager"_s);
     m_reveal->setObjectName(u"revealApplicationButton"_s);
     styleButton(m_reveal, ButtonStyle::bordered);
     connect(m_reveal, &QPushButton::clicked, this, [this] {
@@ -317,14 +334,15 @@ QWidget *ApplicationInspectorView::uninstallBar()
             m_viewModel.revealItem(shown->url);
         }
     });
-    row->addWidget(m_reveal);
+    buttons->addWidget(m_reveal);
 
     m_moveToTrash = new QPushButton(u"Move to Trash\u2026"_s);
     m_moveToTrash->setObjectName(u"moveToTrashButton"_s);
     styleButton(m_moveToTrash, ButtonStyle::prominent);
     m_moveToTrash->setIcon(symbolIcon(u"trash", Qt::white));
     connect(m_moveToTrash, &QPushButton::clicked, this, [this] { m_viewModel.requestUninstall(); });
-    row->addWidget(m_moveToTrash);
+    buttons->addWidget(m_moveToTrash);
+    row->setControls(buttons);
     stack->addLayout(row);
     return bar;
 }

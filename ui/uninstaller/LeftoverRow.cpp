@@ -63,8 +63,8 @@ LeftoverRow::LeftoverRow(ApplicationLeftover leftover, bool selected, SelectionC
     m_reveal = new QPushButton;
     m_reveal->setObjectName(u"revealLeftoverButton"_s);
     styleSymbolButton(m_reveal, ButtonStyle::plain, u"magnifyingglass"_s, KitColor::primaryText);
-    m_reveal->setToolTip(u"Reveal in Finder"_s);
-    m_reveal->setAccessibleName(u"Reveal in Finder"_s);
+    m_reveal->setToolTip(u"Reveal in File Manager"_s);
+    m_reveal->setAccessibleName(u"Reveal in File Manager"_s);
     connect(m_reveal, &QPushButton::clicked, this, [onReveal = std::move(onReveal)] {
         if (onReveal) {
             onReveal();
