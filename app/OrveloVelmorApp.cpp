@@ -2,6 +2,7 @@
 
 #include "app/SettingsWindow.h"
 #include "state/BackgroundTask.h"
+#include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
 #include "platform/StandardLocations.h"
 #include "platform/UserDefaults.h"
@@ -48,6 +49,17 @@ QList<QKeySequence> settingsShortcuts()
     return keys;
 }
 
+// SIGTERM (a logout), SIGINT and SIGHUP end the event loop as a quit does,
+// so running work settles and its receipts are saved. The windows close as
+// at any quit; should one refuse, the loop ends all the same.
+void quitOnSignals(const QuitSignals &quitSignals)
+{
+    QObject::connect(&quitSignals, &QuitSignals::received, qApp, [] {
+        QCoreApplication::quit();
+        QCoreApplication::exit(0);
+    });
+}
+
 } // namespace
 
 int OrveloVelmorApp::exec(int &argc, char **argv)
@@ -69,6 +81,9 @@ int OrveloVelmorApp::exec(int &argc, char **argv)
     QApplication::setApplicationName(u"Orvelo Velmor"_s);
     QApplication::setApplicationVersion(QStringLiteral(ORVELO_VERSION));
     QApplication::setDesktopFileName(QStringLiteral(ORVELO_BUNDLE_IDENTIFIER));
+
+    const QuitSignals quitSignals;
+    quitOnSignals(quitSignals);
 
     int status = 0;
     {

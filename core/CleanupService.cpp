@@ -89,13 +89,17 @@ QString trashFailureMessage(const TrashResult &result)
 
 } // namespace
 
-CleanupReceipt CleanupService::moveToTrash(const QList<CleanupFinding> &findings) const
+CleanupReceipt CleanupService::moveToTrash(const QList<CleanupFinding> &findings,
+                                           const CleanupItemMoved &moved) const
 {
     const Trash trash(trashLocation);
     QList<CleanupOutcome> outcomes;
     outcomes.reserve(findings.size());
     for (const CleanupFinding &finding : findings) {
         outcomes.append(moveOne(trash, finding));
+        if (moved && outcomes.constLast().trashedPath) {
+            moved(outcomes.constLast());
+        }
     }
     return CleanupReceipt{QUuid::createUuid(), now(), outcomes};
 }

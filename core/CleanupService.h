@@ -19,7 +19,8 @@ struct CleanupService final {
 
     // One outcome per finding, in the given order; a refused or failed item
     // never stops the run. The receipt is dated after the last item.
-    CleanupReceipt moveToTrash(const QList<CleanupFinding> &findings) const;
+    // `moved` hears of each item in the Trash as soon as it is there.
+    CleanupReceipt moveToTrash(const QList<CleanupFinding> &findings, const CleanupItemMoved &moved = {}) const;
 
     static QString defaultHomeDirectory();
     static QString defaultDownloadsDirectory();

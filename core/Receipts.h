@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <functional>
 #include <optional>
 
 // One item's result in a move to the Trash by the clean-up removal or the
@@ -21,6 +22,11 @@ struct CleanupOutcome final {
 
     friend bool operator==(const CleanupOutcome &, const CleanupOutcome &) = default;
 };
+
+// Called on the removal's worker thread right after an item reaches the
+// Trash, with its outcome (`trashedPath` set): every item that moved, and
+// one that changed during its move and could not be put back.
+using CleanupItemMoved = std::function<void(const CleanupOutcome &)>;
 
 // One removal run of the clean-up removal or the storage tools.
 struct CleanupReceipt final {
@@ -46,6 +52,9 @@ struct UninstallOutcome final {
 
     friend bool operator==(const UninstallOutcome &, const UninstallOutcome &) = default;
 };
+
+// The same for an uninstall's items.
+using UninstallItemMoved = std::function<void(const UninstallOutcome &)>;
 
 // One uninstall run: the application bundle's outcome first, then one per
 // chosen leftover.

@@ -14,7 +14,6 @@
 using namespace Qt::StringLiterals;
 
 namespace AtomicFile {
-namespace {
 
 std::optional<PlatformError> writeAll(int fd, const QByteArray &contents, const QString &path)
 {
@@ -31,8 +30,6 @@ std::optional<PlatformError> writeAll(int fd, const QByteArray &contents, const 
     }
     return std::nullopt;
 }
-
-} // namespace
 
 std::optional<PlatformError> makeFolders(const QString &path, mode_t mode)
 {

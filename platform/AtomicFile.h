@@ -27,6 +27,10 @@ std::optional<PlatformError> write(const QString &path, const QByteArray &conten
 std::optional<PlatformError> writeStore(const QString &path, const QByteArray &contents,
                                         mode_t fileMode = 0600, mode_t folderMode = 0700);
 
+// Writes all of `contents` to `fd`, going on after interruptions; the
+// error names `path`.
+std::optional<PlatformError> writeAll(int fd, const QByteArray &contents, const QString &path);
+
 // Renames what is at `path` (never following a link) to
 // "<path>.unreadable-<yyyyMMddTHHmmssZ>", adding -1, -2, ... when that name
 // is taken, and never replacing anything.

@@ -12,7 +12,10 @@
 
 #include <QCoreApplication>
 #include <QPointer>
+#include <QSet>
 #include <QUrl>
+
+#include <algorithm>
 
 namespace {
 
@@ -38,10 +41,12 @@ AppEnvironment AppEnvironment::standard(UserDefaults *folderDefaults)
 }
 
 AppViewModel::AppViewModel(AppEnvironment environment, QObject *parent)
-    : QObject(parent), m_environment(std::move(environment))
+    : QObject(parent), m_environment(std::move(environment)),
+      m_journal(std::make_shared<RemovalJournal>(m_environment.removalJournal))
 {
     m_receipts = m_environment.receiptStore.load();
     m_uninstallReceipts = m_environment.uninstallReceiptStore.load();
+    foldRemovalJournal();
     m_storage = m_environment.scanService.storageSnapshot();
 
     // Duplicates stay: a folder stored twice is simply approved twice.
@@ -81,6 +86,93 @@ void AppViewModel::settleBeforeQuit(int graceMsecs)
     background::waitForDone(graceMsecs);
     // Even when a stuck job outlasts the grace, what did finish is kept.
     QCoreApplication::sendPostedEvents();
+}
+
+namespace {
+
+struct JoinedRuns {
+    // Runs whose receipts joined the history.
+    QSet<QUuid> added;
+    // Runs the history already held: saved, then ended before their lines went.
+    QSet<QUuid> held;
+};
+
+// Adds the receipts of `left` the history lacks (of `onlyRun` alone when
+// given), keeping it newest first as the store reads it.
+template <typename Receipt>
+JoinedRuns joinHistory(QList<Receipt> &history, const QList<Receipt> &left, const std::optional<QUuid> &onlyRun)
+{
+    QSet<QUuid> known;
+    for (const Receipt &receipt : std::as_const(history)) {
+        known.insert(receipt.id);
+    }
+    JoinedRuns runs;
+    for (const Receipt &receipt : left) {
+        if (onlyRun && receipt.id != *onlyRun) {
+            continue;
+        }
+        if (known.contains(receipt.id)) {
+            runs.held.insert(receipt.id);
+        } else {
+            history.append(receipt);
+            runs.added.insert(receipt.id);
+        }
+    }
+    std::stable_sort(history.begin(), history.end(),
+                     [](const Receipt &a, const Receipt &b) { return a.createdAt > b.createdAt; });
+    return runs;
+}
+
+// Adds the receipts of `runs` in `history` to the store and returns which
+// of them the store then holds: only their journal lines may go.
+template <typename Store, typename Receipt>
+QSet<QUuid> saveAndConfirm(Store &store, const QList<Receipt> &history, const QSet<QUuid> &runs)
+{
+    // --- The stores' one save after a removal, and the one read that
+    // confirms it. ---
+    for (const Receipt &receipt : history) {
+        if (runs.contains(receipt.id)) {
+            store.add(receipt);
+        }
+    }
+    QSet<QUuid> held;
+    for (const Receipt &receipt : store.load()) {
+        if (runs.contains(receipt.id)) {
+            held.insert(receipt.id);
+        }
+    }
+    return held;
+}
+
+} // namespace
+
+void AppViewModel::foldRemovalJournal(const std::optional<QUuid> &onlyRun)
+{
+    const RemovalJournalContents left = m_journal->read();
+    QList<CleanupReceipt> receipts = m_receipts;
+    QList<UninstallReceipt> uninstallReceipts = m_uninstallReceipts;
+    const JoinedRuns cleanup = joinHistory(receipts, left.cleanupReceipts, onlyRun);
+    const JoinedRuns uninstall = joinHistory(uninstallReceipts, left.uninstallReceipts, onlyRun);
+    setReceipts(receipts);
+    setUninstallReceipts(uninstallReceipts);
+    if (const QSet<QUuid> held = cleanup.held + uninstall.held; !held.isEmpty()) {
+        m_journal->forget(held);
+    }
+    keepReceipts(cleanup.added, uninstall.added);
+}
+
+void AppViewModel::keepReceipts(const QSet<QUuid> &cleanupRuns, const QSet<QUuid> &uninstallRuns)
+{
+    QSet<QUuid> saved;
+    if (!cleanupRuns.isEmpty()) {
+        saved += saveAndConfirm(m_environment.receiptStore, m_receipts, cleanupRuns);
+    }
+    if (!uninstallRuns.isEmpty()) {
+        saved += saveAndConfirm(m_environment.uninstallReceiptStore, m_uninstallReceipts, uninstallRuns);
+    }
+    if (!saved.isEmpty()) {
+        m_journal->forget(saved);
+    }
 }
 
 void AppViewModel::clearHistory()

@@ -7,6 +7,7 @@
 #include "core/FolderReadStatus.h"
 #include "core/Models.h"
 #include "core/ReceiptStore.h"
+#include "core/RemovalJournal.h"
 #include "core/UninstallReceiptStore.h"
 #include "core/ScanService.h"
 #include "features/performance/PerformanceModels.h"
@@ -50,6 +51,8 @@ struct AppEnvironment final {
     CleanupService cleanupService;
     ReceiptStore receiptStore;
     UninstallReceiptStore uninstallReceiptStore;
+    // The journal of running removals, beside the receipt stores; none: no journal.
+    std::optional<QString> removalJournal = RemovalJournal::standardPath();
     UninstallerService uninstallService;
     PerformanceService performanceService;
     StorageToolsService storageToolsService;
@@ -340,6 +343,15 @@ private:
         Q_EMIT changed(member);
     }
 
+    // The receipt stores and the removal journal meet here alone
+    // (AppViewModel.cpp). Receipts of runs the journal holds that the
+    // history lacks join it: at start every run left by an earlier process,
+    // and `onlyRun` alone after a removal whose work failed.
+    void foldRemovalJournal(const std::optional<QUuid> &onlyRun = std::nullopt);
+    // Saves both histories where they hold the given runs, and lets the
+    // journal drop the lines of the runs the stores now hold.
+    void keepReceipts(const QSet<QUuid> &cleanupRuns, const QSet<QUuid> &uninstallRuns);
+
     void finishScan(const TaskHandlePtr &task, std::optional<ScanReport> report);
     void finishCleanup(const CleanupReceipt &receipt, const QList<QUuid> &handedIDs);
     void saveApprovedFolders();
@@ -383,6 +395,8 @@ private:
     StorageToolState<DuplicateFileGroup> m_duplicateTool;
 
     AppEnvironment m_environment;
+    // Shared with the removals' workers, which may outlive the state object.
+    std::shared_ptr<RemovalJournal> m_journal;
     QList<QList<ResourceProcess>> m_recentProcessSamples;
     TaskHandlePtr m_scanTask;
 };

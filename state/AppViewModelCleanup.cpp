@@ -187,12 +187,23 @@ void AppViewModel::performCleanup()
         handed.append(finding.id);
     }
     const CleanupService service = m_environment.cleanupService;
+    // The journal's lines and the saved receipt name the same run.
+    const QUuid run = QUuid::createUuid();
     background::run(
-        this, background::Lane::quick, [service, chosen](std::stop_token) { return service.moveToTrash(chosen); },
+        this, background::Lane::quick,
+        [service, chosen, run, journal = m_journal](std::stop_token) {
+            CleanupReceipt receipt =
+                service.moveToTrash(chosen, [&](const CleanupOutcome &outcome) { journal->record(run, outcome); });
+            journal->sync();
+            receipt.id = run;
+            return receipt;
+        },
         [this, handed](CleanupReceipt receipt) { finishCleanup(receipt, handed); },
-        [this](const PlatformError &error) {
-            // Without a receipt nothing is known of what moved: the list
-            // stays as it is, and each item is checked again at its next move.
+        [this, run](const PlatformError &error) {
+            // What moved before the failure has its receipt from the journal;
+            // the list stays as it is, and each item is checked again at its
+            // next move.
+            foldRemovalJournal(run);
             diagnostics().record(DiagnosticAction::cleanupRemoval, DiagnosticOutcome::failed, std::nullopt,
                                  std::nullopt, error);
             setActivity(AppActivity::idle);
@@ -206,7 +217,7 @@ void AppViewModel::finishCleanup(const CleanupReceipt &receipt, const QList<QUui
     QList<CleanupReceipt> history = m_receipts;
     history.prepend(receipt);
     setReceipts(history);
-    m_environment.receiptStore.add(receipt);
+    keepReceipts({receipt.id}, {});
 
     QSet<QString> moved;
     for (const CleanupOutcome &outcome : receipt.outcomes) {

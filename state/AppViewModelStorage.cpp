@@ -494,13 +494,23 @@ void AppViewModel::performStorageRemoval(StorageToolId tool)
         // chosen since the scan is refused by the trash service.
         const StorageTrashService service = m_environment.storageTrashService;
         const QStringList roots = storageRoots(tool);
+        // The journal's lines and the saved receipt name the same run.
+        const QUuid run = QUuid::createUuid();
         background::run(
             this, background::Lane::quick,
-            [service, chosen, roots](std::stop_token) { return service.moveToTrash(chosen, roots); },
+            [service, chosen, roots, run, journal = m_journal](std::stop_token) {
+                CleanupReceipt receipt = service.moveToTrash(
+                    chosen, roots, [&](const CleanupOutcome &outcome) { journal->record(run, outcome); });
+                journal->sync();
+                receipt.id = run;
+                return receipt;
+            },
             [this, tool](const CleanupReceipt &receipt) { completeStorageRemoval(tool, receipt); },
-            [this, tool, action = description.removalAction](const PlatformError &error) {
-                // Without a receipt the lists stay as they are; every file is
+            [this, tool, run, action = description.removalAction](const PlatformError &error) {
+                // What moved before the failure has its receipt from the
+                // journal; the lists stay as they are, and every file is
                 // checked again before any later move.
+                foldRemovalJournal(run);
                 diagnostics().record(action, DiagnosticOutcome::failed, std::nullopt, std::nullopt, error);
                 withStorageTool(tool, [&](auto &current) {
                     publish(current.message, std::optional<QString>(error.description),
@@ -515,7 +525,7 @@ void AppViewModel::completeStorageRemoval(StorageToolId tool, const CleanupRecei
     QList<CleanupReceipt> history = m_receipts;
     history.prepend(receipt);
     setReceipts(history);
-    m_environment.receiptStore.add(receipt);
+    keepReceipts({receipt.id}, {});
 
     withStorageTool(tool, [&](auto &state) {
         const StorageToolDescription &description = describe(state);

@@ -140,13 +140,25 @@ void AppViewModel::performUninstall()
     setIsScanningApplications(true);
 
     const UninstallerService service = m_environment.uninstallService;
+    // The journal's lines and the saved receipt name the same run.
+    const QUuid run = QUuid::createUuid();
     background::run(
         this, background::Lane::quick,
-        [service, application, leftovers](std::stop_token) { return service.moveToTrash(application, leftovers); },
+        [service, application, leftovers, run, journal = m_journal](std::stop_token) {
+            UninstallReceipt receipt =
+                service.moveToTrash(application, leftovers, [&](const UninstallOutcome &outcome) {
+                    journal->record(run, application.displayName, application.bundleIdentifier, outcome);
+                });
+            journal->sync();
+            receipt.id = run;
+            return receipt;
+        },
         [this, application](UninstallReceipt receipt) { finishUninstall(application, receipt); },
-        [this](const PlatformError &error) {
-            // Without a receipt nothing is known of what moved; the bundle and
-            // each leftover are checked again before any later move.
+        [this, run](const PlatformError &error) {
+            // What moved before the failure has its receipt from the journal;
+            // the bundle and each leftover are checked again before any
+            // later move.
+            foldRemovalJournal(run);
             diagnostics().record(DiagnosticAction::uninstall, DiagnosticOutcome::failed, std::nullopt, std::nullopt,
                                  error);
             setIsScanningApplications(false);
@@ -160,7 +172,7 @@ void AppViewModel::finishUninstall(const InstalledApplication &application, cons
     QList<UninstallReceipt> history = m_uninstallReceipts;
     history.prepend(receipt);
     setUninstallReceipts(history);
-    m_environment.uninstallReceiptStore.add(receipt);
+    keepReceipts({}, {receipt.id});
 
     // An application whose bundle did not move is still installed, so it
     // stays listed; the bundle's outcome always comes first.

@@ -61,7 +61,8 @@ CleanupOutcome refused(CleanupOutcome result, const QString &message)
 StorageTrashService::StorageTrashService(TrashLocation location) : m_trash(std::move(location)) {}
 
 CleanupReceipt StorageTrashService::moveToTrash(const QList<StorageFileItem> &items,
-                                                const QList<QString> &allowedRoots) const
+                                                const QList<QString> &allowedRoots,
+                                                const CleanupItemMoved &moved) const
 {
     QList<QString> roots;
     for (const QString &root : allowedRoots) {
@@ -71,6 +72,9 @@ CleanupReceipt StorageTrashService::moveToTrash(const QList<StorageFileItem> &it
     receipt.id = QUuid::createUuid();
     for (const StorageFileItem &item : items) {
         receipt.outcomes.append(move(item, roots));
+        if (moved && receipt.outcomes.constLast().trashedPath) {
+            moved(receipt.outcomes.constLast());
+        }
     }
     receipt.createdAt = Date::now();
     return receipt;

@@ -18,8 +18,10 @@ public:
 
     explicit StorageTrashService(TrashLocation location = TrashLocation::standard());
 
-    // One outcome per item, in order; never stops early.
-    CleanupReceipt moveToTrash(const QList<StorageFileItem> &items, const QList<QString> &allowedRoots) const;
+    // One outcome per item, in order; never stops early. `moved` hears of
+    // each item in the Trash as soon as it is there.
+    CleanupReceipt moveToTrash(const QList<StorageFileItem> &items, const QList<QString> &allowedRoots,
+                               const CleanupItemMoved &moved = {}) const;
 
 private:
     CleanupOutcome move(const StorageFileItem &item, const QList<QString> &canonicalRoots) const;

@@ -371,15 +371,21 @@ UninstallOutcome UninstallerService::moveItem(const QString &path,
 }
 
 UninstallReceipt UninstallerService::moveToTrash(const InstalledApplication &application,
-                                                 const QList<ApplicationLeftover> &leftovers) const
+                                                 const QList<ApplicationLeftover> &leftovers,
+                                                 const UninstallItemMoved &moved) const
 {
     QList<UninstallOutcome> outcomes;
     outcomes.reserve(leftovers.size() + 1);
-    outcomes.append(moveItem(application.url, application));
+    const auto take = [&](UninstallOutcome outcome) {
+        outcomes.append(std::move(outcome));
+        if (moved && outcomes.constLast().trashedPath) {
+            moved(outcomes.constLast());
+        }
+    };
+    take(moveItem(application.url, application));
     const bool bundleMoved = outcomes.constFirst().succeeded;
     for (const ApplicationLeftover &leftover : leftovers) {
-        outcomes.append(bundleMoved ? moveItem(leftover.url, application)
-                                    : failedOutcome(leftover.url, skippedMessage));
+        take(bundleMoved ? moveItem(leftover.url, application) : failedOutcome(leftover.url, skippedMessage));
     }
     return UninstallReceipt{QUuid::createUuid(), application.displayName, application.bundleIdentifier,
                             Date::now(), outcomes};

@@ -43,9 +43,11 @@ public:
     QList<InstalledApplication> scanApplications() const;
     UninstallAnalysis analyze(const InstalledApplication &application) const;
     // The bundle's outcome first, then one per leftover in the order given.
-    // Leftovers move only when the bundle moved.
+    // Leftovers move only when the bundle moved. `moved` hears of each item
+    // in the Trash as soon as it is there.
     UninstallReceipt moveToTrash(const InstalledApplication &application,
-                                 const QList<ApplicationLeftover> &leftovers) const;
+                                 const QList<ApplicationLeftover> &leftovers,
+                                 const UninstallItemMoved &moved = {}) const;
 
 private:
     using Refusal = std::variant<UninstallSafetyError, PlatformError>;

@@ -211,9 +211,15 @@ TEST_F(CleanupServiceTest, OutcomesFollowTheFindingsAndTheReceiptComesAfterTheLa
         lastWasMovedWhenDated = !exists(inHome(u"Library/Logs/c.log"_s));
         return Date{42.5};
     };
-    const CleanupReceipt receipt = m_service.moveToTrash(findings);
+    // Each item in the Trash is heard of before the next one moves.
+    QList<CleanupOutcome> heard;
+    const CleanupReceipt receipt = m_service.moveToTrash(findings, [&](const CleanupOutcome &outcome) {
+        EXPECT_EQ(exists(inHome(u"Library/Logs/c.log"_s)), heard.isEmpty());
+        heard.append(outcome);
+    });
 
     ASSERT_EQ(receipt.outcomes.size(), 3);
+    EXPECT_EQ(heard, (QList<CleanupOutcome>{receipt.outcomes[0], receipt.outcomes[2]}));
     EXPECT_TRUE(receipt.outcomes[0].succeeded);
     EXPECT_FALSE(receipt.outcomes[1].succeeded);
     EXPECT_EQ(receipt.outcomes[1].message, outsideMessage);
@@ -341,9 +347,13 @@ TEST_F(CleanupServiceTest, AnItemChangedDuringTheMoveThatStaysInTheTrashIsReceip
 {
     makeTree(home(), {{u"Library/Logs/a.log"_s, 0, {}, false, {}, QByteArray("abc")}});
     m_service.trashLocation.rename = testsupport::changeAndBlockPutBack("a.log");
+    QList<CleanupOutcome> heard;
     const CleanupReceipt receipt =
-        m_service.moveToTrash({finding(CleanupCategory::applicationLogs, inHome(u"Library/Logs/a.log"_s))});
+        m_service.moveToTrash({finding(CleanupCategory::applicationLogs, inHome(u"Library/Logs/a.log"_s))},
+                              [&](const CleanupOutcome &outcome) { heard.append(outcome); });
     ASSERT_EQ(receipt.outcomes.size(), 1);
+    // In the Trash, so heard of, though it failed.
+    EXPECT_EQ(heard, receipt.outcomes);
     const CleanupOutcome &outcome = receipt.outcomes[0];
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_TRUE(outcome.message.contains(u"it is in the Trash"_s)) << outcome.message.toStdString();

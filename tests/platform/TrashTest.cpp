@@ -395,6 +395,50 @@ TEST_F(TrashTest, AnItemThatChangesBetweenCheckAndMoveIsPutBack)
     EXPECT_TRUE(entries(trashInfo()).isEmpty());
 }
 
+TEST_F(TrashTest, AMoveThatFailsAfterTheInfoFileWasMadeLeavesNoInfoFile)
+{
+    const auto realRename = [](int fromFolder, const QByteArray &from, int toFolder, const QByteArray &to) {
+        return ::renameat(fromFolder, from.constData(), toFolder, to.constData()) == 0 ? 0 : errno;
+    };
+    const struct {
+        const char *name;
+        TrashRename rename;
+        TrashFailure failure;
+        // Whether the item is still in its place afterwards.
+        bool stays;
+    } cases[] = {
+        {"refused", [](int, const QByteArray &, int, const QByteArray &) { return EACCES; },
+         TrashFailure::moveFailed, true},
+        {"input/output error", [](int, const QByteArray &, int, const QByteArray &) { return EIO; },
+         TrashFailure::moveFailed, true},
+        {"gone at the move", [](int, const QByteArray &, int, const QByteArray &) { return ENOENT; },
+         TrashFailure::missing, true},
+        {"every name taken", [](int, const QByteArray &, int, const QByteArray &) { return EEXIST; },
+         TrashFailure::moveFailed, true},
+        {"gone from the Trash right after the move",
+         [realRename](int fromFolder, const QByteArray &from, int toFolder, const QByteArray &to) {
+             const int error = realRename(fromFolder, from, toFolder, to);
+             EXPECT_EQ(::unlinkat(toFolder, to.constData(), 0), 0);
+             return error;
+         },
+         TrashFailure::changed, false},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        testsupport::makeTree(root(), {{QStringLiteral("item.log"), 3}});
+        TrashLocation location;
+        location.dataHome = dataHome();
+        location.rename = entry.rename;
+        const TrashResult result = Trash(location).moveToTrash(root(), item("item.log"));
+        EXPECT_EQ(result.failure, entry.failure);
+        EXPECT_FALSE(result.message.isEmpty());
+        EXPECT_TRUE(result.trashedPath.isEmpty());
+        EXPECT_EQ(exists(item("item.log")), entry.stays);
+        EXPECT_EQ(entries(trashInfo()), QStringList());
+        EXPECT_EQ(entries(trashFiles()), QStringList());
+    }
+}
+
 TEST_F(TrashTest, AChangedItemThatCannotBePutBackStaysInTheTrashWithItsInfo)
 {
     testsupport::makeTree(root(), {{QStringLiteral("a.log"), 0, std::nullopt, false, {}, QByteArray("abc")}});

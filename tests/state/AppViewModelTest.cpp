@@ -457,7 +457,7 @@ TEST(AppViewModelCleanupTest, RemovalThatThrowsEndsAsFailedAndFreesTheWorkflow)
     AppFixture fixture;
     makeCleanupHome(fixture);
     AppEnvironment environment = fixture.environment();
-    // Thrown once the items have moved, so nothing says what went.
+    // Thrown once the items have moved: only the journal says what went.
     environment.cleanupService.now = []() -> Date { throw std::bad_alloc(); };
     AppViewModel model(environment);
     model.runScan();
@@ -468,7 +468,11 @@ TEST(AppViewModelCleanupTest, RemovalThatThrowsEndsAsFailedAndFreesTheWorkflow)
     waitUntilIdle(model);
 
     EXPECT_EQ(model.statusMessage(), QString::fromLocal8Bit(std::strerror(ENOMEM)));
-    EXPECT_TRUE(model.receipts().isEmpty());
+    // The receipt of what moved is kept; the list stays as it was.
+    ASSERT_EQ(model.receipts().size(), 1);
+    EXPECT_EQ(model.receipts().first().succeededCount(), 3);
+    EXPECT_EQ(ReceiptStore(fixture.path(QStringLiteral(".local/share"))).load(), model.receipts());
+    EXPECT_FALSE(QFileInfo::exists(*RemovalJournal::pathIn(fixture.path(QStringLiteral(".local/share")))));
     EXPECT_EQ(model.findings().size(), 3);
     EXPECT_EQ(fixture.eventLines().mid(4), (QStringList{QStringLiteral("cleanupRemoval started 3"),
                                                         QStringLiteral("cleanupRemoval failed system=12")}));

@@ -226,8 +226,11 @@ TEST(StorageTrashService, ReceiptKeepsInputOrderAndGoesOnAfterAFailure)
     second.size += 1;
     const StorageFileItem third = fixture.file(u"sub/three.bin"_s);
     const Date before = Date::now();
-    const CleanupReceipt receipt = fixture.service.moveToTrash({first, second, third}, {fixture.root});
+    QList<CleanupOutcome> heard;
+    const CleanupReceipt receipt = fixture.service.moveToTrash(
+        {first, second, third}, {fixture.root}, [&](const CleanupOutcome &outcome) { heard.append(outcome); });
     ASSERT_EQ(receipt.outcomes.size(), 3);
+    EXPECT_EQ(heard, (QList<CleanupOutcome>{receipt.outcomes[0], receipt.outcomes[2]}));
     EXPECT_TRUE(receipt.outcomes[0].succeeded);
     EXPECT_FALSE(receipt.outcomes[1].succeeded);
     EXPECT_TRUE(receipt.outcomes[2].succeeded);

@@ -8,13 +8,18 @@
 
 namespace testsupport {
 
-AppFixture::AppFixture()
+AppFixture::AppFixture() : AppFixture(std::make_unique<TempHome>(), {}) {}
+
+AppFixture::AppFixture(const QString &home) : AppFixture(nullptr, home) {}
+
+AppFixture::AppFixture(std::unique_ptr<TempHome> ownHome, const QString &home)
+    : m_ownHome(std::move(ownHome)), m_homePath(m_ownHome ? m_ownHome->path() : home)
 {
-    QDir().mkpath(m_home.filePath(QStringLiteral(".local/share")));
-    log = std::make_unique<DiagnosticsLog>(m_home.filePath(QStringLiteral("diagnostics/recent-events.json")));
+    QDir().mkpath(path(QStringLiteral(".local/share")));
+    log = std::make_unique<DiagnosticsLog>(path(QStringLiteral("diagnostics/recent-events.json")));
 }
 
-QString AppFixture::trashFilesPath() const { return m_home.filePath(QStringLiteral(".local/share/Trash/files")); }
+QString AppFixture::trashFilesPath() const { return path(QStringLiteral(".local/share/Trash/files")); }
 
 AppEnvironment AppFixture::environment()
 {
@@ -23,31 +28,32 @@ AppEnvironment AppFixture::environment()
     environment.diagnostics = log.get();
     environment.workspace = &workspace;
     environment.pasteboard = &pasteboard;
-    environment.homeDirectory = m_home.path();
-    environment.downloadsFolder = m_home.filePath(QStringLiteral("Downloads"));
-    environment.autostartFolder = m_home.filePath(QStringLiteral(".config/autostart"));
+    environment.homeDirectory = homePath();
+    environment.downloadsFolder = path(QStringLiteral("Downloads"));
+    environment.autostartFolder = path(QStringLiteral(".config/autostart"));
     environment.folderCheck = [this](const QString &folder) { return folderCheck(folder); };
     TrashLocation trash = TrashLocation::standard();
-    trash.dataHome = m_home.filePath(QStringLiteral(".local/share"));
+    trash.dataHome = path(QStringLiteral(".local/share"));
     environment.trashLocation = trash;
 
-    environment.scanService.homeDirectory = m_home.path();
+    environment.scanService.homeDirectory = homePath();
     environment.scanService.downloadsDirectory = environment.downloadsFolder;
     environment.scanService.isApplicationRunning = [](const QString &) { return false; };
 
-    environment.cleanupService.homeDirectory = m_home.path();
+    environment.cleanupService.homeDirectory = homePath();
     environment.cleanupService.downloadsDirectory = environment.downloadsFolder;
     environment.cleanupService.trashLocation = trash;
 
-    const QString support = m_home.filePath(QStringLiteral(".local/share"));
+    const QString support = path(QStringLiteral(".local/share"));
     environment.receiptStore = ReceiptStore(support);
     environment.uninstallReceiptStore = UninstallReceiptStore(support);
+    environment.removalJournal = RemovalJournal::pathIn(support);
     environment.storageTrashService = StorageTrashService(trash);
 
     UninstallerEnvironment uninstaller = UninstallerEnvironment::standard();
-    uninstaller.personalApplications = m_home.filePath(QStringLiteral("Applications"));
-    uninstaller.systemApplications = m_home.filePath(QStringLiteral("SystemApplications"));
-    uninstaller.library = m_home.filePath(QStringLiteral("Library"));
+    uninstaller.personalApplications = path(QStringLiteral("Applications"));
+    uninstaller.systemApplications = path(QStringLiteral("SystemApplications"));
+    uninstaller.library = path(QStringLiteral("Library"));
     uninstaller.trash = trash;
     environment.uninstallService = UninstallerService(uninstaller);
     return environment;

@@ -19,9 +19,11 @@ namespace testsupport {
 class AppFixture final {
 public:
     AppFixture();
+    // On a home folder that is already there, and stays.
+    explicit AppFixture(const QString &home);
 
-    QString homePath() const { return m_home.path(); }
-    QString path(const QString &relative) const { return m_home.filePath(relative); }
+    QString homePath() const { return m_homePath; }
+    QString path(const QString &relative) const { return m_homePath + QLatin1Char('/') + relative; }
     QString trashFilesPath() const;
 
     // The real services, all pointed into the temporary home.
@@ -42,7 +44,10 @@ public:
     std::unique_ptr<DiagnosticsLog> log;
 
 private:
-    TempHome m_home;
+    AppFixture(std::unique_ptr<TempHome> ownHome, const QString &home);
+
+    std::unique_ptr<TempHome> m_ownHome;
+    QString m_homePath;
 };
 
 } // namespace testsupport

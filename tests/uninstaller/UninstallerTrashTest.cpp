@@ -76,8 +76,11 @@ TEST_F(UninstallTest, movesTheBundleFirstThenTheLeftoversInTheOrderGiven)
     };
     const Date before = Date::now();
 
-    const UninstallReceipt receipt = service().moveToTrash(tool(), leftovers);
+    QList<UninstallOutcome> heard;
+    const UninstallReceipt receipt =
+        service().moveToTrash(tool(), leftovers, [&](const UninstallOutcome &outcome) { heard.append(outcome); });
 
+    EXPECT_EQ(heard, receipt.outcomes);
     EXPECT_EQ(receipt.applicationName, u"Tool"_s);
     EXPECT_EQ(receipt.bundleIdentifier, toolId);
     EXPECT_GE(receipt.createdAt, before);
@@ -123,8 +126,11 @@ TEST_F(UninstallTest, aBundleTheTrashCannotTakeLeavesEverythingInPlace)
     UninstallerEnvironment environment = this->environment();
     environment.trash = TrashLocation{elsewhere() + u"/data"_s, {}};
 
-    const UninstallReceipt receipt = UninstallerService(environment).moveToTrash(tool(), twoLeftovers());
+    bool heard = false;
+    const UninstallReceipt receipt = UninstallerService(environment).moveToTrash(
+        tool(), twoLeftovers(), [&](const UninstallOutcome &) { heard = true; });
 
+    EXPECT_FALSE(heard);
     ASSERT_EQ(receipt.outcomes.size(), 3);
     const UninstallOutcome &bundle = receipt.outcomes.first();
     EXPECT_FALSE(bundle.succeeded);

@@ -1,0 +1,260 @@
+#include "core/RemovalJournal.h"
+
+#include "core/ModelsJson.h"
+#include "platform/AtomicFile.h"
+#include "platform/StandardLocations.h"
+
+#include <QHash>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <variant>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// Far beyond the lines of any real run; a larger journal is set aside, not
+// pulled into memory.
+constexpr qint64 maximumJournalBytes = 64LL * 1024 * 1024;
+
+const auto cleanupStore = "cleanup"_L1;
+const auto uninstallStore = "uninstall"_L1;
+
+QByteArray lineOf(const QJsonObject &object)
+{
+    // Compact JSON escapes every newline inside its strings.
+    return QJsonDocument(object).toJson(QJsonDocument::Compact);
+}
+
+QJsonObject lineObject(const QUuid &run, QLatin1StringView store, QJsonObject outcome)
+{
+    return QJsonObject{
+        {"run"_L1, uuidText(run)},
+        {"store"_L1, store},
+        {"at"_L1, Date::now().secondsSinceReferenceDate},
+        {"outcome"_L1, outcome},
+    };
+}
+
+// One understood line.
+struct JournalLine {
+    QUuid run;
+    Date at;
+    std::variant<CleanupOutcome, UninstallOutcome> outcome;
+    QString applicationName;
+    QString bundleIdentifier;
+};
+
+std::optional<JournalLine> parseLine(const QByteArray &bytes)
+{
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        return std::nullopt;
+    }
+    const QJsonObject object = document.object();
+    const std::optional<QUuid> run = uuidFromText(object.value("run"_L1).toString());
+    const QJsonValue at = object.value("at"_L1);
+    if (!run || !at.isDouble()) {
+        return std::nullopt;
+    }
+    const QString store = object.value("store"_L1).toString();
+    const QJsonValue outcome = object.value("outcome"_L1);
+    JournalLine line{*run, Date{at.toDouble()}, CleanupOutcome{}, {}, {}};
+    if (store == cleanupStore) {
+        const std::optional<CleanupOutcome> decoded = fromJson<CleanupOutcome>(outcome);
+        if (!decoded) {
+            return std::nullopt;
+        }
+        line.outcome = *decoded;
+        return line;
+    }
+    const QJsonValue name = object.value("applicationName"_L1);
+    const QJsonValue identifier = object.value("bundleIdentifier"_L1);
+    const std::optional<UninstallOutcome> decoded = fromJson<UninstallOutcome>(outcome);
+    if (store != uninstallStore || !name.isString() || !identifier.isString() || !decoded) {
+        return std::nullopt;
+    }
+    line.outcome = *decoded;
+    line.applicationName = name.toString();
+    line.bundleIdentifier = identifier.toString();
+    return line;
+}
+
+// The lines that end with their newline: the text after the last one was
+// cut short by a kill.
+QList<QByteArray> completeLines(const QByteArray &contents)
+{
+    QList<QByteArray> lines = contents.split('\n');
+    lines.removeLast();
+    return lines;
+}
+
+// Adds `line` to the receipt of its run in `receipts`, made at its first line.
+template <typename Receipt, typename Outcome>
+void collect(QList<Receipt> &receipts, QHash<QUuid, qsizetype> &indexes, const JournalLine &line,
+             const Outcome &outcome)
+{
+    auto found = indexes.constFind(line.run);
+    if (found == indexes.cend()) {
+        Receipt receipt{};
+        receipt.id = line.run;
+        receipt.createdAt = line.at;
+        if constexpr (std::is_same_v<Receipt, UninstallReceipt>) {
+            receipt.applicationName = line.applicationName;
+            receipt.bundleIdentifier = line.bundleIdentifier;
+        }
+        receipts.append(receipt);
+        found = indexes.insert(line.run, receipts.size() - 1);
+    }
+    Receipt &receipt = receipts[*found];
+    receipt.outcomes.append(outcome);
+    receipt.createdAt = std::max(receipt.createdAt, line.at);
+}
+
+} // namespace
+
+RemovalJournal::RemovalJournal(std::optional<QString> path) : m_path(std::move(path)) {}
+
+RemovalJournal::~RemovalJournal()
+{
+    m_syncer.request_stop();
+    if (m_syncer.joinable()) {
+        m_syncer.join();
+    }
+    const std::lock_guard lock(m_mutex);
+    syncLocked();
+}
+
+std::optional<QString> RemovalJournal::pathIn(const std::optional<QString> &applicationSupport)
+{
+    if (!applicationSupport || applicationSupport->isEmpty()) {
+        return std::nullopt;
+    }
+    return QString(*applicationSupport + u"/Orvelo Velmor/removals.journal"_s);
+}
+
+std::optional<QString> RemovalJournal::standardPath()
+{
+    return pathIn(StandardLocations::applicationSupport());
+}
+
+void RemovalJournal::record(const QUuid &run, const CleanupOutcome &outcome)
+{
+    append(lineOf(lineObject(run, cleanupStore, toJson(outcome))));
+}
+
+void RemovalJournal::record(const QUuid &run, const QString &applicationName, const QString &bundleIdentifier,
+                            const UninstallOutcome &outcome)
+{
+    QJsonObject object = lineObject(run, uninstallStore, toJson(outcome));
+    object.insert("applicationName"_L1, applicationName);
+    object.insert("bundleIdentifier"_L1, bundleIdentifier);
+    append(lineOf(object));
+}
+
+void RemovalJournal::append(const QByteArray &line)
+{
+    if (!m_path) {
+        return;
+    }
+    const std::lock_guard lock(m_mutex);
+    if (!m_file) {
+        m_file.emplace(*m_path, 0600, 0755);
+    }
+    // A line that cannot be written leaves the run's receipt to its end.
+    if (m_file->appendLine(line)) {
+        return;
+    }
+    m_unsynced = true;
+    if (!m_syncer.joinable()) {
+        m_syncer = std::jthread([this](std::stop_token stop) { keepSyncing(stop); });
+    }
+    m_wake.notify_one();
+}
+
+void RemovalJournal::sync()
+{
+    const std::lock_guard lock(m_mutex);
+    syncLocked();
+}
+
+void RemovalJournal::syncLocked()
+{
+    if (m_file && m_unsynced) {
+        (void)m_file->sync();
+    }
+    m_unsynced = false;
+    m_lastSync = std::chrono::steady_clock::now();
+}
+
+void RemovalJournal::keepSyncing(std::stop_token stop)
+{
+    std::unique_lock lock(m_mutex);
+    while (m_wake.wait(lock, stop, [this] { return m_unsynced; })) {
+        // At most one flush a second, so a run of many small items does not
+        // wait on the disk for each.
+        m_wake.wait_until(lock, stop, m_lastSync + syncInterval, [] { return false; });
+        syncLocked();
+    }
+}
+
+RemovalJournalContents RemovalJournal::read() const
+{
+    if (!m_path) {
+        return {};
+    }
+    const std::lock_guard lock(m_mutex);
+    const AtomicFile::ReadResult contents = AppendOnlyFile(*m_path).read(maximumJournalBytes);
+    const auto *bytes = std::get_if<QByteArray>(&contents);
+    if (!bytes) {
+        return {};
+    }
+    RemovalJournalContents result;
+    QHash<QUuid, qsizetype> cleanupIndexes;
+    QHash<QUuid, qsizetype> uninstallIndexes;
+    for (const QByteArray &text : completeLines(*bytes)) {
+        const std::optional<JournalLine> line = parseLine(text);
+        if (!line) {
+            continue;
+        }
+        if (const auto *outcome = std::get_if<CleanupOutcome>(&line->outcome)) {
+            collect(result.cleanupReceipts, cleanupIndexes, *line, *outcome);
+        } else {
+            collect(result.uninstallReceipts, uninstallIndexes, *line, std::get<UninstallOutcome>(line->outcome));
+        }
+    }
+    return result;
+}
+
+void RemovalJournal::forget(const QSet<QUuid> &runs)
+{
+    if (!m_path) {
+        return;
+    }
+    const std::lock_guard lock(m_mutex);
+    // The file is replaced or removed by name; the next line opens it anew.
+    m_file.reset();
+    m_unsynced = false;
+
+    const AtomicFile::ReadResult contents = AppendOnlyFile(*m_path).read(maximumJournalBytes);
+    if (const auto *failure = std::get_if<AtomicFile::ReadFailure>(&contents)) {
+        if (failure->problem != AtomicFile::ReadProblem::missing) {
+            (void)AtomicFile::setAside(*m_path);
+        }
+        return;
+    }
+    QByteArray kept;
+    for (const QByteArray &text : completeLines(std::get<QByteArray>(contents))) {
+        const std::optional<JournalLine> line = parseLine(text);
+        if (line && !runs.contains(line->run)) {
+            kept += text + '\n';
+        }
+    }
+    if (kept.isEmpty()) {
+        (void)AppendOnlyFile(*m_path).remove();
+    } else {
+        (void)AtomicFile::writeStore(*m_path, kept, 0600, 0755);
+    }
+}
