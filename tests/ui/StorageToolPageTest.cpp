@@ -281,8 +281,8 @@ TEST(StorageToolPageTest, DuplicateCardsWordTheirCopiesAndKeepOneCopy)
     for (int i = 0; i < model->rowCount(); ++i) {
         EXPECT_EQ(StorageFileListDelegate::itemHeight(model->index(i)), heights[i]) << i;
     }
-    EXPECT_EQ(f.list()->height(), std::accumulate(heights.begin(), heights.end(), 0));
-    EXPECT_EQ(f.list()->visualRect(model->index(6)).bottom() + 1, f.list()->height());
+    EXPECT_EQ(f.list()->rowsHeight(), std::accumulate(heights.begin(), heights.end(), 0));
+    EXPECT_EQ(f.list()->visualRect(model->index(6)).bottom() + 1, f.list()->rowsTop() + f.list()->rowsHeight());
 
     f.clickCheckbox(1);
     f.clickCheckbox(2);

@@ -3,34 +3,16 @@
 #include "core/AppTheme.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitTheme.h"
+#include "ui/kit/ListCard.h"
 
 #include <QBoxLayout>
 #include <QPainter>
 
 namespace {
 
-// A blur of radius 8 shows as a few pixels of fade; six one-pixel rings
-// stacked give the same soft edge without an offscreen blur per card.
-constexpr int shadowSpread = 6;
-constexpr int shadowOffsetY = 3;
-
 qreal clampedRadius(const QRectF &rect, qreal radius)
 {
     return qMax<qreal>(0, qMin(radius, qMin(rect.width(), rect.height()) / 2));
-}
-
-void paintShadow(QPainter &painter, const QRectF &cardRect, qreal opacity)
-{
-    painter.setPen(Qt::NoPen);
-    QColor ring(Qt::black);
-    ring.setAlphaF(static_cast<float>(opacity / shadowSpread));
-    painter.setBrush(ring);
-    const QRectF base = cardRect.translated(0, shadowOffsetY);
-    for (int i = 1; i <= shadowSpread; ++i) {
-        const QRectF r = base.adjusted(-i, -i, i, i);
-        const qreal radius = clampedRadius(r, AppCardStyle::cornerRadius + i);
-        painter.drawRoundedRect(r, radius, radius);
-    }
 }
 
 } // namespace
@@ -45,11 +27,7 @@ AppCardStyle::AppCardStyle(Look look, QWidget *parent)
     m_layout->setSpacing(0);
 }
 
-QMargins AppCardStyle::shadowMargins()
-{
-    return {shadowSpread, qMax(0, shadowSpread - shadowOffsetY), shadowSpread,
-            shadowSpread + shadowOffsetY};
-}
+QMargins AppCardStyle::shadowMargins() { return listcard::shadowMargins(); }
 
 void AppCardStyle::paintEvent(QPaintEvent *)
 {
@@ -61,7 +39,7 @@ void AppCardStyle::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const bool performance = m_look == Look::performance;
-    paintShadow(painter, cardRect, isDark(theme) && !performance ? 0.08 : 0.035);
+    listcard::paintShadow(painter, cardRect, cornerRadius, isDark(theme) && !performance ? 0.08 : 0.035);
 
     const qreal radius = clampedRadius(cardRect, cornerRadius);
     painter.setPen(Qt::NoPen);

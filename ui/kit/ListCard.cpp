@@ -3,6 +3,7 @@
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitTheme.h"
 
+#include <QMargins>
 #include <QPainter>
 #include <QPainterPath>
 
@@ -10,30 +11,64 @@ namespace listcard {
 
 namespace {
 
-QPainterPath cardPath(const QRectF &item, bool cardStarts, bool cardEnds)
+// A blur of radius 8 shows as a few pixels of fade; six one-pixel rings
+// stacked give the same soft edge without an offscreen blur per card.
+constexpr int shadowSpread = 6;
+constexpr int shadowOffsetY = 3;
+constexpr qreal shadowOpacity = 0.035;
+
+qreal clampedRadius(const QRectF &rect, qreal radius)
 {
-    // Where the card goes on beyond this item, its shape does too; the
-    // clip to the item then leaves only the straight sides.
-    const qreal overhang = cornerRadius + 2;
-    const QRectF shape =
-        item.adjusted(0.5, cardStarts ? 0.5 : -overhang, -0.5, cardEnds ? -0.5 : overhang);
-    QPainterPath path;
-    path.addRoundedRect(shape, cornerRadius, cornerRadius);
-    return path;
+    return qMax<qreal>(0, qMin(radius, qMin(rect.width(), rect.height()) / 2));
 }
 
 } // namespace
 
-void paint(QPainter &painter, const QRect &item, bool cardStarts, bool cardEnds, const QWidget *widget)
+void paintShadow(QPainter &painter, const QRectF &card, qreal radius, qreal opacity)
+{
+    painter.save();
+    painter.setPen(Qt::NoPen);
+    QColor ring(Qt::black);
+    ring.setAlphaF(static_cast<float>(opacity / shadowSpread));
+    painter.setBrush(ring);
+    const QRectF base = card.translated(0, shadowOffsetY);
+    for (int i = 1; i <= shadowSpread; ++i) {
+        const QRectF r = base.adjusted(-i, -i, i, i);
+        const qreal ringRadius = clampedRadius(r, radius + i);
+        painter.drawRoundedRect(r, ringRadius, ringRadius);
+    }
+    painter.restore();
+}
+
+QMargins shadowMargins()
+{
+    return {shadowSpread, qMax(0, shadowSpread - shadowOffsetY), shadowSpread, shadowSpread + shadowOffsetY};
+}
+
+void paint(QPainter &painter, const Piece &piece, const QWidget *widget)
 {
     const AppTheme theme = appTheme(widget);
     painter.save();
-    painter.setClipRect(item, Qt::IntersectClip);
+    painter.setClipRect(piece.item, Qt::IntersectClip);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath path = cardPath(QRectF(item), cardStarts, cardEnds);
+    // Where the card goes on beyond this item, its shape does too; the clip
+    // to the item then leaves only the straight sides (and their shadow).
+    const qreal overhang = piece.radius + shadowSpread + shadowOffsetY + 2;
+    const QRectF card = QRectF(piece.card).adjusted(0, piece.starts ? 0 : -overhang, 0, piece.ends ? 0 : overhang);
+    if (piece.shadow) {
+        paintShadow(painter, card, piece.radius, shadowOpacity);
+    }
+    const QRectF outline = card.adjusted(0.5, 0.5, -0.5, -0.5);
+    QPainterPath path;
+    path.addRoundedRect(outline, piece.radius, piece.radius);
     painter.fillPath(path, kitColor(KitColor::controlBackground, theme));
     painter.strokePath(path, QPen(kitColor(KitColor::quaternaryText, theme), 1));
     painter.restore();
+}
+
+void paint(QPainter &painter, const QRect &item, bool cardStarts, bool cardEnds, const QWidget *widget)
+{
+    paint(painter, Piece{item, item, cardStarts, cardEnds}, widget);
 }
 
 } // namespace listcard

@@ -9,7 +9,7 @@
 #include "ui/storage/StorageToolEmptyState.h"
 #include "ui/storage/StorageToolHeader.h"
 #include "ui/kit/KitTheme.h"
-#include "ui/kit/EnclosingScroll.h"
+#include "ui/kit/VerticalScrollArea.h"
 #include "ui/kit/ScreenHeader.h"
 #include "state/FollowMembers.h"
 #include "ui/review/RemovalRiskNotice.h"
@@ -65,9 +65,10 @@ StorageToolPage::~StorageToolPage() = default;
 
 QWidget *StorageToolPage::buildResults()
 {
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(resultsInset, resultsInset, resultsInset, resultsInset);
+    // The summary and the notices scroll with the rows, as the list's header.
+    auto *header = new QWidget;
+    auto *column = new QVBoxLayout(header);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(m_tool.resultSpacing);
     m_summary = new StorageResultsSummary;
     column->addWidget(m_summary);
@@ -75,14 +76,18 @@ QWidget *StorageToolPage::buildResults()
     column->addWidget(m_resultIssues);
     m_notice = new RemovalRiskNotice(m_tool.riskTitle, m_tool.riskMessage);
     column->addWidget(m_notice);
+
+    m_resultsPage = new QWidget;
+    m_resultsPage->setObjectName(u"storageResults"_s);
+    auto *page = new QVBoxLayout(m_resultsPage);
+    page->setContentsMargins(0, 0, 0, 0);
     m_list = new StorageFileListView(m_viewModel, m_tool.list, [this](const StorageFileItem &file) {
         m_viewModel.revealStorageFile(file);
     });
-    column->addWidget(m_list);
-    column->addStretch(1);
-    m_resultsScroll = verticalScrollArea(content);
-    m_resultsScroll->setObjectName(u"storageResults"_s);
-    return m_resultsScroll;
+    page->addWidget(m_list);
+    m_list->setInsets(resultsInset);
+    m_list->setHeader(header, m_tool.resultSpacing);
+    return m_resultsPage;
 }
 
 QWidget *StorageToolPage::buildEmptyResult()
@@ -123,7 +128,7 @@ StorageToolPage::Body StorageToolPage::body() const
     if (page == m_firstUse) {
         return Body::firstUse;
     }
-    return page == m_resultsScroll ? Body::results : Body::emptyResult;
+    return page == m_resultsPage ? Body::results : Body::emptyResult;
 }
 
 RemovalReviewSheet *StorageToolPage::reviewSheet() const { return m_review.sheet(); }
@@ -153,7 +158,7 @@ void StorageToolPage::refresh()
                                m_tool.roots(state).isEmpty() ? u"Open File Access Setup"_s
                                                              : u"Scan Selected Folders"_s);
     } else if (hasResults) {
-        m_body->setCurrentWidget(m_resultsScroll);
+        m_body->setCurrentWidget(m_resultsPage);
         m_summary->setContent(m_tool.summaryPrimary(state), m_tool.summarySecondary(state),
                               m_tool.lastScanDate(state));
         m_resultIssues->setIssues(issues);
