@@ -15,6 +15,10 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -318,6 +322,30 @@ TEST(StorageToolPageTest, RevealShowsExactlyThatFileEvenWhenItHasGone)
     // A file of no known type still gets the kit's document symbol.
     EXPECT_FALSE(StorageFileRow::fileIcon(gone, f.view.get()).isNull());
     EXPECT_FALSE(StorageFileRow::fileIcon(u"/nowhere/no-extension"_s, f.view.get()).isNull());
+}
+
+TEST(StorageToolPageTest, AFileRowsHoverHelpIsItsWholePath)
+{
+    PageFixture<DuplicateFilesView> f;
+    // Deep enough that the row shortens the folder in the middle.
+    const QString deep = u"/data/"_s + QStringList(20, u"a folder with a long name"_s).join(u'/')
+                         + u"/<b>copy</b>.bin"_s;
+    DuplicateFileGroup set{u"2000000:0"_s, {fileItem(deep, 2'000'000), fileItem(u"/data/b.bin"_s, 2'000'000)}};
+    f.model->setDuplicateGroups({set});
+    f.model->setDuplicateLastScanDate(scanDate);
+    f.view->show();
+    settle();
+    const QModelIndex copy = f.listModel()->index(1);
+    EXPECT_EQ(copy.data(Qt::ToolTipRole).toString(), deep);
+    EXPECT_FALSE(f.listModel()->index(0).data(Qt::ToolTipRole).isValid()) << "a set's heading has none";
+
+    // Resting the pointer on the row shows it, as text.
+    const QPoint over = f.list()->visualRect(copy).center();
+    QHelpEvent help(QEvent::ToolTip, over, f.list()->viewport()->mapToGlobal(over));
+    QApplication::sendEvent(f.list()->viewport(), &help);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText(), deep);
+    QToolTip::hideText();
 }
 
 TEST(StorageToolPageTest, ListModelPassesTheTester)

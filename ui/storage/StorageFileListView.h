@@ -9,7 +9,8 @@ class StorageFileListDelegate;
 
 // The rows of a storage result, below the page's summary and notices (its
 // header). A click on a checkbox asks the state object to change the
-// selection, a click on "Reveal" shows the file in the file manager.
+// selection, a click on "Reveal" shows the file in the file manager, and a
+// file's whole path is its hover help.
 class StorageFileListView final : public PaintedListView {
     Q_OBJECT
 
