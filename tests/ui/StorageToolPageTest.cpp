@@ -10,6 +10,7 @@
 #include "ui/storage/StorageToolEmptyState.h"
 #include "ui/storage/StorageToolHeader.h"
 #include "ui/kit/ElidedLabel.h"
+#include "ui/kit/KitTheme.h"
 #include "ui/review/RemovalRiskNotice.h"
 
 #include <gtest/gtest.h>
@@ -184,6 +185,20 @@ TEST(StorageToolPageTest, EmptyResultWithoutMessageUsesTheFixedDetail)
         c.publishResults(*p.model, 0);
         settle();
         EXPECT_EQ(p.view->emptyResultState()->detail(), c.emptyDetail);
+    }
+}
+
+TEST(StorageToolPageTest, BothPagesLieOnTheScreensCanvas)
+{
+    for (const PageCase &c : pageCases()) {
+        Page p(c);
+        for (const AppTheme theme : allCases<AppTheme>()) {
+            applyTheme(p.view.get(), theme);
+            settle();
+            const QImage picture = p.view->grab().toImage();
+            EXPECT_EQ(picture.pixelColor(4, picture.height() - 4).rgb(), canvas(theme).rgb())
+                << c.name << " " << rawValue(theme).toStdString();
+        }
     }
 }
 

@@ -1,7 +1,5 @@
 #include "ui/kit/AppCardStyle.h"
 
-#include "core/AppTheme.h"
-#include "ui/kit/KitColor.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/ListCard.h"
 
@@ -17,10 +15,8 @@ qreal clampedRadius(const QRectF &rect, qreal radius)
 
 } // namespace
 
-AppCardStyle::AppCardStyle(QWidget *parent) : AppCardStyle(Look::theme, parent) {}
-
-AppCardStyle::AppCardStyle(Look look, QWidget *parent)
-    : QFrame(parent), m_look(look), m_layout(new QBoxLayout(QBoxLayout::TopToBottom, this))
+AppCardStyle::AppCardStyle(QWidget *parent)
+    : QFrame(parent), m_layout(new QBoxLayout(QBoxLayout::TopToBottom, this))
 {
     setContentsMargins(shadowMargins());
     m_layout->setContentsMargins(padding, padding, padding, padding);
@@ -38,18 +34,17 @@ void AppCardStyle::paintEvent(QPaintEvent *)
     const AppTheme theme = appTheme(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const bool performance = m_look == Look::performance;
-    listcard::paintShadow(painter, cardRect, cornerRadius, isDark(theme) && !performance ? 0.08 : 0.035);
+    listcard::paintShadow(painter, cardRect, cornerRadius, theme);
 
     const qreal radius = clampedRadius(cardRect, cornerRadius);
     painter.setPen(Qt::NoPen);
-    painter.setBrush(performance ? kitColor(KitColor::controlBackground, theme) : card(theme));
+    painter.setBrush(listcard::fill(theme));
     painter.drawRoundedRect(cardRect, radius, radius);
 
     // Half a pixel in keeps the 1-pixel stroke crisp and inside the fill.
     const QRectF outline = cardRect.adjusted(0.5, 0.5, -0.5, -0.5);
     const qreal outlineRadius = clampedRadius(outline, cornerRadius - 0.5);
-    painter.setPen(QPen(performance ? kitColor(KitColor::quaternaryText, theme) : border(theme), 1));
+    painter.setPen(QPen(listcard::outline(theme), 1));
     painter.setBrush(Qt::NoBrush);
     painter.drawRoundedRect(outline, outlineRadius, outlineRadius);
 }
@@ -61,9 +56,4 @@ AppCardStyle *cardStyle(QWidget *content, QWidget *parent)
     return cardWidget;
 }
 
-AppCardStyle *performanceCard(QWidget *content, QWidget *parent)
-{
-    auto *cardWidget = new AppCardStyle(AppCardStyle::Look::performance, parent);
-    cardWidget->contentLayout()->addWidget(content);
-    return cardWidget;
-}
+AppCardStyle *performanceCard(QWidget *content, QWidget *parent) { return cardStyle(content, parent); }

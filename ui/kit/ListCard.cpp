@@ -1,6 +1,5 @@
 #include "ui/kit/ListCard.h"
 
-#include "ui/kit/KitColor.h"
 #include "ui/kit/KitTheme.h"
 
 #include <QMargins>
@@ -15,7 +14,6 @@ namespace {
 // stacked give the same soft edge without an offscreen blur per card.
 constexpr int shadowSpread = 6;
 constexpr int shadowOffsetY = 3;
-constexpr qreal shadowOpacity = 0.035;
 
 qreal clampedRadius(const QRectF &rect, qreal radius)
 {
@@ -24,14 +22,20 @@ qreal clampedRadius(const QRectF &rect, qreal radius)
 
 } // namespace
 
-void paintShadow(QPainter &painter, const QRectF &card, qreal radius, qreal opacity)
+QColor fill(AppTheme theme) { return card(theme); }
+
+QColor outline(AppTheme theme) { return border(theme); }
+
+void paintShadow(QPainter &painter, const QRectF &shape, qreal radius, AppTheme theme)
 {
+    // Black shows less on a dark page.
+    const qreal opacity = isDark(theme) ? 0.08 : 0.035;
     painter.save();
     painter.setPen(Qt::NoPen);
     QColor ring(Qt::black);
     ring.setAlphaF(static_cast<float>(opacity / shadowSpread));
     painter.setBrush(ring);
-    const QRectF base = card.translated(0, shadowOffsetY);
+    const QRectF base = shape.translated(0, shadowOffsetY);
     for (int i = 1; i <= shadowSpread; ++i) {
         const QRectF r = base.adjusted(-i, -i, i, i);
         const qreal ringRadius = clampedRadius(r, radius + i);
@@ -54,15 +58,14 @@ void paint(QPainter &painter, const Piece &piece, const QWidget *widget)
     // Where the card goes on beyond this item, its shape does too; the clip
     // to the item then leaves only the straight sides (and their shadow).
     const qreal overhang = piece.radius + shadowSpread + shadowOffsetY + 2;
-    const QRectF card = QRectF(piece.card).adjusted(0, piece.starts ? 0 : -overhang, 0, piece.ends ? 0 : overhang);
+    const QRectF shape = QRectF(piece.card).adjusted(0, piece.starts ? 0 : -overhang, 0, piece.ends ? 0 : overhang);
     if (piece.shadow) {
-        paintShadow(painter, card, piece.radius, shadowOpacity);
+        paintShadow(painter, shape, piece.radius, theme);
     }
-    const QRectF outline = card.adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath path;
-    path.addRoundedRect(outline, piece.radius, piece.radius);
-    painter.fillPath(path, kitColor(KitColor::controlBackground, theme));
-    painter.strokePath(path, QPen(kitColor(KitColor::quaternaryText, theme), 1));
+    path.addRoundedRect(shape.adjusted(0.5, 0.5, -0.5, -0.5), piece.radius, piece.radius);
+    painter.fillPath(path, fill(theme));
+    painter.strokePath(path, QPen(outline(theme), 1));
     painter.restore();
 }
 

@@ -1,11 +1,18 @@
 #pragma once
 
+#include "core/AppTheme.h"
+
 #include <QRect>
 
 class QPainter;
 class QWidget;
 
-// Cards that a painted list draws item by item: a card runs over several
+// The one card material of every screen, for card widgets (AppCardStyle)
+// and the cards a painted list draws alike: the theme's card colour, a
+// 1-pixel outline in its border colour and, where a card stands free, a
+// soft shadow below it.
+//
+// A painted list draws its cards item by item: a card runs over several
 // rows, and each row paints the part of it that lies within.
 namespace listcard {
 
@@ -34,9 +41,12 @@ void paint(QPainter &painter, const Piece &piece, const QWidget *widget);
 // A card exactly as wide as `item`, without shadow.
 void paint(QPainter &painter, const QRect &item, bool cardStarts, bool cardEnds, const QWidget *widget);
 
-// The soft shadow below a card, for card widgets and painted cards alike,
-// and the room it takes around the card.
-void paintShadow(QPainter &painter, const QRectF &card, qreal radius, qreal opacity);
+// The material's fill and outline.
+QColor fill(AppTheme theme);
+QColor outline(AppTheme theme);
+
+// The soft shadow below a card, and the room it takes around the card.
+void paintShadow(QPainter &painter, const QRectF &card, qreal radius, AppTheme theme);
 QMargins shadowMargins();
 
 } // namespace listcard

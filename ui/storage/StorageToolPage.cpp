@@ -185,6 +185,5 @@ void StorageToolPage::followConfirmation()
 
 void StorageToolPage::paintEvent(QPaintEvent *)
 {
-    // The platform's own window background, not a theme role.
-    QPainter(this).fillRect(rect(), kitColor(KitColor::windowBackground, appTheme(this)));
+    QPainter(this).fillRect(rect(), canvas(appTheme(this)));
 }
