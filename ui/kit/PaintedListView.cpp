@@ -5,8 +5,8 @@
 #include <QMouseEvent>
 #include <QResizeEvent>
 #include <QScrollBar>
-#include <QTextDocument>
 #include <QToolTip>
+#include <QTextDocument>
 #include <QWheelEvent>
 
 PaintedListView::PaintedListView(QWidget *parent) : QListView(parent)
@@ -240,8 +240,12 @@ bool PaintedListView::viewportEvent(QEvent *event)
             QToolTip::hideText();
         } else {
             // Paths and names are data: shown as they are, never as markup.
-            QToolTip::showText(help->globalPos(), Qt::convertFromPlainText(shown.text, Qt::WhiteSpaceNoWrap),
-                               viewport(), shown.area);
+            // Plain text keeps a path on one line; only a text that would
+            // read as markup is escaped (and may wrap).
+            const QString tip = Qt::mightBeRichText(shown.text)
+                ? Qt::convertFromPlainText(shown.text, Qt::WhiteSpaceNoWrap)
+                : shown.text;
+            QToolTip::showText(help->globalPos(), tip, viewport(), shown.area);
         }
         return true;
     }
