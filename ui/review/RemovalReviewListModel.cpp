@@ -6,23 +6,21 @@ using namespace Qt::StringLiterals;
 
 RemovalReviewListModel::RemovalReviewListModel(QObject *parent) : QAbstractListModel(parent) {}
 
-void RemovalReviewListModel::setItems(const QList<RemovalReviewItem> &items)
-{
-    if (items == m_items) {
-        return;
-    }
-    beginResetModel();
-    m_items = items;
-    endResetModel();
-}
+void RemovalReviewListModel::setItems(const QList<RemovalReviewItem> &items) { replace(m_items, items); }
 
 void RemovalReviewListModel::setKeptItems(const QList<RemovalReviewItem> &keptItems)
 {
-    if (keptItems == m_keptItems) {
+    replace(m_keptItems, keptItems);
+}
+
+void RemovalReviewListModel::replace(QList<RemovalReviewItem> &rows, const QList<RemovalReviewItem> &with)
+{
+    // An equal list is no change.
+    if (with == rows) {
         return;
     }
     beginResetModel();
-    m_keptItems = keptItems;
+    rows = with;
     endResetModel();
 }
 

@@ -43,6 +43,7 @@ public:
 
 private:
     const RemovalReviewItem *item(const QModelIndex &index) const;
+    void replace(QList<RemovalReviewItem> &rows, const QList<RemovalReviewItem> &with);
 
     QList<RemovalReviewItem> m_items;
     QList<RemovalReviewItem> m_keptItems;
