@@ -44,6 +44,10 @@ QWidget *destinationWith(shellfixture::Shell &shell, SidebarDestination destinat
 // near as the content allows), once the layout has settled.
 QWidget *scrolledTo(QWidget *sheet, const QString &name);
 
+// A removal review with the heading of the copies that stay at the top of
+// its list.
+QWidget *scrolledToKeptCopies(QWidget *sheet);
+
 // The removal review over the main window with both acknowledgements ticked,
 // as the user leaves it for the final confirmation.
 RemovalReviewSheet *removalReview(shellfixture::Shell &shell, RemovalReviewKind kind,

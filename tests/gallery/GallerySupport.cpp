@@ -1,5 +1,7 @@
 #include "gallery/GalleryScreen.h"
 
+#include "ui/review/RemovalReviewListModel.h"
+#include "ui/review/RemovalReviewListView.h"
 #include "ui/review/RemovalReviewSheet.h"
 #include "ui/shell/RootView.h"
 
@@ -45,6 +47,18 @@ QWidget *scrolledTo(QWidget *sheet, const QString &name)
     auto *scroll = sheet->findChild<QScrollArea *>();
     const QWidget *child = scroll->widget()->findChild<QWidget *>(name);
     scroll->verticalScrollBar()->setValue(child->mapTo(scroll->widget(), QPoint()).y());
+    return sheet;
+}
+
+QWidget *scrolledToKeptCopies(QWidget *sheet)
+{
+    auto *review = qobject_cast<RemovalReviewSheet *>(sheet);
+    if (review == nullptr) {
+        return nullptr;
+    }
+    QApplication::processEvents();
+    const auto *rows = qobject_cast<const RemovalReviewListModel *>(review->list()->model());
+    review->list()->scrollTo(rows->keptHeadingIndex(), QAbstractItemView::PositionAtTop);
     return sheet;
 }
 

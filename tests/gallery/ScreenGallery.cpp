@@ -371,7 +371,7 @@ const GalleryRegistration coreScreens{
          return shell.app->mainWindow().findChild<QDialog *>();
      }},
     {"removal-review-duplicates", true,
-     [](Shell &shell) { return scrolledTo(duplicatesReview(shell), u"keptSection"_s); }},
+     [](Shell &shell) { return scrolledToKeptCopies(duplicatesReview(shell)); }},
     {"removal-review-uninstall", true,
      [](Shell &shell) -> QWidget * {
          publishUninstall(shell.viewModel(), shell.fixture.homePath());

@@ -187,8 +187,7 @@ const GalleryRegistration storageScreens{
      }},
     {"duplicates-sheet-kept-copies", true,
      [](Shell &shell) {
-         return scrolledTo(sheetOver(shell, SidebarDestination::duplicates, &publishDuplicates),
-                           u"keptSection"_s);
+         return scrolledToKeptCopies(sheetOver(shell, SidebarDestination::duplicates, &publishDuplicates));
      }},
 };
 

@@ -1,7 +1,9 @@
 #include "ui/kit/AppBrandIcon.h"
 #include "ui/kit/AppCardStyle.h"
 #include "ui/kit/KitTheme.h"
+#include "ui/kit/ListCard.h"
 #include "ui/kit/TintedFrame.h"
+#include "ui/storage/StorageFileRow.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +11,9 @@
 #include <QGuiApplication>
 #include <QImage>
 #include <QLabel>
+#include <QPainter>
+
+#include <memory>
 
 using namespace Qt::StringLiterals;
 
@@ -69,6 +74,42 @@ TEST(AppCardStyleTest, ShadowIsStrongerInDark)
     // About 0.035 and 0.08 of full black.
     EXPECT_LE(light, 12);
     EXPECT_LE(dark, 24);
+}
+
+TEST(AppCardStyleTest, EveryCardIsOfOneMaterial)
+{
+    const StorageFileItem file{u"/data/a.mov"_s, 300'000'000, std::nullopt};
+    for (const AppTheme theme : allCases<AppTheme>()) {
+        const std::string where = rawValue(theme).toStdString();
+        AppCardStyle screenCard;
+        std::unique_ptr<AppCardStyle> performance(performanceCard(new QWidget));
+        QWidget surface;
+        for (QWidget *widget : {static_cast<QWidget *>(&screenCard), static_cast<QWidget *>(performance.get()),
+                                &surface}) {
+            applyTheme(widget, theme);
+            widget->resize(200, 120);
+        }
+        const QImage screen = renderAlone(screenCard);
+        const QRect visible = screenCard.contentsRect();
+        const QColor fill = screen.pixelColor(visible.center());
+        EXPECT_EQ(fill.rgba(), card(theme).rgba()) << where;
+
+        // The Performance screen's cards, the cards a list paints row by row
+        // and a storage file's row are the same material.
+        const QImage performanceImage = renderAlone(*performance);
+        EXPECT_EQ(performanceImage.pixelColor(visible.center()), fill) << where;
+
+        QImage painted(200, 120, QImage::Format_ARGB32);
+        painted.fill(Qt::transparent);
+        {
+            QPainter painter(&painted);
+            listcard::paint(painter, listcard::Piece{QRect(0, 0, 200, 60), QRect(0, 0, 200, 60), true, false},
+                            &surface);
+            StorageFileRow{&file, false}.paint(painter, QRect(0, 70, 200, StorageFileRow::height()), &surface);
+        }
+        EXPECT_EQ(painted.pixelColor(100, 30), fill) << where;
+        EXPECT_EQ(painted.pixelColor(100, 73), fill) << where;
+    }
 }
 
 TEST(AppCardStyleTest, ContentSitsInsideThePadding)

@@ -80,8 +80,9 @@ TEST(CleanupReviewEndToEndTest, ScanSelectConfirmAndFindTheReceiptInHistory)
 
     // The list shows only what stayed, and the summary says what happened.
     EXPECT_EQ(names(f.model->findings()), QStringList{u"setup.dmg"_s});
-    ASSERT_EQ(f.listModel()->rowCount(), 1);
-    EXPECT_EQ(f.listModel()->index(0, 0).data().toString(), u"Downloaded Installers"_s);
+    ASSERT_EQ(f.listModel()->rowCount(), 2);
+    EXPECT_EQ(f.listModel()->index(0).data().toString(), u"Downloaded Installers"_s);
+    EXPECT_EQ(f.listModel()->index(1).data().toString(), u"setup.dmg"_s);
     EXPECT_EQ(f.model->statusMessage(), u"Moved 3 items to Trash."_s);
     EXPECT_EQ(f.view->selectionSummary(), u"0 selected \u2022 Zero KB"_s);
 

@@ -1,4 +1,5 @@
 #include "CleanupReviewFixtures.h"
+#include "PaintCounter.h"
 
 #include "ui/cleanup/FindingCategorySection.h"
 #include "ui/cleanup/FindingInspectorView.h"
@@ -7,7 +8,6 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
-#include <QElapsedTimer>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QWheelEvent>
@@ -32,17 +32,25 @@ QList<CleanupFinding> mixedFindings()
 QStringList sectionTitles(const FindingListModel &model)
 {
     QStringList titles;
-    for (int s = 0; s < model.rowCount(); ++s) {
-        titles.append(model.index(s, 0).data().toString());
+    for (int row = 0; row < model.rowCount(); ++row) {
+        if (model.isSection(model.index(row))) {
+            titles.append(model.index(row).data().toString());
+        }
     }
     return titles;
+}
+
+// The row `position` places below the section of `category`.
+QModelIndex findingRow(const FindingListModel &model, CleanupCategory category, int position)
+{
+    return model.index(model.sectionIndex(category).row() + 1 + position);
 }
 
 QPoint centreOf(const QRect &rect) { return rect.center(); }
 
 } // namespace
 
-TEST(CleanupReviewListTest, ModelIsATreeOfShownCategoriesInFixedOrder)
+TEST(CleanupReviewListTest, ModelListsShownCategoriesInFixedOrderEachFollowedByItsFindings)
 {
     ReviewFixture f;
     QAbstractItemModelTester tester(f.listModel(), QAbstractItemModelTester::FailureReportingMode::Fatal);
@@ -51,8 +59,12 @@ TEST(CleanupReviewListTest, ModelIsATreeOfShownCategoriesInFixedOrder)
     EXPECT_EQ(sectionTitles(*f.listModel()), (QStringList{u"Old Diagnostic Reports"_s, u"Old Application Logs"_s,
                                                           u"Downloaded Installers"_s}));
     const QModelIndex logs = f.listModel()->sectionIndex(CleanupCategory::applicationLogs);
-    ASSERT_EQ(f.listModel()->rowCount(logs), 3);
-    EXPECT_EQ(f.listModel()->index(2, 0, logs).data().toString(), u"c.txt"_s);
+    // Report, its finding, the logs section, its three findings, installers, its finding.
+    ASSERT_EQ(f.listModel()->rowCount(), 8);
+    EXPECT_EQ(logs.row(), 2);
+    EXPECT_EQ(findingRow(*f.listModel(), CleanupCategory::applicationLogs, 2).data().toString(), u"c.txt"_s);
+    EXPECT_TRUE(f.listModel()->closesCard(findingRow(*f.listModel(), CleanupCategory::applicationLogs, 2)));
+    EXPECT_FALSE(f.listModel()->closesCard(logs));
     EXPECT_EQ(logs.data(FindingListModel::CountRole).toInt(), 3);
     EXPECT_EQ(logs.data(FindingListModel::SizeRole).toLongLong(), 5000);
     const FindingCategorySection header{CleanupCategory::applicationLogs, 3, 5000, false, true};
@@ -72,7 +84,7 @@ TEST(CleanupReviewListTest, ModelIsATreeOfShownCategoriesInFixedOrder)
     f.model->setFindings(f.model->findings().mid(1));
     f.model->setSearchText(QString());
     settle();
-    EXPECT_EQ(f.listModel()->rowCount(), 2);
+    EXPECT_EQ(sectionTitles(*f.listModel()).size(), 2);
 }
 
 TEST(CleanupReviewListTest, SectionCheckboxIsTickedOnlyWhenAllShownAreSelectedAndChangesOnlyThose)
@@ -120,18 +132,15 @@ TEST(CleanupReviewListTest, ARowClickInspectsAndOnlyItsCheckboxSelects)
     f.setFindings(mixedFindings(), {1});
     const QSet<QUuid> selection = f.model->selectedFindingIDs();
     const QModelIndex logs = f.listModel()->sectionIndex(CleanupCategory::applicationLogs);
-    const QModelIndex b = f.listModel()->index(1, 0, logs);
+    const QModelIndex b = findingRow(*f.listModel(), CleanupCategory::applicationLogs, 1);
     const QUuid bID = b.data(FindingListModel::IDRole).toUuid();
 
     f.click(f.list()->visualRect(b).center());
     EXPECT_EQ(f.model->inspectedFindingID(), bID);
     EXPECT_EQ(f.model->selectedFindingIDs(), selection);
     int highlighted = 0;
-    for (int s = 0; s < f.listModel()->rowCount(); ++s) {
-        const QModelIndex section = f.listModel()->index(s, 0);
-        for (int r = 0; r < f.listModel()->rowCount(section); ++r) {
-            highlighted += f.listModel()->index(r, 0, section).data(FindingListModel::InspectedRole).toBool();
-        }
+    for (int row = 0; row < f.listModel()->rowCount(); ++row) {
+        highlighted += f.listModel()->index(row).data(FindingListModel::InspectedRole).toBool();
     }
     EXPECT_EQ(highlighted, 1);
     EXPECT_TRUE(b.data(FindingListModel::InspectedRole).toBool());
@@ -143,7 +152,7 @@ TEST(CleanupReviewListTest, ARowClickInspectsAndOnlyItsCheckboxSelects)
     EXPECT_EQ(f.model->selectedFindingIDs(), selection);
 
     // The checkbox selects without inspecting.
-    const QModelIndex a = f.listModel()->index(0, 0, logs);
+    const QModelIndex a = findingRow(*f.listModel(), CleanupCategory::applicationLogs, 0);
     f.click(centreOf(f.list()->checkboxRect(b)));
     EXPECT_TRUE(f.model->selectedFindingIDs().contains(bID));
     EXPECT_EQ(f.model->inspectedFindingID(), bID);
@@ -164,14 +173,18 @@ TEST(CleanupReviewListTest, CollapsedSectionsKeepTheirStateUntilTheyDisappear)
     FindingListView *list = f.list();
     const auto logs = [&] { return f.listModel()->sectionIndex(CleanupCategory::applicationLogs); };
     EXPECT_TRUE(list->isSectionExpanded(CleanupCategory::applicationLogs));
-    const int expandedHeight = list->contentHeight();
+    const int expandedHeight = list->rowsHeight();
+    const int rows = f.listModel()->rowCount();
 
-    f.click(centreOf(list->expandButtonRect(logs())));
+    // The chevron turns at once; the rows below close over a short animation.
+    f.click(list->expandButtonRect(logs()).center());
     EXPECT_FALSE(list->isSectionExpanded(CleanupCategory::applicationLogs));
-    EXPECT_EQ(list->contentHeight(), expandedHeight - 3 * FindingRow::height());
-    QTRY_COMPARE(list->height(), list->contentHeight());
+    EXPECT_EQ(f.listModel()->rowCount(), rows - 3);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->rowsHeight() == expandedHeight - 3 * list->findingRowHeight(); }));
     // The header, its checkbox and its totals stay.
-    EXPECT_EQ(f.listModel()->rowCount(logs()), 3);
+    EXPECT_EQ(logs().data(FindingListModel::CountRole).toInt(), 3);
+    EXPECT_TRUE(f.listModel()->closesCard(logs()));
+    EXPECT_FALSE(f.listModel()->findingIndex(f.model->findings()[1].id).isValid());
 
     // A filter that keeps the section keeps it collapsed ...
     f.model->setSearchText(u"log"_s);
@@ -183,10 +196,16 @@ TEST(CleanupReviewListTest, CollapsedSectionsKeepTheirStateUntilTheyDisappear)
     f.model->setSearchText(QString());
     settle();
     EXPECT_TRUE(list->isSectionExpanded(CleanupCategory::applicationLogs));
-    EXPECT_EQ(list->height(), expandedHeight);
+    EXPECT_EQ(list->rowsHeight(), expandedHeight);
+
+    // Opening grows the rows back to their height.
+    f.click(list->expandButtonRect(logs()).center());
+    f.click(list->expandButtonRect(logs()).center());
+    EXPECT_TRUE(list->isSectionExpanded(CleanupCategory::applicationLogs));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return list->rowsHeight() == expandedHeight; }));
 }
 
-TEST(CleanupReviewListTest, TenThousandFindingsScrollSmoothly)
+TEST(CleanupReviewListTest, TenThousandFindingsArePaintedOnlyWhereTheyShow)
 {
     constexpr int count = 10'000;
     ReviewFixture f;
@@ -196,49 +215,43 @@ TEST(CleanupReviewListTest, TenThousandFindingsScrollSmoothly)
         many.append(finding(CleanupCategory(i % 4), u"item-%1.log"_s.arg(i), 1000 + i,
                             i % 3 == 0 ? FindingRecommendation::review : FindingRecommendation::recommended));
     }
-    QElapsedTimer timer;
-    timer.start();
     f.setFindings(many);
     f.view->show();
     settle();
-    const qint64 loadMs = timer.elapsed();
 
-    // The list is exactly as tall as its rows.
     FindingListView *list = f.list();
-    const QModelIndex lastSection = f.listModel()->index(f.listModel()->rowCount() - 1, 0);
-    const QModelIndex lastRow = f.listModel()->index(f.listModel()->rowCount(lastSection) - 1, 0, lastSection);
-    EXPECT_EQ(list->visualRect(lastRow).bottom() + 1, list->height());
-    EXPECT_EQ(list->height(), 4 * FindingCategorySection::height() + 3 * FindingCategorySection::spacing
-                                  + count * FindingRow::height());
+    EXPECT_EQ(list->rowsHeight(), 4 * FindingCategorySection::height() + 3 * FindingCategorySection::spacing
+                                       + count * FindingRow::height());
+    // Scrolled to its end, the last finding shows whole.
+    list->scrollToBottom();
+    settle();
+    const QModelIndex last = f.listModel()->index(f.listModel()->rowCount() - 1);
+    EXPECT_TRUE(list->viewport()->rect().contains(list->visualRect(last)));
+    ASSERT_NE(f.listModel()->finding(last), nullptr);
+    EXPECT_EQ(f.listModel()->finding(last)->displayName, u"item-9999.log"_s);
 
-    auto *scroll = f.view->findChild<QScrollArea *>(u"findingsList"_s);
-    ASSERT_NE(scroll, nullptr);
-    QScrollBar *bar = scroll->verticalScrollBar();
+    // Each frame paints the rows in view, whatever the list's length.
+    PaintCounter counter(*list);
+    QScrollBar *bar = list->verticalScrollBar();
     ASSERT_GT(bar->maximum(), count * 40);
-    timer.restart();
-    constexpr int frames = 60;
-    for (int i = 0; i <= frames; ++i) {
-        bar->setValue(bar->maximum() * i / frames);
-        scroll->viewport()->repaint();
+    const int visible = list->viewport()->height() / FindingRow::height() + 2;
+    for (int frame = 0; frame <= 30; ++frame) {
+        bar->setValue(int(qint64(bar->maximum()) * frame / 30));
+        EXPECT_LE(counter.paintedInFrame(), visible) << "frame " << frame;
     }
-    const qint64 scrollMs = timer.elapsed();
-    EXPECT_LT(loadMs, 3000);
-    // Well within a frame each: only the rows on screen are painted.
-    EXPECT_LT(scrollMs / (frames + 1), 16) << scrollMs << " ms for " << frames << " frames";
 
-    // The wheel over the list is left to the page it lies in: the window
-    // system hands an ignored wheel event on to the parent.
+    // The wheel over the list scrolls the list itself.
+    bar->setValue(0);
     const QPoint inside = list->viewport()->rect().center();
     QWheelEvent wheel(QPointF(inside), QPointF(list->viewport()->mapToGlobal(inside)), QPoint(),
                       QPoint(0, -240), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
     QApplication::sendEvent(list->viewport(), &wheel);
-    EXPECT_FALSE(wheel.isAccepted());
-    EXPECT_EQ(list->verticalScrollBar()->value(), 0);
+    EXPECT_GT(bar->value(), 0);
 
     // Ticking a category of 2,500 selects it through one refresh.
-    timer.restart();
-    f.view->findingList()->findingModel()->setData(f.listModel()->index(0, 0), Qt::Checked, Qt::CheckStateRole);
+    f.listModel()->setData(f.listModel()->index(0), Qt::Checked, Qt::CheckStateRole);
     settle();
-    EXPECT_EQ(f.listModel()->index(0, 0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+    EXPECT_EQ(f.listModel()->index(0).data(Qt::CheckStateRole).toInt(), Qt::Checked);
     EXPECT_EQ(f.view->selectionSummary().section(u' ', 0, 0).toInt(), f.model->selectedCount());
+    EXPECT_EQ(f.model->selectedCount(), count / 4);
 }

@@ -242,14 +242,15 @@ TEST(CleanupReviewViewTest, FilterKeepsBannersAndShowsNoResultsWhenNothingMatche
     QTest::keyClicks(f.view->filterField(), u"crash"_s);
     EXPECT_EQ(f.model->searchText(), u"crash"_s);
     settle();
-    EXPECT_EQ(f.listModel()->rowCount(), 1);
+    // The one category left, and its one finding.
+    EXPECT_EQ(f.listModel()->rowCount(), 2);
     EXPECT_FALSE(f.view->noResultsPlaceholder()->isVisibleTo(f.view.get()));
 
     f.view->filterField()->setText(u"nothing like it"_s);
     settle();
     EXPECT_TRUE(f.view->noResultsPlaceholder()->isVisibleTo(f.view.get()));
     EXPECT_EQ(f.view->noResultsPlaceholder()->title(), u"No Results for \u201Cnothing like it\u201D"_s);
-    EXPECT_FALSE(f.view->findingList()->isVisibleTo(f.view.get()));
+    EXPECT_EQ(f.listModel()->rowCount(), 0);
     ASSERT_EQ(visibleChildren<StatusBanner>(*f.view).size(), 1);
     EXPECT_EQ(visibleChildren<StatusBanner>(*f.view).first()->message(), u"Path copied."_s);
     EXPECT_EQ(visibleChildren<PermissionBanner>(*f.view).size(), 1);
@@ -261,7 +262,7 @@ TEST(CleanupReviewViewTest, FilterKeepsBannersAndShowsNoResultsWhenNothingMatche
     f.model->setSearchText(QString());
     settle();
     EXPECT_TRUE(f.view->filterField()->text().isEmpty());
-    EXPECT_EQ(f.listModel()->rowCount(), 2);
+    EXPECT_EQ(f.listModel()->rowCount(), 4);
 }
 
 TEST(CleanupReviewViewTest, PermissionBannersShowTheirKind)

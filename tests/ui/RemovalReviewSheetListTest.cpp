@@ -3,6 +3,7 @@
 #include "platform/Workspace.h"
 #include "ui/review/RemovalReviewListModel.h"
 #include "ui/review/RemovalReviewListView.h"
+#include "ui/review/RemovalRiskNotice.h"
 
 #include <gtest/gtest.h>
 
@@ -10,7 +11,6 @@
 #include <QApplication>
 #include <QLabel>
 #include <QPlainTextEdit>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QWheelEvent>
 #include <QtTest/qtestspontaneevent.h>
@@ -65,7 +65,7 @@ TEST(RemovalReviewListModelTest, PassesTheModelTesterAndGivesPlainData)
     EXPECT_EQ(model.rowCount(), 0);
 }
 
-TEST(RemovalReviewSheetListTest, ListTitlesAndKeptSectionOnlyWhenPresent)
+TEST(RemovalReviewSheetListTest, ListTitlesAndKeptCopiesOnlyWhenPresent)
 {
     struct Case {
         RemovalReviewKind kind;
@@ -88,35 +88,48 @@ TEST(RemovalReviewSheetListTest, ListTitlesAndKeptSectionOnlyWhenPresent)
         f.sheet->open();
         SCOPED_TRACE(c.itemsTitle.toStdString());
         EXPECT_TRUE(hasVisibleLabel(*f.sheet, c.itemsTitle));
-        auto *itemList = f.child<QListView>("itemList");
-        ASSERT_NE(itemList, nullptr);
-        EXPECT_EQ(itemList->model()->rowCount(), c.items);
-        const bool keptShown = f.child<QWidget>("keptSection")->isVisibleTo(f.sheet.get());
-        EXPECT_EQ(keptShown, c.kept > 0);
-        if (c.kept > 0) {
-            EXPECT_TRUE(hasVisibleLabel(*f.sheet, c.keptTitle));
-            EXPECT_EQ(f.child<QListView>("keptItemList")->model()->rowCount(), c.kept);
+        const auto *rows = qobject_cast<const RemovalReviewListModel *>(f.sheet->list()->model());
+        ASSERT_NE(rows, nullptr);
+        EXPECT_EQ(rows->keptHeadingIndex().isValid(), c.kept > 0);
+        EXPECT_EQ(rows->rowCount(), c.items + (c.kept > 0 ? 1 + c.kept : 0));
+        for (int row = 0; row < rows->rowCount(); ++row) {
+            const QModelIndex index = rows->index(row);
+            using Kind = RemovalReviewListModel::RowKind;
+            const Kind expected = row < c.items ? Kind::item : row == c.items ? Kind::keptHeading : Kind::keptItem;
+            EXPECT_EQ(rows->kind(index), expected) << row;
+            if (expected == Kind::keptHeading) {
+                EXPECT_EQ(index.data().toString(), c.keptTitle);
+            } else {
+                const QString folder = expected == Kind::item ? u"/home/user/Downloads/"_s : u"/home/user/Kept/"_s;
+                EXPECT_TRUE(index.data(RemovalReviewListModel::PathRole).toString().startsWith(folder)) << row;
+            }
         }
     }
 }
 
-TEST(RemovalReviewSheetListTest, KeptSectionFollowsKeptItemsWhileOpen)
+TEST(RemovalReviewSheetListTest, KeptCopiesFollowKeptItemsWhileOpen)
 {
     SheetFixture f(RemovalReviewKind::duplicates, sampleItems(2), sampleItems(1));
     f.sheet->open();
-    auto *section = f.child<QWidget>("keptSection");
-    EXPECT_TRUE(section->isVisible());
+    RemovalReviewListView *list = f.sheet->list();
+    const auto *rows = qobject_cast<const RemovalReviewListModel *>(list->model());
+    EXPECT_TRUE(rows->keptHeadingIndex().isValid());
     f.sheet->setKeptItems({});
-    EXPECT_FALSE(section->isVisible());
+    EXPECT_FALSE(rows->keptHeadingIndex().isValid());
+    EXPECT_EQ(rows->rowCount(), 2);
     f.sheet->setKeptItems(sampleItems(2));
-    EXPECT_TRUE(section->isVisible());
-    auto *keptList = f.child<RemovalReviewListView>("keptItemList");
-    EXPECT_GT(keptList->height(), 0);
-    EXPECT_EQ(keptList->height(), keptList->contentHeight());
-    EXPECT_TRUE(hasVisibleLabel(*f.sheet, u"Keep in place \u00B7 2 copy/ies"_s));
+    QCoreApplication::processEvents();
+    ASSERT_TRUE(rows->keptHeadingIndex().isValid());
+    EXPECT_EQ(rows->keptHeadingIndex().data().toString(), u"Keep in place \u00B7 2 copy/ies"_s);
+    // The heading sits between the two lists, as tall as its title and the space around it.
+    const QRect heading = list->visualRect(rows->keptHeadingIndex());
+    EXPECT_EQ(heading.top(), list->visualRect(rows->index(1)).bottom() + 1);
+    EXPECT_GT(heading.height(), 16 + 8);
+    EXPECT_TRUE(list->revealButtonRect(rows->keptHeadingIndex()).isEmpty());
+    EXPECT_FALSE(list->revealButtonRect(rows->index(4)).isEmpty());
 }
 
-TEST(RemovalReviewSheetListTest, ListIsAsTallAsItsRowsAndLongPathsWrap)
+TEST(RemovalReviewSheetListTest, RowsAreAsTallAsTheirTextAndLongPathsWrap)
 {
     // Plain ASCII and other scripts take different ways to their line breaks.
     const QString asciiPath = u"/home/user/Projects/"_s + QString(300, u'x') + u"/archive.tar.gz"_s;
@@ -127,8 +140,7 @@ TEST(RemovalReviewSheetListTest, ListIsAsTallAsItsRowsAndLongPathsWrap)
                                                    {otherPath, u"2 GB"_s},
                                                    {u"/home/user/"_s + longName, u"1 GB"_s}});
     f.sheet->open();
-    auto *list = f.child<RemovalReviewListView>("itemList");
-    ASSERT_NE(list, nullptr);
+    RemovalReviewListView *list = f.sheet->list();
     const auto rowRect = [&](int row) { return list->visualRect(list->model()->index(row, 0)); };
     int total = 0;
     for (int row = 0; row < 4; ++row) {
@@ -139,37 +151,40 @@ TEST(RemovalReviewSheetListTest, ListIsAsTallAsItsRowsAndLongPathsWrap)
         EXPECT_LE(rowRect(row).right(), list->viewport()->width()) << "nothing runs past the row";
         total += rowRect(row).height();
     }
-    EXPECT_EQ(list->height(), total);
-    EXPECT_EQ(list->contentHeight(), list->height());
+    EXPECT_EQ(list->rowsHeight(), total);
 }
 
-TEST(RemovalReviewSheetListTest, ThousandsOfRowsStayOneListView)
+TEST(RemovalReviewSheetListTest, ThousandsOfRowsStayOneListAndTheLastIsReachable)
 {
     SheetFixture f(RemovalReviewKind::cleanup, sampleItems(5000));
     f.sheet->open();
-    auto *list = f.child<RemovalReviewListView>("itemList");
+    RemovalReviewListView *list = f.sheet->list();
     EXPECT_EQ(list->model()->rowCount(), 5000);
-    EXPECT_GT(list->height(), 5000 * 40);
+    EXPECT_GT(list->rowsHeight(), 5000 * 40);
     // Rows are painted, not widgets.
     EXPECT_LT(list->findChildren<QWidget *>().size(), 10);
+    list->scrollToBottom();
+    QCoreApplication::processEvents();
+    const QRect last = list->visualRect(list->model()->index(4999, 0));
+    EXPECT_TRUE(list->viewport()->rect().contains(last));
 }
 
-TEST(RemovalReviewSheetListTest, WheelOverTheListScrollsTheWholePage)
+TEST(RemovalReviewSheetListTest, WheelOverTheWarningsScrollsTheList)
 {
     SheetFixture f(RemovalReviewKind::cleanup, sampleItems(40));
     f.sheet->open();
-    auto *list = f.child<RemovalReviewListView>("itemList");
-    auto *page = f.sheet->findChild<QScrollArea *>()->verticalScrollBar();
     QCoreApplication::processEvents();
-    ASSERT_GT(page->maximum(), 0);
+    QScrollBar *bar = f.sheet->list()->verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
     // Qt propagates only wheel events that come from the window system.
-    const QPointF at(40, 40);
-    QWheelEvent wheel(at, list->viewport()->mapToGlobal(at), QPoint(), QPoint(0, -120),
-                      Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
+    auto *notice = f.sheet->findChild<RemovalRiskNotice *>();
+    const QPointF at(40, 20);
+    QWheelEvent wheel(at, notice->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
     QSpontaneKeyEvent::setSpontaneous(&wheel);
     // As QTest does for the mouse: notify() directly keeps the event spontaneous.
-    qApp->notify(list->viewport(), &wheel);
-    EXPECT_GT(page->value(), 0);
+    qApp->notify(notice, &wheel);
+    EXPECT_GT(bar->value(), 0);
 }
 
 TEST(RemovalReviewSheetListTest, RevealShowsOneItemAndLeavesTheSheetOpen)
@@ -179,10 +194,11 @@ TEST(RemovalReviewSheetListTest, RevealShowsOneItemAndLeavesTheSheetOpen)
     SheetFixture f(RemovalReviewKind::cleanup, items);
     f.sheet->setReveal([&revealed](const QString &path) { revealed.append(path); });
     f.sheet->open();
-    auto *list = f.child<RemovalReviewListView>("itemList");
+    RemovalReviewListView *list = f.sheet->list();
     const QRect row = list->visualRect(list->model()->index(1, 0));
     // The button sits at the row's right edge, level with the first line.
     const QPoint button(row.right() - 8, row.top() + 18);
+    EXPECT_TRUE(list->revealButtonRect(list->model()->index(1, 0)).contains(button));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button);
     ASSERT_EQ(revealed.size(), 1);
     EXPECT_EQ(revealed.first(), items[1].url);
@@ -200,7 +216,7 @@ TEST(RemovalReviewSheetListTest, PathOpensAsSelectableReadOnlyText)
     const QList<RemovalReviewItem> items{{u"/home/user/<b>x</b>/report.pdf"_s, u"2 MB"_s}};
     SheetFixture f(RemovalReviewKind::largeFiles, items);
     f.sheet->open();
-    auto *list = f.child<RemovalReviewListView>("itemList");
+    RemovalReviewListView *list = f.sheet->list();
     const QRect row = list->visualRect(list->model()->index(0, 0));
     // Name line, then the path line below it.
     const QPoint onPath(row.left() + 20, row.top() + 10 + 16 + 4 + 6);

@@ -9,7 +9,6 @@
 
 #include <QApplication>
 #include <QDir>
-#include <QScrollArea>
 #include <QPlainTextEdit>
 #include <QScrollBar>
 
@@ -93,8 +92,8 @@ TEST(RemovalReviewSheetRenderTest, RendersInLightAndDarkWithAndWithoutKeptItems)
                       kitColor(KitColor::windowBackground, theme).rgb());
             EXPECT_FALSE(save(top, base).isEmpty()) << base.toStdString();
 
-            auto *scroll = f.sheet->findChild<QScrollArea *>();
-            scroll->verticalScrollBar()->setValue(scroll->verticalScrollBar()->maximum());
+            RemovalReviewListView *list = f.sheet->list();
+            list->scrollToBottom();
             f.acknowledgeBoth();
             settle();
             EXPECT_FALSE(save(f.sheet->grab().toImage(), base + u"-end"_s).isEmpty());
@@ -105,15 +104,14 @@ TEST(RemovalReviewSheetRenderTest, RendersInLightAndDarkWithAndWithoutKeptItems)
             }
 
             // The path of the second row opened for selecting, all selected.
-            scroll->verticalScrollBar()->setValue(0);
-            auto *list = f.sheet->findChild<RemovalReviewListView *>(u"itemList"_s);
+            list->scrollToTop();
             const QModelIndex second = list->model()->index(1, 0);
             list->edit(second);
             auto *editor = qobject_cast<QPlainTextEdit *>(list->indexWidget(second));
             ASSERT_NE(editor, nullptr);
             editor->selectAll();
             settle();
-            scroll->ensureWidgetVisible(editor);
+            list->scrollTo(second);
             settle();
             EXPECT_FALSE(save(f.sheet->grab().toImage(), base + u"-path"_s).isEmpty());
 

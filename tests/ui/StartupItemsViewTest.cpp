@@ -1,6 +1,7 @@
 #include "PerformanceFixture.h"
 
-#include "ui/performance/RevealListView.h"
+#include "ui/performance/StartupItemListModel.h"
+#include "ui/performance/StartupItemRow.h"
 #include "ui/performance/StartupItemGroup.h"
 #include "ui/performance/StartupItemsView.h"
 #include "ui/kit/ContentUnavailableView.h"
@@ -8,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QBoxLayout>
 #include <QFileInfo>
 #include <QLabel>
 #include <QPushButton>
@@ -26,6 +28,25 @@ QStringList groupNames(const QList<StartupItemGroup> &groups)
     }
     return names;
 }
+
+// The section in a page of its own, shown, with `items` published.
+struct StartupPage {
+    explicit StartupPage(const QList<StartupItem> &items, QSize size = {1000, 800})
+    {
+        auto *column = new QVBoxLayout(&page);
+        view = new StartupItemsView(*screen.viewModel);
+        column->addWidget(view);
+        page.resize(size);
+        page.show();
+        screen.viewModel->setStartupItems(items);
+        view->refresh();
+        QApplication::processEvents();
+    }
+
+    Screen screen;
+    QWidget page;
+    StartupItemsView *view = nullptr;
+};
 
 } // namespace
 
@@ -94,33 +115,55 @@ TEST(StartupItemsViewTest, EmptyStatesFollowTheFieldAsTyped)
 
 TEST(StartupItemsViewTest, CardsCountTheirItemsAndRevealDefinitions)
 {
-    Screen screen;
-    StartupItemsView view(*screen.viewModel);
-    view.resize(1000, 800);
-    view.show();
-    screen.viewModel->setStartupItems({startupItem(u"one"_s), startupItem(u"two"_s), startupItem(u"app"_s, u"Mail"_s)});
-    view.refresh();
-    QApplication::processEvents();
-    ASSERT_EQ(view.groupLists().size(), 2);
-    QStringList counts;
-    for (const QLabel *label : view.findChildren<QLabel *>()) {
-        if (label->text().endsWith(u" definitions"_s) && label->text().front().isDigit()) {
-            counts.append(label->text());
-        }
+    StartupPage p({startupItem(u"one"_s), startupItem(u"two"_s), startupItem(u"app"_s, u"Mail"_s)});
+    StartupItemsView *view = p.view;
+    // A heading and its definitions for each group, "Other services" last.
+    StartupItemListModel *rows = view->rows();
+    ASSERT_EQ(rows->rowCount(), 5);
+    QStringList shown;
+    for (int row = 0; row < rows->rowCount(); ++row) {
+        shown.append((rows->isHeading(rows->index(row)) ? u"# "_s : u""_s) + rows->index(row).data().toString());
     }
-    EXPECT_EQ(counts, (QStringList{u"1 definitions"_s, u"2 definitions"_s}));
+    EXPECT_EQ(shown, (QStringList{u"# Mail"_s, u"app"_s, u"# Other services"_s, u"one"_s, u"two"_s}));
+    EXPECT_TRUE(rows->closesCard(rows->index(1)));
+    EXPECT_FALSE(rows->closesCard(rows->index(3)));
+    EXPECT_EQ(StartupItemRow::countText(2), u"2 definitions"_s);
 
-    RevealListView *other = view.groupLists()[1];
-    const QRect button = other->revealButtonRect(1);
+    // Headings have no button; a definition's reveals that definition.
+    EXPECT_TRUE(view->revealButtonRect(2).isEmpty());
+    const QRect button = view->revealButtonRect(4);
     ASSERT_FALSE(button.isEmpty());
-    QTest::mouseClick(other->viewport(), Qt::LeftButton, {}, button.center());
-    ASSERT_EQ(screen.fixture.workspace.revealed.size(), 1);
-    EXPECT_EQ(screen.fixture.workspace.revealed[0], QStringList{u"/etc/xdg/autostart/two.desktop"_s});
+    EXPECT_TRUE(view->viewport()->rect().contains(button));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, button.center());
+    ASSERT_EQ(p.screen.fixture.workspace.revealed.size(), 1);
+    EXPECT_EQ(p.screen.fixture.workspace.revealed[0], QStringList{u"/etc/xdg/autostart/two.desktop"_s});
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->visualRect(rows->index(4)).center());
+    EXPECT_EQ(p.screen.fixture.workspace.revealed.size(), 1) << "only the button reveals";
 
     // The filter regroups and recounts.
-    view.setStartupSearch(u"one"_s);
-    ASSERT_EQ(view.groups().size(), 1);
-    EXPECT_EQ(view.groups()[0].name, u"Other services"_s);
+    view->setStartupSearch(u"one"_s);
+    ASSERT_EQ(view->groups().size(), 1);
+    EXPECT_EQ(view->groups()[0].name, u"Other services"_s);
+    EXPECT_EQ(rows->rowCount(), 2);
+}
+
+TEST(StartupItemsViewTest, ThousandsOfDefinitionsScrollInOneList)
+{
+    QList<StartupItem> many;
+    for (int i = 0; i < 5000; ++i) {
+        many.append(startupItem(u"agent-%1"_s.arg(i), i % 2 == 0 ? std::optional<QString>(u"Tools %1"_s.arg(i % 10))
+                                                                  : std::nullopt));
+    }
+    StartupPage p(many, {1000, 700});
+    StartupItemsView *view = p.view;
+    view->scrollToBottom();
+    QApplication::processEvents();
+    const int last = view->rows()->rowCount() - 1;
+    EXPECT_TRUE(view->viewport()->rect().contains(view->visualRect(view->rows()->index(last))));
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->revealButtonRect(last).center());
+    ASSERT_EQ(p.screen.fixture.workspace.revealed.size(), 1);
+    EXPECT_EQ(p.screen.fixture.workspace.revealed[0],
+              QStringList{view->rows()->item(view->rows()->index(last))->configurationURL});
 }
 
 TEST(StartupItemsViewTest, AutostartFolderButtonOpensTheFolder)

@@ -1,3 +1,4 @@
+#include "PaintCounter.h"
 #include "StorageScreensFixtures.h"
 
 #include "ui/storage/StorageFileListDelegate.h"
@@ -5,52 +6,43 @@
 
 #include <gtest/gtest.h>
 
-#include <QElapsedTimer>
-#include <QScrollArea>
 #include <QScrollBar>
-
-#include <cstdio>
 
 using namespace Qt::StringLiterals;
 using namespace storagescreens;
 
 namespace {
 
-struct LoadFigures {
-    qint64 firstPaintMs = 0;
-    double frameMs = 0;
-};
-
-// Publishes through `publish`, shows the page and paints it once, then
-// scrolls from top to bottom in 60 steps, painting each.
-template <typename Page>
-LoadFigures measure(PageFixture<Page> &f, const std::function<void(AppViewModel &)> &publish)
+// Scrolled to its end, the list shows its last row whole.
+void expectLastRowReachable(StorageFileListView &list)
 {
-    LoadFigures figures;
-    QElapsedTimer timer;
-    timer.start();
-    publish(*f.model);
-    f.view->show();
+    list.scrollToBottom();
     settle();
-    f.view->resultsScroll()->viewport()->repaint();
-    figures.firstPaintMs = timer.elapsed();
+    const QModelIndex last = list.model()->index(list.model()->rowCount() - 1, 0);
+    const QRect rect = list.visualRect(last);
+    EXPECT_TRUE(list.viewport()->rect().contains(rect))
+        << "last row at " << rect.top() << ".." << rect.bottom() << " in " << list.viewport()->height();
+}
 
-    QScrollBar *bar = f.view->resultsScroll()->verticalScrollBar();
-    constexpr int frames = 60;
-    timer.restart();
-    for (int i = 0; i <= frames; ++i) {
-        bar->setValue(int(qint64(bar->maximum()) * i / frames));
-        f.view->resultsScroll()->viewport()->repaint();
+// Each frame from top to bottom paints no more rows than fit in view.
+void expectFramesPaintWhatShows(StorageFileListView &list, int shortestRow)
+{
+    PaintCounter counter(list);
+    QScrollBar *bar = list.verticalScrollBar();
+    const int visible = list.viewport()->height() / shortestRow + 2;
+    for (int frame = 0; frame <= 30; ++frame) {
+        bar->setValue(int(qint64(bar->maximum()) * frame / 30));
+        const int painted = counter.paintedInFrame();
+        EXPECT_GT(painted, 0) << "frame " << frame;
+        EXPECT_LE(painted, visible) << "frame " << frame;
     }
-    figures.frameMs = double(timer.elapsed()) / (frames + 1);
-    return figures;
 }
 
 } // namespace
 
-TEST(StorageScreensLoadTest, FiftyThousandLargeFilesAppearAndScrollSmoothly)
+TEST(StorageScreensLoadTest, ThreeHundredThousandLargeFilesAreAllReachableAndTheLastTicks)
 {
-    constexpr int count = 50'000;
+    constexpr int count = 300'000;
     PageFixture<LargeFilesView> f;
     QList<StorageFileItem> files;
     files.reserve(count);
@@ -58,42 +50,54 @@ TEST(StorageScreensLoadTest, FiftyThousandLargeFilesAppearAndScrollSmoothly)
         files.append(fileItem(u"/data/projects/render-%1/output-%1.mov"_s.arg(i), 900'000'000 - i,
                               i % 2 == 0 ? std::optional<Date>(scanDate) : std::nullopt));
     }
-    const LoadFigures figures = measure(f, [&](AppViewModel &m) {
-        m.setLargeFiles(files);
-        m.setLargeFileLastScanDate(scanDate);
-    });
-    std::printf("[ load ] 50,000 large files: first paint %lld ms, %.2f ms per scrolled frame\n",
-                figures.firstPaintMs, figures.frameMs);
-    EXPECT_EQ(f.listModel()->rowCount(), count);
-    EXPECT_EQ(f.list()->height(), count * StorageFileRow::height()
-                                      + (count - 1) * StorageFileListDelegate::fileSpacing);
-    // The last row ends exactly where the list does.
-    const QModelIndex last = f.listModel()->index(count - 1);
-    EXPECT_EQ(StorageFileListDelegate::contentRect(last, f.list()->visualRect(last)).bottom() + 1,
-              f.list()->height());
-    EXPECT_GT(f.view->resultsScroll()->verticalScrollBar()->maximum(), count * 40);
-    EXPECT_LT(figures.firstPaintMs, 3000);
-    EXPECT_LT(figures.frameMs, 16.0);
+    f.model->setLargeFiles(files);
+    f.model->setLargeFileLastScanDate(scanDate);
+    f.view->show();
+    settle();
+
+    ASSERT_EQ(f.listModel()->rowCount(), count);
+    const int item = StorageFileRow::height() + StorageFileListDelegate::fileSpacing;
+    // Far taller than a widget may be: the list scrolls itself.
+    ASSERT_GT(qint64(count) * item, QWIDGETSIZE_MAX);
+    EXPECT_EQ(f.list()->rowsHeight(), count * item);
+    EXPECT_EQ(f.list()->verticalScrollBar()->maximum(),
+              f.list()->rowsTop() + count * item + 20 - StorageFileListDelegate::fileSpacing
+                  - f.list()->viewport()->height());
+
+    expectLastRowReachable(*f.list());
+    f.clickCheckbox(count - 1);
+    EXPECT_EQ(f.model->selectedLargeFilePaths(), QSet<QString>{files.last().url});
+    EXPECT_EQ(f.listModel()->index(count - 1).data(Qt::CheckStateRole).toInt(), Qt::Checked);
+
+    expectFramesPaintWhatShows(*f.list(), item);
 }
 
-TEST(StorageScreensLoadTest, TwentyThousandDuplicateSetsAppearAndScrollSmoothly)
+TEST(StorageScreensLoadTest, TwoHundredThousandDuplicateSetsAreAllReachableAndTheLastCopyTicks)
 {
-    constexpr int sets = 20'000;
+    constexpr int sets = 200'000;
     PageFixture<DuplicateFilesView> f;
     QList<DuplicateFileGroup> groups;
     groups.reserve(sets);
     for (int i = 0; i < sets; ++i) {
         groups.append(duplicateSet(i, 3, 5'000'000 + i));
     }
-    const LoadFigures figures = measure(f, [&](AppViewModel &m) {
-        m.setDuplicateGroups(groups);
-        m.setDuplicateLastScanDate(scanDate);
-    });
-    std::printf("[ load ] 20,000 duplicate sets (60,000 rows): first paint %lld ms, %.2f ms per "
-                "scrolled frame\n",
-                figures.firstPaintMs, figures.frameMs);
-    EXPECT_EQ(f.listModel()->rowCount(), sets * 4);
-    EXPECT_EQ(f.list()->visualRect(f.listModel()->index(sets * 4 - 1)).bottom() + 1, f.list()->height());
-    EXPECT_LT(figures.firstPaintMs, 3000);
-    EXPECT_LT(figures.frameMs, 16.0);
+    f.model->setDuplicateGroups(groups);
+    f.model->setDuplicateLastScanDate(scanDate);
+    f.view->show();
+    settle();
+
+    // Each set: its heading and three copies.
+    const int rows = sets * 4;
+    ASSERT_EQ(f.listModel()->rowCount(), rows);
+    const int row = StorageFileRow::height();
+    const int heading = StorageFileListDelegate::headingHeight();
+    const qint64 set = heading + 1 + 2 * (row + 1) + row;
+    ASSERT_GT(set * sets, QWIDGETSIZE_MAX);
+    EXPECT_EQ(f.list()->rowsHeight(), set * sets + qint64(sets - 1) * StorageFileListDelegate::setSpacing);
+
+    expectLastRowReachable(*f.list());
+    f.clickCheckbox(rows - 1);
+    EXPECT_EQ(f.model->selectedDuplicatePaths(), QSet<QString>{groups.last().files.last().url});
+
+    expectFramesPaintWhatShows(*f.list(), row);
 }

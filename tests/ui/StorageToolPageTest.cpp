@@ -10,11 +10,16 @@
 #include "ui/storage/StorageToolEmptyState.h"
 #include "ui/storage/StorageToolHeader.h"
 #include "ui/kit/ElidedLabel.h"
+#include "ui/kit/KitTheme.h"
 #include "ui/review/RemovalRiskNotice.h"
 
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModelTester>
+#include <QApplication>
+#include <QHelpEvent>
+#include <QTextDocumentFragment>
+#include <QToolTip>
 #include <QComboBox>
 #include <QLabel>
 #include <QPushButton>
@@ -183,6 +188,20 @@ TEST(StorageToolPageTest, EmptyResultWithoutMessageUsesTheFixedDetail)
     }
 }
 
+TEST(StorageToolPageTest, BothPagesLieOnTheScreensCanvas)
+{
+    for (const PageCase &c : pageCases()) {
+        Page p(c);
+        for (const AppTheme theme : allCases<AppTheme>()) {
+            applyTheme(p.view.get(), theme);
+            settle();
+            const QImage picture = p.view->grab().toImage();
+            EXPECT_EQ(picture.pixelColor(4, picture.height() - 4).rgb(), canvas(theme).rgb())
+                << c.name << " " << rawValue(theme).toStdString();
+        }
+    }
+}
+
 TEST(StorageToolPageTest, HeaderPickerListsApprovedFoldersAndSetsTheScope)
 {
     PageFixture<LargeFilesView> f;
@@ -281,8 +300,8 @@ TEST(StorageToolPageTest, DuplicateCardsWordTheirCopiesAndKeepOneCopy)
     for (int i = 0; i < model->rowCount(); ++i) {
         EXPECT_EQ(StorageFileListDelegate::itemHeight(model->index(i)), heights[i]) << i;
     }
-    EXPECT_EQ(f.list()->height(), std::accumulate(heights.begin(), heights.end(), 0));
-    EXPECT_EQ(f.list()->visualRect(model->index(6)).bottom() + 1, f.list()->height());
+    EXPECT_EQ(f.list()->rowsHeight(), std::accumulate(heights.begin(), heights.end(), 0));
+    EXPECT_EQ(f.list()->visualRect(model->index(6)).bottom() + 1, f.list()->rowsTop() + f.list()->rowsHeight());
 
     f.clickCheckbox(1);
     f.clickCheckbox(2);
@@ -318,6 +337,30 @@ TEST(StorageToolPageTest, RevealShowsExactlyThatFileEvenWhenItHasGone)
     // A file of no known type still gets the kit's document symbol.
     EXPECT_FALSE(StorageFileRow::fileIcon(gone, f.view.get()).isNull());
     EXPECT_FALSE(StorageFileRow::fileIcon(u"/nowhere/no-extension"_s, f.view.get()).isNull());
+}
+
+TEST(StorageToolPageTest, AFileRowsHoverHelpIsItsWholePath)
+{
+    PageFixture<DuplicateFilesView> f;
+    // Deep enough that the row shortens the folder in the middle.
+    const QString deep = u"/data/"_s + QStringList(20, u"a folder with a long name"_s).join(u'/')
+                         + u"/<b>copy</b>.bin"_s;
+    DuplicateFileGroup set{u"2000000:0"_s, {fileItem(deep, 2'000'000), fileItem(u"/data/b.bin"_s, 2'000'000)}};
+    f.model->setDuplicateGroups({set});
+    f.model->setDuplicateLastScanDate(scanDate);
+    f.view->show();
+    settle();
+    const QModelIndex copy = f.listModel()->index(1);
+    EXPECT_EQ(copy.data(Qt::ToolTipRole).toString(), deep);
+    EXPECT_FALSE(f.listModel()->index(0).data(Qt::ToolTipRole).isValid()) << "a set's heading has none";
+
+    // Resting the pointer on the row shows it, as text.
+    const QPoint over = f.list()->visualRect(copy).center();
+    QHelpEvent help(QEvent::ToolTip, over, f.list()->viewport()->mapToGlobal(over));
+    QApplication::sendEvent(f.list()->viewport(), &help);
+    ASSERT_TRUE(QToolTip::isVisible());
+    EXPECT_EQ(QTextDocumentFragment::fromHtml(QToolTip::text()).toPlainText(), deep);
+    QToolTip::hideText();
 }
 
 TEST(StorageToolPageTest, ListModelPassesTheTester)

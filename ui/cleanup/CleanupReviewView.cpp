@@ -3,7 +3,7 @@
 #include "state/AppViewModel.h"
 #include "core/Formatting.h"
 #include "ui/kit/BusySpinner.h"
-#include "ui/kit/EnclosingScroll.h"
+#include "ui/kit/VerticalScrollArea.h"
 #include "ui/kit/FilledArea.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitColor.h"
@@ -255,9 +255,10 @@ QWidget *CleanupReviewView::buildReview()
 
 QWidget *CleanupReviewView::buildFindingsList()
 {
-    auto *content = new FilledArea(&listBackdrop);
-    auto *stack = new QVBoxLayout(content);
-    stack->setContentsMargins(18, 18, 18, 18);
+    // The banners scroll with the findings, as the list's header.
+    auto *header = new QWidget;
+    auto *stack = new QVBoxLayout(header);
+    stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(14);
     m_listStatus = new StatusBanner(QString());
     stack->addWidget(m_listStatus);
@@ -272,13 +273,16 @@ QWidget *CleanupReviewView::buildFindingsList()
                                              u"Check the spelling or try a new search."_s);
     m_noResults->setMinimumHeight(260);
     stack->addWidget(m_noResults);
-    m_findingList = new FindingListView(m_viewModel);
-    stack->addWidget(m_findingList);
-    stack->addStretch(1);
 
-    QScrollArea *scroll = verticalScrollArea(content);
-    scroll->setObjectName(u"findingsList"_s);
-    return scroll;
+    auto *pane = new FilledArea(&listBackdrop);
+    pane->setObjectName(u"findingsPane"_s);
+    auto *column = new QVBoxLayout(pane);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_findingList = new FindingListView(m_viewModel);
+    column->addWidget(m_findingList);
+    m_findingList->setContentMargins(QMargins(18, 18, 18, 18));
+    m_findingList->setHeader(header, 14);
+    return pane;
 }
 
 QWidget *CleanupReviewView::buildBottomBar()
@@ -391,7 +395,6 @@ void CleanupReviewView::refreshBody()
         m_noResults->setContent(noResultsTitle(m_viewModel.searchText()), u"magnifyingglass"_s,
                                 u"Check the spelling or try a new search."_s);
         m_noResults->setVisible(nothingMatches);
-        m_findingList->setVisible(!nothingMatches);
         m_inspector->setFinding(m_viewModel.inspectedFinding());
     } else if (!m_viewModel.lastScanDate()) {
         m_body->setCurrentWidget(m_neverScannedPage);

@@ -2,23 +2,24 @@
 
 #include <QStyledItemDelegate>
 
-class QTreeView;
+class FindingListView;
 
 // Paints the findings list: each category as a card whose header is the
-// section item and whose body is made of its finding rows, with the space
+// section row and whose body is made of its finding rows, with the space
 // between two cards above every header but the first.
 class FindingListDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+
 public:
-    explicit FindingListDelegate(QTreeView *view);
+    explicit FindingListDelegate(FindingListView *view);
 
     // The header's own rectangle inside a section item.
     static QRect headerRect(const QModelIndex &section, const QRect &item);
-    static int sectionHeight(const QModelIndex &section);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 
 private:
-    QTreeView *m_view;
+    FindingListView *m_view;
 };

@@ -14,13 +14,12 @@ constexpr std::array categoryOrder{
     CleanupCategory::downloadedInstallers,
 };
 
-// Finding items carry their section's row + 1; sections carry 0.
-constexpr quintptr sectionTag = 0;
+int categoryKey(CleanupCategory category) { return int(category); }
 
 } // namespace
 
 FindingListModel::FindingListModel(AppViewModel &viewModel, QObject *parent)
-    : QAbstractItemModel(parent), m_viewModel(viewModel)
+    : QAbstractListModel(parent), m_viewModel(viewModel)
 {
     using Member = AppViewModel::Member;
     rebuild();
@@ -48,20 +47,75 @@ void FindingListModel::rebuild()
 {
     m_sections.clear();
     m_positions.clear();
+    QSet<int> stillCollapsed;
     for (const CleanupCategory category : categoryOrder) {
         QList<CleanupFinding> shown = m_viewModel.findings(category);
         if (shown.isEmpty()) {
             continue;
         }
-        Section section{category, std::move(shown), 0};
-        for (int row = 0; row < section.findings.size(); ++row) {
-            section.total += section.findings[row].size;
-            m_positions.insert(section.findings[row].id, {int(m_sections.size()), row});
+        const bool collapsed = m_collapsed.contains(categoryKey(category));
+        if (collapsed) {
+            stillCollapsed.insert(categoryKey(category));
+        }
+        Section section{category, std::move(shown), 0, !collapsed, 0};
+        for (int position = 0; position < section.findings.size(); ++position) {
+            section.total += section.findings[position].size;
+            m_positions.insert(section.findings[position].id, {int(m_sections.size()), position});
         }
         m_sections.append(std::move(section));
     }
+    // A section that went away comes back expanded.
+    m_collapsed = stillCollapsed;
     m_allSelected = QList<std::optional<bool>>(m_sections.size());
     m_inspected = m_viewModel.inspectedFindingID();
+    placeRows();
+}
+
+void FindingListModel::placeRows()
+{
+    m_rows.clear();
+    for (int s = 0; s < m_sections.size(); ++s) {
+        Section &section = m_sections[s];
+        section.row = int(m_rows.size());
+        m_rows.append(Row{s, -1});
+        if (section.expanded) {
+            for (int position = 0; position < section.findings.size(); ++position) {
+                m_rows.append(Row{s, position});
+            }
+        }
+    }
+}
+
+bool FindingListModel::isSectionExpanded(CleanupCategory category) const
+{
+    const QModelIndex index = sectionIndex(category);
+    return index.isValid() && m_sections[sectionOf(index)].expanded;
+}
+
+void FindingListModel::setSectionExpanded(CleanupCategory category, bool expanded)
+{
+    const QModelIndex index = sectionIndex(category);
+    if (!index.isValid() || m_sections[sectionOf(index)].expanded == expanded) {
+        return;
+    }
+    Section &section = m_sections[sectionOf(index)];
+    const int first = section.row + 1;
+    const int last = section.row + int(section.findings.size());
+    if (expanded) {
+        m_collapsed.remove(categoryKey(category));
+        beginInsertRows({}, first, last);
+        section.expanded = true;
+        placeRows();
+        endInsertRows();
+    } else {
+        m_collapsed.insert(categoryKey(category));
+        beginRemoveRows({}, first, last);
+        section.expanded = false;
+        placeRows();
+        endRemoveRows();
+    }
+    // The chevron turns and the card closes or opens below the section.
+    Q_EMIT dataChanged(index, index);
 }
 
 void FindingListModel::selectionChanged()
@@ -79,15 +133,8 @@ void FindingListModel::selectionChanged()
 void FindingListModel::publishSelection()
 {
     m_selectionPending = false;
-    if (m_sections.isEmpty()) {
-        return;
-    }
-    const QList<int> roles{Qt::CheckStateRole};
-    const int last = int(m_sections.size()) - 1;
-    Q_EMIT dataChanged(index(0, 0), index(last, 0), roles);
-    for (int s = 0; s <= last; ++s) {
-        const QModelIndex parent = index(s, 0);
-        Q_EMIT dataChanged(index(0, 0, parent), index(rowCount(parent) - 1, 0, parent), roles);
+    if (!m_rows.isEmpty()) {
+        Q_EMIT dataChanged(index(0), index(int(m_rows.size()) - 1), {Qt::CheckStateRole});
     }
 }
 
@@ -106,34 +153,46 @@ void FindingListModel::inspectionChanged()
 
 bool FindingListModel::isSection(const QModelIndex &index) const
 {
-    return index.isValid() && index.internalId() == sectionTag;
+    return index.isValid() && index.row() < m_rows.size() && m_rows[index.row()].finding < 0;
+}
+
+int FindingListModel::sectionOf(const QModelIndex &index) const
+{
+    return index.isValid() && index.row() < m_rows.size() ? m_rows[index.row()].section : -1;
 }
 
 const FindingListModel::Section *FindingListModel::section(const QModelIndex &index) const
 {
-    if (!isSection(index) || index.row() >= m_sections.size()) {
-        return nullptr;
-    }
-    return &m_sections[index.row()];
+    return isSection(index) ? &m_sections[m_rows[index.row()].section] : nullptr;
 }
 
 const CleanupFinding *FindingListModel::finding(const QModelIndex &index) const
 {
-    if (!index.isValid() || index.internalId() == sectionTag) {
+    if (!index.isValid() || index.row() >= m_rows.size() || m_rows[index.row()].finding < 0) {
         return nullptr;
     }
-    const auto s = qsizetype(index.internalId() - 1);
-    if (s >= m_sections.size() || index.row() >= m_sections[s].findings.size()) {
-        return nullptr;
+    const Row &row = m_rows[index.row()];
+    return &m_sections[row.section].findings[row.finding];
+}
+
+bool FindingListModel::closesCard(const QModelIndex &index) const
+{
+    if (!index.isValid() || index.row() >= m_rows.size()) {
+        return false;
     }
-    return &m_sections[s].findings[index.row()];
+    const Row &row = m_rows[index.row()];
+    const Section &section = m_sections[row.section];
+    if (row.finding < 0) {
+        return !section.expanded || section.findings.isEmpty();
+    }
+    return row.finding == section.findings.size() - 1;
 }
 
 QModelIndex FindingListModel::sectionIndex(CleanupCategory category) const
 {
-    for (int s = 0; s < m_sections.size(); ++s) {
-        if (m_sections[s].category == category) {
-            return index(s, 0);
+    for (const Section &section : m_sections) {
+        if (section.category == category) {
+            return index(section.row);
         }
     }
     return {};
@@ -145,7 +204,8 @@ QModelIndex FindingListModel::findingIndex(const QUuid &id) const
     if (found == m_positions.cend()) {
         return {};
     }
-    return createIndex(found->second, 0, quintptr(found->first) + 1);
+    const Section &section = m_sections[found->first];
+    return section.expanded ? index(section.row + 1 + found->second) : QModelIndex();
 }
 
 bool FindingListModel::isSelected(const CleanupFinding &finding) const
@@ -167,43 +227,10 @@ bool FindingListModel::allSelected(int s) const
     return *cached;
 }
 
-QModelIndex FindingListModel::index(int row, int column, const QModelIndex &parent) const
-{
-    if (column != 0 || row < 0) {
-        return {};
-    }
-    if (!parent.isValid()) {
-        return row < m_sections.size() ? createIndex(row, 0, sectionTag) : QModelIndex();
-    }
-    if (!isSection(parent) || parent.row() >= m_sections.size()
-        || row >= m_sections[parent.row()].findings.size()) {
-        return {};
-    }
-    return createIndex(row, 0, quintptr(parent.row()) + 1);
-}
-
-QModelIndex FindingListModel::parent(const QModelIndex &child) const
-{
-    if (!child.isValid() || child.internalId() == sectionTag) {
-        return {};
-    }
-    return createIndex(int(child.internalId() - 1), 0, sectionTag);
-}
-
 int FindingListModel::rowCount(const QModelIndex &parent) const
 {
-    if (!parent.isValid()) {
-        return int(m_sections.size());
-    }
-    if (const Section *s = section(parent)) {
-        return int(s->findings.size());
-    }
-    return 0;
+    return parent.isValid() ? 0 : int(m_rows.size());
 }
-
-int FindingListModel::columnCount(const QModelIndex &) const { return 1; }
-
-bool FindingListModel::hasChildren(const QModelIndex &parent) const { return rowCount(parent) > 0; }
 
 QVariant FindingListModel::data(const QModelIndex &index, int role) const
 {
@@ -214,7 +241,7 @@ QVariant FindingListModel::data(const QModelIndex &index, int role) const
         case Qt::ToolTipRole:
             return subtitle(s->category);
         case Qt::CheckStateRole:
-            return allSelected(index.row()) ? Qt::Checked : Qt::Unchecked;
+            return allSelected(sectionOf(index)) ? Qt::Checked : Qt::Unchecked;
         case CategoryRole:
             return rawValue(s->category);
         case SizeRole:
@@ -276,9 +303,5 @@ Qt::ItemFlags FindingListModel::flags(const QModelIndex &index) const
     if (!index.isValid()) {
         return Qt::NoItemFlags;
     }
-    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsUserCheckable;
-    if (!isSection(index)) {
-        result |= Qt::ItemNeverHasChildren;
-    }
-    return result;
+    return Qt::ItemIsEnabled | Qt::ItemIsUserCheckable | Qt::ItemNeverHasChildren;
 }

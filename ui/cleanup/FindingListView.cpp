@@ -1,120 +1,104 @@
 #include "ui/cleanup/FindingListView.h"
 
 #include "state/AppViewModel.h"
-#include "ui/kit/EnclosingScroll.h"
-#include "ui/kit/ItemClick.h"
 #include "ui/cleanup/FindingCategorySection.h"
 #include "ui/cleanup/FindingListDelegate.h"
 #include "ui/cleanup/FindingListModel.h"
 #include "ui/cleanup/FindingRow.h"
 
-#include <QHeaderView>
-#include <QMouseEvent>
-#include <QScrollArea>
 #include <QVariantAnimation>
-#include <QWheelEvent>
 
 namespace {
 
 // Checkboxes and the chevron are small; a few pixels around them count too.
 constexpr int hitMargin = 4;
 
-int categoryKey(CleanupCategory category) { return int(category); }
-
 } // namespace
 
 FindingListView::FindingListView(AppViewModel &viewModel, QWidget *parent)
-    : QTreeView(parent), m_viewModel(viewModel), m_model(new FindingListModel(viewModel, this)),
-      m_delegate(new FindingListDelegate(this)), m_heightAnimation(new QVariantAnimation(this))
+    : PaintedListView(parent), m_viewModel(viewModel), m_model(new FindingListModel(viewModel, this)),
+      m_delegate(new FindingListDelegate(this)), m_animation(new QVariantAnimation(this))
 {
-    setHeaderHidden(true);
-    setIndentation(0);
-    setRootIsDecorated(false);
-    setItemsExpandable(false);
-    setExpandsOnDoubleClick(false);
-    setUniformRowHeights(false);
-    // Animated expansion renders everything below the section into one
-    // pixmap, which for a list as tall as its content can be huge.
-    setAnimated(false);
-    // The cards lie on the list's own backdrop.
-    setUpEmbeddedList(*this);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setAutoScroll(false);
-    setFocusPolicy(Qt::NoFocus);
+    setObjectName(QStringLiteral("findingList"));
     setItemDelegate(m_delegate);
     setModel(m_model);
-    header()->setStretchLastSection(true);
 
-    m_heightAnimation->setDuration(180);
-    m_heightAnimation->setEasingCurve(QEasingCurve::InOutQuad);
-    connect(m_heightAnimation, &QVariantAnimation::valueChanged, this,
-            [this](const QVariant &value) { setFixedHeight(value.toInt()); });
-    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { restoreExpansion(); });
-    restoreExpansion();
-}
-
-int FindingListView::contentHeight() const
-{
-    qint64 total = 0;
-    for (int s = 0, count = m_model->rowCount(); s < count; ++s) {
-        const QModelIndex section = m_model->index(s, 0);
-        total += FindingListDelegate::sectionHeight(section);
-        if (isExpanded(section)) {
-            total += qint64(m_model->rowCount(section)) * FindingRow::height();
-        }
-    }
-    return int(qMin<qint64>(total, QWIDGETSIZE_MAX));
+    m_animation->setDuration(180);
+    m_animation->setEasingCurve(QEasingCurve::InOutQuad);
+    connect(m_animation, &QVariantAnimation::valueChanged, this, [this](const QVariant &value) {
+        m_share = value.toReal();
+        scheduleDelayedItemsLayout();
+    });
+    connect(m_animation, &QVariantAnimation::finished, this, [this] { finishAnimation(); });
+    connect(m_model, &QAbstractItemModel::modelAboutToBeReset, this, [this] {
+        // New rows: whatever was opening or closing is done.
+        m_animation->stop();
+        m_animated.reset();
+        m_share = 1;
+        m_rowHeight = -1;
+        m_sectionHeight = -1;
+    });
 }
 
 bool FindingListView::isSectionExpanded(CleanupCategory category) const
 {
-    const QModelIndex section = m_model->sectionIndex(category);
-    return section.isValid() && isExpanded(section);
+    return m_model->isSectionExpanded(category);
 }
 
 void FindingListView::setSectionExpanded(CleanupCategory category, bool expanded)
 {
-    const QModelIndex section = m_model->sectionIndex(category);
-    if (!section.isValid() || isExpanded(section) == expanded) {
+    if (m_animation->state() == QAbstractAnimation::Running) {
+        m_animation->stop();
+        finishAnimation();
+    }
+    if (m_model->isSectionExpanded(category) == expanded) {
         return;
     }
-    if (expanded) {
-        m_collapsed.remove(categoryKey(category));
-    } else {
-        m_collapsed.insert(categoryKey(category));
-    }
-    setExpanded(section, expanded);
-    updateHeight(true);
-}
-
-void FindingListView::restoreExpansion()
-{
-    // Sections are new after a reset. One that stayed keeps what the user
-    // chose; one that comes back after being hidden starts expanded.
-    QSet<int> stillCollapsed;
-    for (int s = 0, count = m_model->rowCount(); s < count; ++s) {
-        const int key = categoryKey(m_model->sections()[s].category);
-        const bool collapsed = m_collapsed.contains(key);
-        if (collapsed) {
-            stillCollapsed.insert(key);
-        }
-        setExpanded(m_model->index(s, 0), !collapsed);
-    }
-    m_collapsed = stillCollapsed;
-    updateHeight(false);
-}
-
-void FindingListView::updateHeight(bool animated)
-{
-    const int target = contentHeight();
-    m_heightAnimation->stop();
-    if (animated && isVisible() && target != height()) {
-        m_heightAnimation->setStartValue(height());
-        m_heightAnimation->setEndValue(target);
-        m_heightAnimation->start();
+    m_model->setSectionExpanded(category, expanded);
+    if (!isVisible()) {
         return;
     }
-    setFixedHeight(target);
+    m_animated = category;
+    m_opening = expanded;
+    m_share = expanded ? 0 : 1;
+    m_animation->setStartValue(m_share);
+    m_animation->setEndValue(expanded ? 1.0 : 0.0);
+    m_animation->start();
+    scheduleDelayedItemsLayout();
+}
+
+void FindingListView::finishAnimation()
+{
+    m_animated.reset();
+    m_share = 1;
+    scheduleDelayedItemsLayout();
+}
+
+int FindingListView::findingRowHeight() const
+{
+    if (m_rowHeight < 0) {
+        m_rowHeight = FindingRow::height();
+    }
+    return m_rowHeight;
+}
+
+int FindingListView::itemHeight(const QModelIndex &index) const
+{
+    if (m_sectionHeight < 0) {
+        m_sectionHeight = FindingCategorySection::height();
+    }
+    const int section = m_model->sectionOf(index);
+    const bool animated =
+        m_animated && section >= 0 && m_model->sections()[section].category == *m_animated;
+    if (m_model->isSection(index)) {
+        const int gap = section > 0 ? FindingCategorySection::spacing : 0;
+        // Rows that closed leave their room behind the section for a moment.
+        const int left = animated && !m_opening
+            ? qRound(m_share * findingRowHeight() * m_model->sections()[section].findings.size())
+            : 0;
+        return gap + m_sectionHeight + left;
+    }
+    return animated && m_opening ? qRound(m_share * findingRowHeight()) : findingRowHeight();
 }
 
 QRect FindingListView::checkboxRect(const QModelIndex &index) const
@@ -123,7 +107,7 @@ QRect FindingListView::checkboxRect(const QModelIndex &index) const
     if (m_model->isSection(index)) {
         return FindingCategorySection::checkboxRect(FindingListDelegate::headerRect(index, item));
     }
-    return FindingRow::checkboxRect(item);
+    return FindingRow::checkboxRect(QRect(item.topLeft(), QSize(item.width(), findingRowHeight())));
 }
 
 QRect FindingListView::expandButtonRect(const QModelIndex &section) const
@@ -132,79 +116,33 @@ QRect FindingListView::expandButtonRect(const QModelIndex &section) const
         FindingListDelegate::headerRect(section, visualRect(section)));
 }
 
-std::pair<QModelIndex, FindingListView::Target>
-FindingListView::targetAt(const QPoint &position) const
+RowAction FindingListView::actionAt(const QModelIndex &index, const QPoint &position) const
 {
-    const QModelIndex index = indexAt(position);
-    if (!index.isValid()) {
-        return {{}, Target::none};
-    }
     const auto near = [&](const QRect &rect) {
         return rect.adjusted(-hitMargin, -hitMargin, hitMargin, hitMargin).contains(position);
     };
     if (m_model->isSection(index)) {
         if (!FindingListDelegate::headerRect(index, visualRect(index)).contains(position)) {
-            return {index, Target::none};
+            return RowAction::none;
         }
         if (near(checkboxRect(index))) {
-            return {index, Target::checkbox};
+            return RowAction::toggle;
         }
-        if (near(expandButtonRect(index))) {
-            return {index, Target::expandButton};
-        }
-        return {index, Target::none};
+        return near(expandButtonRect(index)) ? RowAction::disclose : RowAction::none;
     }
-    return {index, near(checkboxRect(index)) ? Target::checkbox : Target::row};
+    return near(checkboxRect(index)) ? RowAction::toggle : RowAction::activate;
 }
 
-void FindingListView::mousePressEvent(QMouseEvent *event)
+void FindingListView::activateRow(const QModelIndex &index)
 {
-    const auto [index, target] = targetAt(event->position().toPoint());
-    m_click.press(event, index, int(target));
-}
-
-void FindingListView::mouseDoubleClickEvent(QMouseEvent *event)
-{
-    // The second click of a double click counts as a click of its own.
-    mousePressEvent(event);
-}
-
-void FindingListView::mouseMoveEvent(QMouseEvent *event) { event->accept(); }
-
-void FindingListView::mouseReleaseEvent(QMouseEvent *event)
-{
-    const auto [index, target] = targetAt(event->position().toPoint());
-    if (!m_click.release(event, index, int(target))) {
-        return;
-    }
-    switch (target) {
-    case Target::checkbox: {
-        const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
-        m_model->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
-        break;
-    }
-    case Target::expandButton:
-        if (const FindingListModel::Section *section = m_model->section(index)) {
-            setSectionExpanded(section->category, !isExpanded(index));
-        }
-        break;
-    case Target::row:
-        if (const CleanupFinding *finding = m_model->finding(index)) {
-            m_viewModel.setInspectedFindingID(finding->id);
-        }
-        break;
-    case Target::none:
-        break;
+    if (const CleanupFinding *finding = m_model->finding(index)) {
+        m_viewModel.setInspectedFindingID(finding->id);
     }
 }
 
-void FindingListView::wheelEvent(QWheelEvent *event)
+void FindingListView::discloseRow(const QModelIndex &index)
 {
-    // The list never scrolls by itself; the review's scroll view does.
-    event->ignore();
-}
-
-void FindingListView::scrollTo(const QModelIndex &index, ScrollHint)
-{
-    scrollEnclosingAreaTo(*this, index);
+    if (const FindingListModel::Section *section = m_model->section(index)) {
+        setSectionExpanded(section->category, !section->expanded);
+    }
 }

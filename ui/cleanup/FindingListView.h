@@ -1,56 +1,60 @@
 #pragma once
 
 #include "core/Models.h"
-#include "ui/kit/ItemClick.h"
+#include "ui/kit/PaintedListView.h"
 
-#include <QSet>
-#include <QTreeView>
+#include <optional>
 
 class AppViewModel;
 class FindingListDelegate;
 class FindingListModel;
 class QVariantAnimation;
 
-// The findings of the clean-up review, one card per category. It is as tall
-// as its content and scrolls inside the review's list together with the
-// banners above it; only the rows on screen are painted. A click on a
-// checkbox changes the selection, a click anywhere else on a finding only
-// inspects it, and a section's chevron collapses or expands it.
-class FindingListView final : public QTreeView {
+// The findings of the clean-up review, one card per category, below the
+// review's banners (its header). A click on a checkbox changes the
+// selection, a click anywhere else on a finding only inspects it, and a
+// section's chevron collapses or expands it.
+class FindingListView final : public PaintedListView {
+    Q_OBJECT
+
 public:
     explicit FindingListView(AppViewModel &viewModel, QWidget *parent = nullptr);
 
     FindingListModel *findingModel() const { return m_model; }
-    int contentHeight() const;
 
     bool isSectionExpanded(CleanupCategory category) const;
+    // Collapses or expands a section, in a short animation while the list
+    // is on screen.
     void setSectionExpanded(CleanupCategory category, bool expanded);
 
-    // The geometry the mouse uses, for one item (tests click through these).
+    // The geometry the mouse uses, for one row (tests click through these).
     QRect checkboxRect(const QModelIndex &index) const;
     QRect expandButtonRect(const QModelIndex &section) const;
 
-    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
+    // The height of a row's item as the list lays it out now: a section
+    // that is opening or closing takes part of its rows' room.
+    int itemHeight(const QModelIndex &index) const;
+    // The full height of a finding row.
+    int findingRowHeight() const;
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
+    RowAction actionAt(const QModelIndex &index, const QPoint &position) const override;
+    void activateRow(const QModelIndex &index) override;
+    void discloseRow(const QModelIndex &index) override;
 
 private:
-    enum class Target { none, checkbox, expandButton, row };
-
-    std::pair<QModelIndex, Target> targetAt(const QPoint &position) const;
-    void restoreExpansion();
-    void updateHeight(bool animated);
+    void finishAnimation();
 
     AppViewModel &m_viewModel;
     FindingListModel *m_model;
     FindingListDelegate *m_delegate;
-    // View state: the sections the user collapsed and that are still shown.
-    QSet<int> m_collapsed;
-    ItemClick m_click;
-    QVariantAnimation *m_heightAnimation;
+    QVariantAnimation *m_animation;
+    // The section opening or closing, and how much of its rows' room it
+    // has: rows that open grow into it; rows that closed leave it behind
+    // the section, shrinking.
+    std::optional<CleanupCategory> m_animated;
+    bool m_opening = false;
+    qreal m_share = 1;
+    mutable int m_rowHeight = -1;
+    mutable int m_sectionHeight = -1;
 };

@@ -14,6 +14,10 @@ public:
     // True when a left release ends a click on the part that was pressed.
     bool release(QMouseEvent *event, const QModelIndex &index, int part);
 
+    // The item and part under a left press that has not been released yet.
+    const QPersistentModelIndex &pressedIndex() const { return m_index; }
+    int pressedPart() const { return m_part; }
+
 private:
     QPersistentModelIndex m_index;
     int m_part = 0;

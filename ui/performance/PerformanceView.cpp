@@ -6,7 +6,7 @@
 #include "ui/performance/PerformanceRefreshLoop.h"
 #include "ui/performance/StartupItemsView.h"
 #include "ui/kit/BusySpinner.h"
-#include "ui/kit/EnclosingScroll.h"
+#include "ui/kit/VerticalScrollArea.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
@@ -82,7 +82,12 @@ PerformanceView::PerformanceView(AppViewModel &viewModel, QWidget *parent)
     m_startup = new StartupItemsView(viewModel);
     m_body = new QStackedWidget;
     m_body->addWidget(sectionScroll(m_insights));
-    m_body->addWidget(sectionScroll(m_startup));
+    // The startup list scrolls itself, its header with it.
+    auto *startupPage = new QWidget;
+    auto *startupColumn = new QVBoxLayout(startupPage);
+    startupColumn->setContentsMargins(0, 0, 0, 0);
+    startupColumn->addWidget(m_startup);
+    m_body->addWidget(startupPage);
     stack->addWidget(m_body, 1);
 
     followMembers(m_viewModel, this, readMembers, [this] { m_redraw.schedule(); });

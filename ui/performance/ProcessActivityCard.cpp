@@ -113,6 +113,8 @@ ProcessActivityCard::ProcessActivityCard(AppViewModel &viewModel, QWidget *paren
     m_list = new RevealListView(m_delegate, u"Reveal executable in File Manager"_s);
     m_list->setObjectName(u"processList"_s);
     m_list->setModel(m_rows);
+    // At most rowLimit rows: the list lies in its card, which scrolls with the page.
+    m_list->setFitsContent(true);
     m_list->setRevealHandler([this](int row) { m_viewModel.revealProcess(m_rows->value(row)); });
     table->addWidget(m_list);
     m_footnote = makeLabel(u"Showing the first 30. Search to find another process."_s, systemFont(12),
@@ -168,7 +170,6 @@ void ProcessActivityCard::refilter(bool rowsChanged)
     // A badge changes a row's height, so new busy marks lay the rows out again.
     if (rowsChanged || shown != m_rows->values()) {
         m_rows->setValues(std::move(shown));
-        m_list->fitToRows();
     }
     m_footnote->setVisible(m_filtered.size() > rowLimit);
 }

@@ -63,7 +63,7 @@ QRect ProcessRow::revealButtonRect(const QRect &row, const QModelIndex &index) c
                  revealButtonSize);
 }
 
-QSize ProcessRow::sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const
+QSize ProcessRow::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     const ResourceProcess *process = valueAt<ResourceProcess>(index);
     int height = inset + lineHeight(nameFont()) + 2 + lineHeight(identifierFont()) + inset;
@@ -73,7 +73,7 @@ QSize ProcessRow::sizeHint(const QStyleOptionViewItem &option, const QModelIndex
     if (!isLastRow(index)) {
         height += 1;
     }
-    return {option.rect.width(), height};
+    return {0, height};
 }
 
 void ProcessRow::paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const

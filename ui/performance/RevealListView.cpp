@@ -1,15 +1,11 @@
 #include "ui/performance/RevealListView.h"
 
-#include "ui/kit/EnclosingScroll.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/PaintRecorder.h"
 #include "ui/kit/SymbolIcon.h"
 
-#include <QHelpEvent>
 #include <QPainter>
-#include <QMouseEvent>
-#include <QToolTip>
 
 namespace {
 
@@ -38,16 +34,12 @@ void RevealRowDelegate::paintLine(QPainter &painter, const QWidget *widget, cons
 }
 
 RevealListView::RevealListView(RevealRowDelegate *delegate, QString revealHelp, QWidget *parent)
-    : QListView(parent), m_delegate(delegate), m_revealHelp(std::move(revealHelp))
+    : PaintedListView(parent), m_delegate(delegate), m_revealHelp(std::move(revealHelp))
 {
     m_delegate->setParent(this);
     setItemDelegate(m_delegate);
-    // The rows lie on the card beneath.
-    setUpEmbeddedList(*this);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setFocusPolicy(Qt::NoFocus);
+    // For the pointing hand over the buttons.
     setMouseTracking(true);
-    setFixedHeight(0);
 }
 
 QRect RevealListView::revealButtonRect(int row) const
@@ -59,69 +51,25 @@ QRect RevealListView::revealButtonRect(int row) const
     return m_delegate->revealButtonRect(visualRect(index), index);
 }
 
-void RevealListView::fitToRows()
+RowAction RevealListView::actionAt(const QModelIndex &index, const QPoint &position) const
 {
-    qint64 total = 0;
-    if (model() != nullptr) {
-        QStyleOptionViewItem option;
-        initViewItemOption(&option);
-        for (int row = 0, count = model()->rowCount(); row < count; ++row) {
-            total += m_delegate->sizeHint(option, model()->index(row, 0)).height();
-        }
-    }
-    setFixedHeight(int(qMin<qint64>(total, QWIDGETSIZE_MAX)));
+    return revealButtonRect(index.row()).contains(position) ? RowAction::reveal : RowAction::none;
 }
 
-int RevealListView::buttonRowAt(const QPoint &position) const
+void RevealListView::revealRow(const QModelIndex &index)
 {
-    const QModelIndex index = indexAt(position);
-    if (!index.isValid() || !revealButtonRect(index.row()).contains(position)) {
-        return -1;
-    }
-    return index.row();
-}
-
-bool RevealListView::viewportEvent(QEvent *event)
-{
-    if (event->type() == QEvent::ToolTip) {
-        const auto *help = static_cast<QHelpEvent *>(event);
-        if (buttonRowAt(help->pos()) >= 0) {
-            QToolTip::showText(help->globalPos(), m_revealHelp, viewport());
-        } else {
-            QToolTip::hideText();
-        }
-        return true;
-    }
-    return QListView::viewportEvent(event);
-}
-
-void RevealListView::mousePressEvent(QMouseEvent *event)
-{
-    // No current item and no selection: only the buttons act.
-    m_pressedRow = event->button() == Qt::LeftButton ? buttonRowAt(event->position().toPoint()) : -1;
-    event->accept();
-}
-
-void RevealListView::mouseReleaseEvent(QMouseEvent *event)
-{
-    const int row = event->button() == Qt::LeftButton ? buttonRowAt(event->position().toPoint()) : -1;
-    const bool clicked = row >= 0 && row == m_pressedRow;
-    m_pressedRow = -1;
-    event->accept();
-    if (clicked && m_onReveal) {
-        m_onReveal(row);
+    if (m_onReveal) {
+        m_onReveal(index.row());
     }
 }
 
-void RevealListView::mouseMoveEvent(QMouseEvent *event)
+PaintedListView::RowHelp RevealListView::helpAt(const QModelIndex &index, const QPoint &position) const
 {
-    const bool overButton = buttonRowAt(event->position().toPoint()) >= 0;
-    viewport()->setCursor(overButton ? Qt::PointingHandCursor : Qt::ArrowCursor);
-    event->accept();
+    const QRect button = revealButtonRect(index.row());
+    return button.contains(position) ? RowHelp{m_revealHelp, button} : RowHelp{};
 }
 
-void RevealListView::wheelEvent(QWheelEvent *event)
+Qt::CursorShape RevealListView::cursorFor(RowAction action) const
 {
-    // The page scrolls, not the list.
-    event->ignore();
+    return action == RowAction::reveal ? Qt::PointingHandCursor : Qt::ArrowCursor;
 }

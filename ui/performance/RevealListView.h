@@ -1,10 +1,10 @@
 #pragma once
 
+#include "ui/kit/PaintedListView.h"
+
 #include <QAbstractListModel>
 #include <QFontMetrics>
 #include <QList>
-#include <QListView>
-#include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
 #include <functional>
@@ -38,6 +38,8 @@ private:
 
 // Paints the rows of a RevealListView; a row may carry one reveal button.
 class RevealRowDelegate : public QStyledItemDelegate {
+    Q_OBJECT
+
 public:
     using QStyledItemDelegate::QStyledItemDelegate;
 
@@ -69,32 +71,26 @@ protected:
                           Qt::TextElideMode elide = Qt::ElideRight);
 };
 
-// A list as tall as its rows, placed in a card that scrolls with its page:
-// it never scrolls itself, only the rows on screen are painted, and a click
-// on a row's reveal button (whose hover help is `revealHelp`) calls the
-// handler with that row.
-class RevealListView final : public QListView {
+// A painted list whose rows may carry a reveal button: a click on it (whose
+// hover help is `revealHelp`) calls the handler with that row.
+class RevealListView : public PaintedListView {
+    Q_OBJECT
+
 public:
     RevealListView(RevealRowDelegate *delegate, QString revealHelp, QWidget *parent = nullptr);
 
     void setRevealHandler(std::function<void(int row)> handler) { m_onReveal = std::move(handler); }
-    // The button of `row` in the list's coordinates (tests click through it).
+    // The button of `row` in viewport coordinates (tests click through it).
     QRect revealButtonRect(int row) const;
-    // Sets the height to the rows' total; call after the model changed.
-    void fitToRows();
 
 protected:
-    bool viewportEvent(QEvent *event) override;
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
-    void wheelEvent(QWheelEvent *event) override;
+    RowAction actionAt(const QModelIndex &index, const QPoint &position) const override;
+    void revealRow(const QModelIndex &index) override;
+    RowHelp helpAt(const QModelIndex &index, const QPoint &position) const override;
+    Qt::CursorShape cursorFor(RowAction action) const override;
 
 private:
-    int buttonRowAt(const QPoint &position) const;
-
     RevealRowDelegate *m_delegate;
     QString m_revealHelp;
     std::function<void(int)> m_onReveal;
-    int m_pressedRow = -1;
 };

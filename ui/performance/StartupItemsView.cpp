@@ -1,6 +1,7 @@
 #include "ui/performance/StartupItemsView.h"
 
 #include "state/AppViewModel.h"
+#include "ui/performance/StartupItemListModel.h"
 #include "ui/performance/StartupItemRow.h"
 #include "ui/kit/AppCardStyle.h"
 #include "ui/kit/KitButton.h"
@@ -21,7 +22,7 @@ using namespace Qt::StringLiterals;
 namespace {
 
 constexpr int sideInset = 28;
-// Below this the titles take the row alone and the controls go below them.
+// Below this the filter and the button go under the titles.
 constexpr int minimumTitleWidth = 300;
 
 QWidget *safetyNote()
@@ -45,39 +46,45 @@ QWidget *safetyNote()
 } // namespace
 
 StartupItemsView::StartupItemsView(AppViewModel &viewModel, QWidget *parent)
-    : QWidget(parent), m_viewModel(viewModel),
-      m_empty(new ContentUnavailableView(QString(), u"rectangle.stack.badge.minus"_s, QString())),
-      m_cards(new QWidget)
+    : RevealListView(new StartupItemRow, u"Reveal definition in File Manager"_s, parent), m_viewModel(viewModel),
+      m_rows(new StartupItemListModel(this)),
+      m_empty(new ContentUnavailableView(QString(), u"rectangle.stack.badge.minus"_s, QString()))
 {
     setObjectName(u"startupItems"_s);
-    setMaximumWidth(maximumWidth + 2 * sideInset);
-    const QMargins shadow = AppCardStyle::shadowMargins();
+    setModel(m_rows);
+    setRevealHandler([this](int row) {
+        if (const StartupItem *item = m_rows->item(m_rows->index(row))) {
+            m_viewModel.revealStartupItem(StartupItem(*item));
+        }
+    });
     // The cards' shadows lie in the side insets and the gaps; everything
     // else keeps the full insets.
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(sideInset - shadow.left(), 0, sideInset - shadow.right(),
-                              sideInset - shadow.bottom());
-    outer->setSpacing(0);
-    auto *column = new QVBoxLayout;
+    const QMargins shadow = AppCardStyle::shadowMargins();
+    setContentMargins(QMargins(sideInset - shadow.left(), 0, sideInset - shadow.right(), sideInset - shadow.bottom()));
+    setMaximumContentWidth(maximumWidth + shadow.left() + shadow.right());
+
+    auto *header = new QWidget;
+    auto *column = new QVBoxLayout(header);
     column->setContentsMargins(shadow.left(), 0, shadow.right(), 0);
     column->setSpacing(16);
-    outer->addLayout(column);
 
     // In a narrow window the filter and the button go below the titles
     // instead of running off the edge.
-    auto *header = new ReflowRow(minimumTitleWidth, Qt::AlignLeft);
-    header->setSpacing(16);
+    auto *titleRow = new ReflowRow(minimumTitleWidth, Qt::AlignLeft);
+    titleRow->setSpacing(16);
     auto *controls = new QHBoxLayout;
     controls->setSpacing(20);
     auto *titles = new QVBoxLayout;
     titles->setSpacing(5);
-    titles->addWidget(makeLabel(u"Startup & Background Items"_s, systemFont(20, QFont::DemiBold)));
+    QLabel *title = makeLabel(u"Startup & Background Items"_s, systemFont(20, QFont::DemiBold));
+    title->setWordWrap(true);
+    titles->addWidget(title);
     QLabel *subtitle = makeLabel(u"Launch definitions grouped by identifiable app. Use the autostart folder for "
                                  u"supported login-item changes."_s,
                                  systemFont(13.5), KitColor::secondaryText);
     subtitle->setWordWrap(true);
     titles->addWidget(subtitle);
-    header->setTexts(titles);
+    titleRow->setTexts(titles);
     m_search = new QLineEdit;
     m_search->setObjectName(u"startupSearch"_s);
     m_search->setPlaceholderText(u"Filter items"_s);
@@ -90,26 +97,23 @@ StartupItemsView::StartupItemsView(AppViewModel &viewModel, QWidget *parent)
     styleButton(loginItems, ButtonStyle::bordered);
     connect(loginItems, &QPushButton::clicked, this, [this] { m_viewModel.openLoginItemsSettings(); });
     controls->addWidget(loginItems);
-    header->setControls(controls, Qt::AlignTop);
-    column->addLayout(header);
+    titleRow->setControls(controls, Qt::AlignTop);
+    column->addLayout(titleRow);
 
     column->addWidget(safetyNote());
 
     m_empty->setObjectName(u"startupEmpty"_s);
     m_empty->setMinimumHeight(300);
     column->addWidget(m_empty);
-    m_cardColumn = new QVBoxLayout(m_cards);
-    m_cardColumn->setContentsMargins(0, 0, 0, 0);
-    m_cardColumn->setSpacing(14 - shadow.top() - shadow.bottom());
-    outer->addSpacing(16 - shadow.top());
-    outer->addWidget(m_cards);
-    outer->addStretch(1);
+    setHeader(header, 16 - shadow.top());
     refresh();
 }
 
 QString StartupItemsView::startupSearch() const { return m_search->text(); }
 
 void StartupItemsView::setStartupSearch(const QString &search) { m_search->setText(search); }
+
+const QList<StartupItemGroup> &StartupItemsView::groups() const { return m_rows->groups(); }
 
 void StartupItemsView::refresh()
 {
@@ -121,45 +125,10 @@ void StartupItemsView::refresh()
                         typed ? u"Try a different label, path, or scope."_s
                               : u"Modern login items may still appear in the autostart folder."_s);
     m_empty->setVisible(filtered.isEmpty());
-    m_cards->setVisible(!filtered.isEmpty());
     QList<StartupItemGroup> groups = groupedStartupItems(filtered);
-    if (m_built && groups == m_groups) {
+    if (m_built && groups == m_rows->groups()) {
         return;
     }
-    m_groups = std::move(groups);
     m_built = true;
-    rebuildCards();
-}
-
-void StartupItemsView::rebuildCards()
-{
-    while (QLayoutItem *item = m_cardColumn->takeAt(0)) {
-        delete item->widget();
-        delete item;
-    }
-    m_lists.clear();
-    for (const StartupItemGroup &group : std::as_const(m_groups)) {
-        auto *content = new QWidget;
-        auto *card = new QVBoxLayout(content);
-        card->setContentsMargins(0, 0, 0, 0);
-        card->setSpacing(8);
-        auto *header = new QHBoxLayout;
-        header->addWidget(makeLabel(group.name, systemFont(15, QFont::DemiBold)));
-        header->addStretch(1);
-        header->addWidget(makeLabel(u"%1 definitions"_s.arg(group.items.size()), systemFont(12),
-                                    KitColor::secondaryText));
-        card->addLayout(header);
-        auto *rows = new StartupItemRow::Model(content);
-        rows->setValues(group.items);
-        auto *list = new RevealListView(new StartupItemRow, u"Reveal definition in File Manager"_s);
-        list->setObjectName(u"startupList"_s);
-        list->setModel(rows);
-        list->setRevealHandler([this, rows](int row) { m_viewModel.revealStartupItem(rows->value(row)); });
-        list->fitToRows();
-        card->addWidget(list);
-        m_lists.append(list);
-        QWidget *cardWidget = performanceCard(content);
-        cardWidget->setObjectName(u"startupGroup."_s + group.name);
-        m_cardColumn->addWidget(cardWidget);
-    }
+    m_rows->setGroups(std::move(groups));
 }

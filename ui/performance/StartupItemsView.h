@@ -1,19 +1,21 @@
 #pragma once
 
+#include "ui/performance/RevealListView.h"
 #include "ui/performance/StartupItemGroup.h"
 
 #include <QList>
-#include <QWidget>
 
 class AppViewModel;
 class ContentUnavailableView;
 class QLineEdit;
-class QVBoxLayout;
-class RevealListView;
+class StartupItemListModel;
 
-// The Startup Items section: the filter, the safety note, and one card per
-// owning application ("Other services" last), or an empty state.
-class StartupItemsView final : public QWidget {
+// The Startup Items section: the filter and the safety note (the list's
+// header), then one card per owning application ("Other services" last)
+// with its definitions, or an empty state.
+class StartupItemsView final : public RevealListView {
+    Q_OBJECT
+
 public:
     static constexpr int maximumWidth = 980;
 
@@ -25,20 +27,14 @@ public:
     // Redraws from the published items; the cards only when the groups changed.
     void refresh();
 
-    const QList<StartupItemGroup> &groups() const { return m_groups; }
-    // The list of each card, in card order.
-    QList<RevealListView *> groupLists() const { return m_lists; }
+    const QList<StartupItemGroup> &groups() const;
+    StartupItemListModel *rows() const { return m_rows; }
     ContentUnavailableView *emptyState() const { return m_empty; }
 
 private:
-    void rebuildCards();
-
     AppViewModel &m_viewModel;
+    StartupItemListModel *m_rows;
     QLineEdit *m_search;
     ContentUnavailableView *m_empty;
-    QWidget *m_cards;
-    QVBoxLayout *m_cardColumn;
-    QList<StartupItemGroup> m_groups;
-    QList<RevealListView *> m_lists;
     bool m_built = false;
 };

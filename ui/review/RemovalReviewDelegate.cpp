@@ -1,12 +1,12 @@
 #include "ui/review/RemovalReviewDelegate.h"
 
 #include "ui/kit/PaintRecorder.h"
+#include "ui/kit/PaintedListView.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/review/RemovalReviewListModel.h"
 
-#include <QAbstractItemView>
 #include <QFontInfo>
 #include <QFontMetricsF>
 #include <QKeyEvent>
@@ -29,6 +29,10 @@ constexpr int verticalPadding = 10;
 constexpr int textSpacing = 4;
 constexpr int buttonSpacing = 12;
 constexpr int dividerHeight = 1;
+// The heading over the kept copies: the space between the two lists above
+// it, the space to its first row below.
+constexpr int headingSpaceAbove = 16;
+constexpr int headingSpaceBelow = 8;
 
 QString revealText() { return u"Reveal"_s; }
 
@@ -133,6 +137,7 @@ struct RemovalReviewDelegate::RowTexts {
     // A path is one long word: it breaks wherever the line ends.
     RowText path{monospacedFont(11.5), QTextOption::WrapAnywhere};
     RowText detail{systemFont(11.5), QTextOption::WrapAtWordBoundaryOrAnywhere};
+    QFont heading = systemFont(14, QFont::DemiBold);
 };
 
 namespace {
@@ -152,10 +157,7 @@ struct RemovalReviewDelegate::RowLayout {
     int height = 0;
 };
 
-RemovalReviewDelegate::RemovalReviewDelegate(QAbstractItemView *view, RevealAction reveal)
-    : QStyledItemDelegate(view), m_view(view), m_reveal(std::move(reveal))
-{
-}
+RemovalReviewDelegate::RemovalReviewDelegate(PaintedListView *view) : QStyledItemDelegate(view), m_view(view) {}
 
 RemovalReviewDelegate::~RemovalReviewDelegate() = default;
 
@@ -167,20 +169,37 @@ const RemovalReviewDelegate::RowTexts &RemovalReviewDelegate::rowTexts() const
     return *m_texts;
 }
 
+bool RemovalReviewDelegate::isHeading(const QModelIndex &index)
+{
+    return index.data(RemovalReviewListModel::KindRole).toInt()
+           == int(RemovalReviewListModel::RowKind::keptHeading);
+}
+
+int RemovalReviewDelegate::headingHeight() const
+{
+    return headingSpaceAbove + QFontMetrics(rowTexts().heading).height() + headingSpaceBelow;
+}
+
 void RemovalReviewDelegate::clearHeights()
 {
+    m_buttonSize = QSize();
     m_heights.clear();
     m_heightsWidth = -1;
 }
 
 QSize RemovalReviewDelegate::buttonSize() const
 {
+    // Asked for every row of a long list: the style is asked once.
+    if (m_buttonSize.isValid()) {
+        return m_buttonSize;
+    }
     QStyleOptionButton option;
     option.initFrom(m_view);
     option.text = revealText();
     const QFontMetrics metrics = m_view->fontMetrics();
     const QSize content(metrics.horizontalAdvance(option.text), metrics.height());
-    return m_view->style()->sizeFromContents(QStyle::CT_PushButton, &option, content, m_view);
+    m_buttonSize = m_view->style()->sizeFromContents(QStyle::CT_PushButton, &option, content, m_view);
+    return m_buttonSize;
 }
 
 RemovalReviewDelegate::RowLayout RemovalReviewDelegate::layoutRow(const QModelIndex &index,
@@ -219,32 +238,40 @@ int RemovalReviewDelegate::rowHeight(const QModelIndex &index, int width) const
     if (found != m_heights.constEnd()) {
         return *found;
     }
-    const int height = layoutRow(index, QRect(0, 0, width, 0)).height;
+    const int height = isHeading(index) ? headingHeight() : layoutRow(index, QRect(0, 0, width, 0)).height;
     m_heights.insert(index.row(), height);
     return height;
 }
 
 QRect RemovalReviewDelegate::pathRect(const QModelIndex &index, const QRect &rowRect) const
 {
-    return layoutRow(index, rowRect).path;
+    return isHeading(index) ? QRect() : layoutRow(index, rowRect).path;
 }
 
-void RemovalReviewDelegate::cancelPress()
+QRect RemovalReviewDelegate::revealButtonRect(const QModelIndex &index, const QRect &rowRect) const
 {
-    if (m_pressed.isValid()) {
-        m_pressed = QPersistentModelIndex();
-        m_view->viewport()->update();
-    }
+    return isHeading(index) ? QRect() : layoutRow(index, rowRect).button;
 }
 
 void RemovalReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                   const QModelIndex &index) const
 {
     const AppTheme theme = appTheme(m_view);
-    const RowLayout row = layoutRow(index, option.rect);
     const QColor primary = kitColor(KitColor::primaryText, theme);
-
     const RowTexts &texts = rowTexts();
+    if (isHeading(index)) {
+        const QFontMetrics metrics(texts.heading);
+        const QRect title(option.rect.left(), option.rect.top() + headingSpaceAbove, option.rect.width(),
+                          metrics.height());
+        painter->save();
+        painter->setFont(texts.heading);
+        painter->setPen(primary);
+        paintrecord::drawText(*painter, m_view, title, Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                              metrics.elidedText(index.data().toString(), Qt::ElideRight, title.width()));
+        painter->restore();
+        return;
+    }
+    const RowLayout row = layoutRow(index, option.rect);
 
     painter->save();
     texts.name.draw(painter, m_view, textOf(index, RemovalReviewListModel::NameRole), primary, row.name);
@@ -261,7 +288,7 @@ void RemovalReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     button.rect = row.button;
     button.text = revealText();
     button.state &= ~QStyle::State_HasFocus;
-    button.state |= m_pressed == index ? QStyle::State_Sunken : QStyle::State_Raised;
+    button.state |= m_view->isPressed(index, RowAction::reveal) ? QStyle::State_Sunken : QStyle::State_Raised;
     m_view->style()->drawControl(QStyle::CE_PushButton, &button, painter, m_view);
 
     if (option.state.testFlag(QStyle::State_HasFocus) && m_view->hasFocus()) {
@@ -280,7 +307,7 @@ void RemovalReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
 QSize RemovalReviewDelegate::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     const int width = m_view->viewport()->width();
-    return {width, rowHeight(index, width)};
+    return {0, rowHeight(index, width)};
 }
 
 QWidget *RemovalReviewDelegate::createEditor(QWidget *parent, const QStyleOptionViewItem &,
@@ -325,41 +352,6 @@ void RemovalReviewDelegate::updateEditorGeometry(QWidget *editor,
     // character, and it has no scroll bar to reach a hidden last line.
     const QRect path = pathRect(index, option.rect);
     editor->setGeometry(path.adjusted(0, 0, 0, editor->fontMetrics().height()));
-}
-
-bool RemovalReviewDelegate::editorEvent(QEvent *event, QAbstractItemModel *,
-                                        const QStyleOptionViewItem &option,
-                                        const QModelIndex &index)
-{
-    const auto type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease
-        && type != QEvent::MouseButtonDblClick) {
-        return false;
-    }
-    const auto *mouse = static_cast<QMouseEvent *>(event);
-    if (mouse->button() != Qt::LeftButton) {
-        return false;
-    }
-    const QRect button = layoutRow(index, option.rect).button;
-    const bool onButton = button.contains(mouse->position().toPoint());
-    if (type == QEvent::MouseButtonRelease) {
-        const bool wasPressed = m_pressed.isValid() && m_pressed == index;
-        if (!m_pressed.isValid()) {
-            return false;
-        }
-        m_pressed = QPersistentModelIndex();
-        m_view->viewport()->update(button);
-        if (wasPressed && onButton) {
-            m_reveal(textOf(index, RemovalReviewListModel::PathRole));
-        }
-        return true;
-    }
-    if (!onButton) {
-        return false;
-    }
-    m_pressed = index;
-    m_view->viewport()->update(button);
-    return true;
 }
 
 bool RemovalReviewDelegate::eventFilter(QObject *object, QEvent *event)

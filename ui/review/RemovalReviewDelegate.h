@@ -1,34 +1,31 @@
 #pragma once
 
 #include <QHash>
-#include <QPersistentModelIndex>
 #include <QStyledItemDelegate>
 
-#include <functional>
 #include <memory>
 
-class QAbstractItemView;
+class PaintedListView;
 
 // Paints one review row: name, full path and detail on the left (each wrapping
 // as far as it needs, so nothing is cut off), a "Reveal" button on the right
-// and a divider below. The path's editor is a read-only text box, so that a
-// path can be selected and copied without one widget per row.
+// and a divider below; and the heading over the copies that stay. The path's
+// editor is a read-only text box, so that a path can be selected and copied
+// without one widget per row.
 class RemovalReviewDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
-    using RevealAction = std::function<void(const QString &path)>;
-
-    RemovalReviewDelegate(QAbstractItemView *view, RevealAction reveal);
+    explicit RemovalReviewDelegate(PaintedListView *view);
     ~RemovalReviewDelegate() override;
 
     // Row heights depend on the width; the view clears them when either changes.
     void clearHeights();
     int rowHeight(const QModelIndex &index, int width) const;
-    // Where the path is drawn inside the row at `rowRect`.
+    // Where the path and the "Reveal" button are drawn inside the row at
+    // `rowRect`; empty for the heading.
     QRect pathRect(const QModelIndex &index, const QRect &rowRect) const;
-    // Lets go of a pressed "Reveal" button whose release landed elsewhere.
-    void cancelPress();
+    QRect revealButtonRect(const QModelIndex &index, const QRect &rowRect) const;
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
@@ -43,8 +40,6 @@ public:
                               const QModelIndex &index) const override;
 
 protected:
-    bool editorEvent(QEvent *event, QAbstractItemModel *model, const QStyleOptionViewItem &option,
-                     const QModelIndex &index) override;
     bool eventFilter(QObject *object, QEvent *event) override;
 
 private:
@@ -55,10 +50,12 @@ private:
     RowLayout layoutRow(const QModelIndex &index, const QRect &rowRect) const;
     QSize buttonSize() const;
 
-    QAbstractItemView *m_view;
-    RevealAction m_reveal;
-    QPersistentModelIndex m_pressed;
+    static bool isHeading(const QModelIndex &index);
+    int headingHeight() const;
+
+    PaintedListView *m_view;
     mutable std::unique_ptr<RowTexts> m_texts;
     mutable QHash<int, int> m_heights;
     mutable int m_heightsWidth = -1;
+    mutable QSize m_buttonSize;
 };

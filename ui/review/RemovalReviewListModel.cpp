@@ -6,19 +6,62 @@ using namespace Qt::StringLiterals;
 
 RemovalReviewListModel::RemovalReviewListModel(QObject *parent) : QAbstractListModel(parent) {}
 
-void RemovalReviewListModel::setItems(const QList<RemovalReviewItem> &items)
+void RemovalReviewListModel::setItems(const QList<RemovalReviewItem> &items) { replace(m_items, items); }
+
+void RemovalReviewListModel::setKeptItems(const QList<RemovalReviewItem> &keptItems)
 {
-    if (items == m_items) {
+    replace(m_keptItems, keptItems);
+}
+
+void RemovalReviewListModel::replace(QList<RemovalReviewItem> &rows, const QList<RemovalReviewItem> &with)
+{
+    // An equal list is no change.
+    if (with == rows) {
         return;
     }
     beginResetModel();
-    m_items = items;
+    rows = with;
     endResetModel();
+}
+
+RemovalReviewListModel::RowKind RemovalReviewListModel::kind(const QModelIndex &index) const
+{
+    const int row = index.row();
+    if (row < m_items.size()) {
+        return RowKind::item;
+    }
+    return row == m_items.size() ? RowKind::keptHeading : RowKind::keptItem;
+}
+
+QModelIndex RemovalReviewListModel::keptHeadingIndex() const
+{
+    return m_keptItems.isEmpty() ? QModelIndex() : index(int(m_items.size()));
+}
+
+QString RemovalReviewListModel::keptTitle(qsizetype copies)
+{
+    return u"Keep in place \u00B7 "_s + QString::number(copies) + u" copy/ies"_s;
+}
+
+const RemovalReviewItem *RemovalReviewListModel::item(const QModelIndex &index) const
+{
+    switch (kind(index)) {
+    case RowKind::item:
+        return &m_items.at(index.row());
+    case RowKind::keptItem:
+        return &m_keptItems.at(index.row() - m_items.size() - 1);
+    case RowKind::keptHeading:
+        break;
+    }
+    return nullptr;
 }
 
 int RemovalReviewListModel::rowCount(const QModelIndex &parent) const
 {
-    return parent.isValid() ? 0 : int(m_items.size());
+    if (parent.isValid()) {
+        return 0;
+    }
+    return int(m_items.size() + (m_keptItems.isEmpty() ? 0 : 1 + m_keptItems.size()));
 }
 
 QVariant RemovalReviewListModel::data(const QModelIndex &index, int role) const
@@ -26,20 +69,27 @@ QVariant RemovalReviewListModel::data(const QModelIndex &index, int role) const
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) {
         return {};
     }
-    const RemovalReviewItem &item = m_items.at(index.row());
+    if (role == KindRole) {
+        return int(kind(index));
+    }
+    const RemovalReviewItem *shown = item(index);
+    if (shown == nullptr) {
+        const bool title = role == Qt::DisplayRole || role == Qt::AccessibleTextRole;
+        return title ? QVariant(keptTitle(m_keptItems.size())) : QVariant();
+    }
     switch (role) {
     case Qt::DisplayRole:
     case Qt::AccessibleTextRole:
     case NameRole:
-        return PathUtils::lastComponent(item.url);
+        return PathUtils::lastComponent(shown->url);
     case Qt::EditRole:
     case PathRole:
     case Qt::AccessibleDescriptionRole:
-        return item.url;
+        return shown->url;
     case DetailRole:
-        return item.detail;
+        return shown->detail;
     case RevealLabelRole:
-        return QString(u"Reveal "_s + item.url + u" in the file manager"_s);
+        return QString(u"Reveal "_s + shown->url + u" in the file manager"_s);
     default:
         return {};
     }
@@ -49,6 +99,9 @@ Qt::ItemFlags RemovalReviewListModel::flags(const QModelIndex &index) const
 {
     if (!index.isValid()) {
         return Qt::NoItemFlags;
+    }
+    if (kind(index) == RowKind::keptHeading) {
+        return Qt::ItemIsEnabled | Qt::ItemNeverHasChildren;
     }
     return Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemNeverHasChildren;
 }
@@ -60,5 +113,6 @@ QHash<int, QByteArray> RemovalReviewListModel::roleNames() const
     names.insert(PathRole, "path");
     names.insert(DetailRole, "detail");
     names.insert(RevealLabelRole, "revealLabel");
+    names.insert(KindRole, "kind");
     return names;
 }

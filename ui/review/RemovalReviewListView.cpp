@@ -1,24 +1,21 @@
 #include "ui/review/RemovalReviewListView.h"
 
-#include "ui/kit/EnclosingScroll.h"
 #include "ui/review/RemovalReviewDelegate.h"
+#include "ui/review/RemovalReviewListModel.h"
 
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QResizeEvent>
-#include <QScrollArea>
 
 RemovalReviewListView::RemovalReviewListView(RevealAction reveal, QWidget *parent)
-    : QListView(parent), m_delegate(new RemovalReviewDelegate(this, std::move(reveal)))
+    : PaintedListView(parent), m_delegate(new RemovalReviewDelegate(this)), m_reveal(std::move(reveal))
 {
     setItemDelegate(m_delegate);
-    // The rows lie on the sheet itself, not on a list background.
-    setUpEmbeddedList(*this);
+    // The rows take the keyboard as a list view's do: the arrows move
+    // between rows, and the edit key opens a row's path as text.
+    setFocusPolicy(Qt::WheelFocus);
     setEditTriggers(QAbstractItemView::EditKeyPressed);
-    setUniformItemSizes(false);
-    setResizeMode(QListView::Adjust);
-    setFixedHeight(0);
 }
 
 void RemovalReviewListView::setModel(QAbstractItemModel *model)
@@ -26,7 +23,7 @@ void RemovalReviewListView::setModel(QAbstractItemModel *model)
     if (QAbstractItemModel *old = this->model()) {
         disconnect(old, nullptr, this, nullptr);
     }
-    QListView::setModel(model);
+    PaintedListView::setModel(model);
     if (model != nullptr) {
         const auto changed = [this] { rowsChanged(); };
         connect(model, &QAbstractItemModel::modelReset, this, changed);
@@ -39,58 +36,37 @@ void RemovalReviewListView::setModel(QAbstractItemModel *model)
     rowsChanged();
 }
 
-int RemovalReviewListView::contentHeight() const
-{
-    const QAbstractItemModel *rows = model();
-    if (rows == nullptr) {
-        return 0;
-    }
-    const int width = viewport()->width();
-    qint64 total = 0;
-    for (int row = 0, count = rows->rowCount(); row < count; ++row) {
-        total += m_delegate->rowHeight(rows->index(row, 0), width);
-    }
-    return int(qMin<qint64>(total, QWIDGETSIZE_MAX));
-}
-
 void RemovalReviewListView::rowsChanged()
 {
     m_delegate->clearHeights();
-    updateHeight();
-}
-
-void RemovalReviewListView::updateHeight()
-{
-    // Hidden lists wait for their real width: laying out thousands of rows
-    // for a width that is about to change is wasted work.
-    if (!isVisible()) {
-        return;
-    }
-    const int height = contentHeight();
-    if (height != this->height()) {
-        setFixedHeight(height);
-    }
-    doItemsLayout();
+    scheduleDelayedItemsLayout();
 }
 
 void RemovalReviewListView::resizeEvent(QResizeEvent *event)
 {
-    QListView::resizeEvent(event);
+    PaintedListView::resizeEvent(event);
+    // Texts wrap to the width: a new width is a new height for every row.
     if (event->size().width() != event->oldSize().width()) {
-        m_delegate->clearHeights();
-        updateHeight();
+        rowsChanged();
     }
 }
 
-void RemovalReviewListView::showEvent(QShowEvent *event)
+QRect RemovalReviewListView::revealButtonRect(const QModelIndex &index) const
 {
-    QListView::showEvent(event);
-    updateHeight();
+    return m_delegate->revealButtonRect(index, visualRect(index));
 }
 
-void RemovalReviewListView::scrollTo(const QModelIndex &index, ScrollHint)
+RowAction RemovalReviewListView::actionAt(const QModelIndex &index, const QPoint &position) const
 {
-    scrollEnclosingAreaTo(*this, index);
+    return revealButtonRect(index).contains(position) ? RowAction::reveal : RowAction::none;
+}
+
+void RemovalReviewListView::revealRow(const QModelIndex &index)
+{
+    const QString path = index.data(RemovalReviewListModel::PathRole).toString();
+    if (!path.isEmpty() && m_reveal) {
+        m_reveal(path);
+    }
 }
 
 void RemovalReviewListView::mousePressEvent(QMouseEvent *event)
@@ -99,7 +75,7 @@ void RemovalReviewListView::mousePressEvent(QMouseEvent *event)
     const QModelIndex index = indexAt(position);
     if (event->button() != Qt::LeftButton || !index.isValid()
         || !m_delegate->pathRect(index, visualRect(index)).contains(position)) {
-        QListView::mousePressEvent(event);
+        PaintedListView::mousePressEvent(event);
         return;
     }
     // A press on a path opens it as selectable text and hands the press on,
@@ -117,21 +93,15 @@ void RemovalReviewListView::mousePressEvent(QMouseEvent *event)
     QCoreApplication::sendEvent(target, &press);
     target->installEventFilter(this);
     target->grabMouse();
-}
-
-void RemovalReviewListView::mouseReleaseEvent(QMouseEvent *event)
-{
-    QListView::mouseReleaseEvent(event);
-    m_delegate->cancelPress();
+    m_grabbed = target;
 }
 
 bool RemovalReviewListView::eventFilter(QObject *watched, QEvent *event)
 {
-    if (event->type() == QEvent::MouseButtonRelease) {
-        if (auto *target = qobject_cast<QWidget *>(watched)) {
-            target->releaseMouse();
-            target->removeEventFilter(this);
-        }
+    if (watched == m_grabbed && event->type() == QEvent::MouseButtonRelease) {
+        m_grabbed->releaseMouse();
+        m_grabbed->removeEventFilter(this);
+        m_grabbed = nullptr;
     }
-    return QListView::eventFilter(watched, event);
+    return PaintedListView::eventFilter(watched, event);
 }

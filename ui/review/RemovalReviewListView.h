@@ -1,16 +1,15 @@
 #pragma once
 
-#include <QListView>
+#include "ui/kit/PaintedListView.h"
 
 #include <functional>
 
 class RemovalReviewDelegate;
 
-// One review list inside the sheet's scroll area. It never scrolls itself:
-// it is as tall as its rows, and the scroll area around it scrolls, so the
-// warnings and both lists move as one page. Only the rows on screen are
-// painted, whatever the length of the list.
-class RemovalReviewListView final : public QListView {
+// The review sheet's list: every row that moves, then the copies that stay,
+// below the sheet's warnings (its header). A press on a path opens it as
+// selectable text; a click on "Reveal" shows the item in the file manager.
+class RemovalReviewListView final : public PaintedListView {
     Q_OBJECT
 
 public:
@@ -19,21 +18,22 @@ public:
     explicit RemovalReviewListView(RevealAction reveal, QWidget *parent = nullptr);
 
     void setModel(QAbstractItemModel *model) override;
-    void scrollTo(const QModelIndex &index, ScrollHint hint = EnsureVisible) override;
 
-    // The sum of the row heights at the current width.
-    int contentHeight() const;
+    // The "Reveal" button of a row, in viewport coordinates.
+    QRect revealButtonRect(const QModelIndex &index) const;
 
 protected:
+    RowAction actionAt(const QModelIndex &index, const QPoint &position) const override;
+    void revealRow(const QModelIndex &index) override;
     void resizeEvent(QResizeEvent *event) override;
-    void showEvent(QShowEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void rowsChanged();
-    void updateHeight();
 
     RemovalReviewDelegate *m_delegate;
+    RevealAction m_reveal;
+    // The path's editor while it holds the mouse for a drag.
+    QPointer<QWidget> m_grabbed;
 };

@@ -18,7 +18,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
-#include <QScrollArea>
 #include <QScrollBar>
 #include <QShowEvent>
 #include <QStyle>
@@ -100,13 +99,11 @@ RemovalReviewSheet::RemovalReviewSheet(RemovalReviewKind kind,
                                        const QList<RemovalReviewItem> &keptItems,
                                        ConfirmAction onConfirm, QWidget *parent)
     : QDialog(parent), m_kind(kind), m_items(items), m_keptItems(keptItems),
-      m_onConfirm(std::move(onConfirm)), m_itemModel(new RemovalReviewListModel(this)),
-      m_keptModel(new RemovalReviewListModel(this))
+      m_onConfirm(std::move(onConfirm)), m_model(new RemovalReviewListModel(this))
 {
-    m_itemModel->setObjectName(u"itemModel"_s);
-    m_keptModel->setObjectName(u"keptItemModel"_s);
-    m_itemModel->setItems(m_items);
-    m_keptModel->setItems(m_keptItems);
+    m_model->setObjectName(u"reviewModel"_s);
+    m_model->setItems(m_items);
+    m_model->setKeptItems(m_keptItems);
 
     setWindowModality(Qt::WindowModal);
     setFixedSize(sheetWidth, sheetHeight);
@@ -160,50 +157,26 @@ QWidget *RemovalReviewSheet::buildHeader()
 
 QWidget *RemovalReviewSheet::buildReview()
 {
-    auto *content = new QWidget;
-    auto *stack = new QVBoxLayout(content);
-    stack->setContentsMargins(sectionPadding, sectionPadding, sectionPadding, sectionPadding);
+    // The warnings and the title scroll with the rows, as the list's header.
+    auto *header = new QWidget;
+    auto *stack = new QVBoxLayout(header);
+    stack->setContentsMargins(0, 0, 0, 0);
     stack->setSpacing(16);
-
     m_notice = new RemovalRiskNotice(u"Before you continue"_s, QString());
     stack->addWidget(m_notice);
-
     m_itemsTitle = makeLabel(QString(), systemFont(14, QFont::DemiBold));
-    auto *itemSection = buildReviewList(m_itemsTitle, m_itemModel);
-    itemSection->findChild<QListView *>()->setObjectName(u"itemList"_s);
-    stack->addWidget(itemSection);
+    stack->addWidget(m_itemsTitle);
 
-    m_keptTitle = makeLabel(QString(), systemFont(14, QFont::DemiBold));
-    m_keptSection = buildReviewList(m_keptTitle, m_keptModel);
-    m_keptSection->setObjectName(u"keptSection"_s);
-    m_keptSection->findChild<QListView *>()->setObjectName(u"keptItemList"_s);
-    stack->addWidget(m_keptSection);
-    stack->addStretch();
-
-    m_scroll = new QScrollArea;
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    m_scroll->setWidget(content);
-    // The page lies on the sheet's own background.
-    m_scroll->viewport()->setAutoFillBackground(false);
-    content->setAutoFillBackground(false);
-    return m_scroll;
-}
-
-QWidget *RemovalReviewSheet::buildReviewList(QLabel *title, RemovalReviewListModel *model)
-{
-    auto *section = new QWidget;
-    auto *stack = new QVBoxLayout(section);
-    stack->setContentsMargins(0, 0, 0, 0);
-    stack->setSpacing(0);
-    stack->addWidget(title);
-    stack->addSpacing(8);
-    auto *list = new RemovalReviewListView([this](const QString &path) { reveal(path); });
-    list->setModel(model);
-    stack->addWidget(list);
-    return section;
+    auto *page = new QWidget;
+    auto *column = new QVBoxLayout(page);
+    column->setContentsMargins(0, 0, 0, 0);
+    m_list = new RemovalReviewListView([this](const QString &path) { reveal(path); });
+    m_list->setObjectName(u"itemList"_s);
+    column->addWidget(m_list);
+    m_list->setModel(m_model);
+    m_list->setContentMargins(QMargins(sectionPadding, sectionPadding, sectionPadding, sectionPadding));
+    m_list->setHeader(header, 8);
+    return page;
 }
 
 QWidget *RemovalReviewSheet::buildAcknowledgements()
@@ -292,7 +265,7 @@ void RemovalReviewSheet::setItems(const QList<RemovalReviewItem> &items)
         return;
     }
     m_items = items;
-    m_itemModel->setItems(m_items);
+    m_model->setItems(m_items);
     updateListTitles();
     resetAcknowledgement();
 }
@@ -303,7 +276,7 @@ void RemovalReviewSheet::setKeptItems(const QList<RemovalReviewItem> &keptItems)
         return;
     }
     m_keptItems = keptItems;
-    m_keptModel->setItems(m_keptItems);
+    m_model->setKeptItems(m_keptItems);
     updateListTitles();
     resetAcknowledgement();
 }
@@ -396,7 +369,7 @@ void RemovalReviewSheet::showEvent(QShowEvent *event)
     // show (after minimizing) is no new presentation.
     if (!event->spontaneous()) {
         resetAcknowledgement();
-        m_scroll->verticalScrollBar()->setValue(0);
+        m_list->verticalScrollBar()->setValue(0);
     }
     QDialog::showEvent(event);
 }
@@ -413,9 +386,6 @@ void RemovalReviewSheet::updateListTitles()
 {
     m_itemsTitle->setText(QString(u"Move to Trash \u00B7 "_s + QString::number(m_items.size())
                                   + u" item(s)"_s));
-    m_keptTitle->setText(QString(u"Keep in place \u00B7 "_s
-                                 + QString::number(m_keptItems.size()) + u" copy/ies"_s));
-    m_keptSection->setVisible(!m_keptItems.isEmpty());
 }
 
 void RemovalReviewSheet::updateContinueButton()

@@ -14,7 +14,6 @@ class QCheckBox;
 class QLabel;
 class QMessageBox;
 class QPushButton;
-class QScrollArea;
 class RemovalReviewListModel;
 class RemovalReviewListView;
 class RemovalRiskNotice;
@@ -47,6 +46,8 @@ public:
     const QList<RemovalReviewItem> &items() const { return m_items; }
     const QList<RemovalReviewItem> &keptItems() const { return m_keptItems; }
     const RemovalAcknowledgement &acknowledgement() const { return m_acknowledgement; }
+    // The one list: the rows that move, then the copies that stay.
+    RemovalReviewListView *list() const { return m_list; }
 
     // A real change of what is reviewed clears both acknowledgements and
     // closes the final alert: a confirmation always refers to what was last
@@ -64,7 +65,6 @@ private:
     QWidget *buildHeader();
     QWidget *buildReview();
     QWidget *buildAcknowledgements();
-    QWidget *buildReviewList(QLabel *title, RemovalReviewListModel *model);
 
     bool canConfirm() const;
     void resetAcknowledgement();
@@ -83,14 +83,11 @@ private:
     RemovalAcknowledgement m_acknowledgement;
     Reveal m_reveal;
 
-    RemovalReviewListModel *m_itemModel;
-    RemovalReviewListModel *m_keptModel;
+    RemovalReviewListModel *m_model;
     QLabel *m_title = nullptr;
     RemovalRiskNotice *m_notice = nullptr;
-    QScrollArea *m_scroll = nullptr;
+    RemovalReviewListView *m_list = nullptr;
     QLabel *m_itemsTitle = nullptr;
-    QLabel *m_keptTitle = nullptr;
-    QWidget *m_keptSection = nullptr;
     QCheckBox *m_reviewedSelection = nullptr;
     QCheckBox *m_understandsRisk = nullptr;
     QPushButton *m_continue = nullptr;

@@ -46,6 +46,12 @@ int gapBelow(const Row &row) { return row.set < 0 ? StorageFileListDelegate::fil
 
 bool dividerBelow(const Row &row) { return row.set >= 0 && !row.cardEnds; }
 
+int itemHeightOf(const Row &row, int headingHeight, int rowHeight)
+{
+    const int content = row.kind == RowKind::setHeading ? headingHeight : rowHeight;
+    return gapAbove(row) + content + (dividerBelow(row) ? 1 : 0) + gapBelow(row);
+}
+
 } // namespace
 
 int StorageFileListDelegate::headingHeight()
@@ -57,11 +63,7 @@ int StorageFileListDelegate::headingHeight()
 int StorageFileListDelegate::itemHeight(const QModelIndex &index)
 {
     const Row *row = rowAt(index);
-    if (row == nullptr) {
-        return 0;
-    }
-    const int content = row->kind == RowKind::setHeading ? headingHeight() : StorageFileRow::height();
-    return gapAbove(*row) + content + (dividerBelow(*row) ? 1 : 0) + gapBelow(*row);
+    return row != nullptr ? itemHeightOf(*row, headingHeight(), StorageFileRow::height()) : 0;
 }
 
 QRect StorageFileListDelegate::contentRect(const QModelIndex &index, const QRect &item)
@@ -147,8 +149,22 @@ void StorageFileListDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     painter->restore();
 }
 
-QSize StorageFileListDelegate::sizeHint(const QStyleOptionViewItem &option,
+QSize StorageFileListDelegate::sizeHint(const QStyleOptionViewItem &,
                                         const QModelIndex &index) const
 {
-    return {option.rect.width(), itemHeight(index)};
+    const Row *row = rowAt(index);
+    if (row == nullptr) {
+        return {};
+    }
+    if (m_rowHeight < 0) {
+        m_rowHeight = StorageFileRow::height();
+        m_headingHeight = headingHeight();
+    }
+    return {0, itemHeightOf(*row, m_headingHeight, m_rowHeight)};
+}
+
+void StorageFileListDelegate::clearHeights()
+{
+    m_rowHeight = -1;
+    m_headingHeight = -1;
 }

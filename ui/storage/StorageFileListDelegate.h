@@ -9,6 +9,8 @@
 // before: its heading (copy count, sizes and the "SHA-256 verified" badge)
 // over a divider, then its copies with dividers between them inset 54 pixels.
 class StorageFileListDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+
 public:
     static constexpr int fileSpacing = 10;
     static constexpr int setSpacing = 14;
@@ -29,4 +31,12 @@ public:
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
+
+    // Forgets the row and heading heights kept for the list's layout, which
+    // asks every row of a long result for its height.
+    void clearHeights();
+
+private:
+    mutable int m_rowHeight = -1;
+    mutable int m_headingHeight = -1;
 };

@@ -106,6 +106,10 @@ QVariant StorageFileListModel::data(const QModelIndex &index, int role) const
             return item->displayName();
         }
         return set(index) != nullptr ? set(index)->id() : QVariant();
+    case Qt::ToolTipRole:
+        // The row shortens the folder in the middle; the hover help gives
+        // the whole path.
+        return item != nullptr ? QVariant(item->url) : QVariant();
     case Qt::CheckStateRole:
         if (item == nullptr) {
             return {};

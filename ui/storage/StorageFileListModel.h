@@ -11,7 +11,7 @@ class AppViewModel;
 // The rows of a storage result as one flat list: for large files one row
 // per file; for duplicates each set's heading followed by its copies. A
 // file's check state is the state object's selection, and setting it only
-// asks the state object, which may refuse.
+// asks the state object, which may refuse. A file's tooltip is its full path.
 class StorageFileListModel final : public QAbstractListModel {
 public:
     enum class Tool { largeFiles, duplicates };

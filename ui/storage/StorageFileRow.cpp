@@ -5,6 +5,7 @@
 #include "ui/kit/PaintRecorder.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitTheme.h"
+#include "ui/kit/ListCard.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/KitCheckBox.h"
 
@@ -97,9 +98,9 @@ void StorageFileRow::paint(QPainter &painter, const QRect &row, const QWidget *w
     const QRectF frame = QRectF(row).adjusted(0.5, 0.5, -0.5, -0.5);
     QPainterPath outline;
     outline.addRoundedRect(frame, cornerRadius, cornerRadius);
-    painter.fillPath(outline, kitColor(KitColor::controlBackground, theme));
-    const QColor stroke = selected ? withOpacity(kitColor(KitColor::accent, theme), 0.55)
-                                   : withOpacity(kitColor(KitColor::primaryText, theme), 0.08);
+    painter.fillPath(outline, listcard::fill(theme));
+    const QColor stroke =
+        selected ? withOpacity(kitColor(KitColor::accent, theme), 0.55) : listcard::outline(theme);
     painter.strokePath(outline, QPen(stroke, 1));
     painter.setRenderHint(QPainter::Antialiasing, false);
 

@@ -9,7 +9,7 @@
 #include "ui/storage/StorageToolEmptyState.h"
 #include "ui/storage/StorageToolHeader.h"
 #include "ui/kit/KitTheme.h"
-#include "ui/kit/EnclosingScroll.h"
+#include "ui/kit/VerticalScrollArea.h"
 #include "ui/kit/ScreenHeader.h"
 #include "state/FollowMembers.h"
 #include "ui/review/RemovalRiskNotice.h"
@@ -78,9 +78,10 @@ StorageToolPage::~StorageToolPage() = default;
 
 QWidget *StorageToolPage::buildResults()
 {
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(resultsInset, resultsInset, resultsInset, resultsInset);
+    // The summary and the notices scroll with the rows, as the list's header.
+    auto *header = new QWidget;
+    auto *column = new QVBoxLayout(header);
+    column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(m_tool.resultSpacing);
     m_summary = new StorageResultsSummary;
     column->addWidget(m_summary);
@@ -88,14 +89,18 @@ QWidget *StorageToolPage::buildResults()
     column->addWidget(m_resultIssues);
     m_notice = new RemovalRiskNotice(m_tool.riskTitle, m_tool.riskMessage);
     column->addWidget(m_notice);
+
+    m_resultsPage = new QWidget;
+    m_resultsPage->setObjectName(u"storageResults"_s);
+    auto *page = new QVBoxLayout(m_resultsPage);
+    page->setContentsMargins(0, 0, 0, 0);
     m_list = new StorageFileListView(m_viewModel, m_tool.list, [this](const StorageFileItem &file) {
         m_viewModel.revealStorageFile(file);
     });
-    column->addWidget(m_list);
-    column->addStretch(1);
-    m_resultsScroll = verticalScrollArea(content);
-    m_resultsScroll->setObjectName(u"storageResults"_s);
-    return m_resultsScroll;
+    page->addWidget(m_list);
+    m_list->setInsets(resultsInset);
+    m_list->setHeader(header, m_tool.resultSpacing);
+    return m_resultsPage;
 }
 
 QWidget *StorageToolPage::buildEmptyResult()
@@ -127,7 +132,7 @@ StorageToolPage::Body StorageToolPage::body() const
     if (page == m_firstUse) {
         return Body::firstUse;
     }
-    return page == m_resultsScroll ? Body::results : Body::emptyResult;
+    return page == m_resultsPage ? Body::results : Body::emptyResult;
 }
 
 RemovalReviewSheet *StorageToolPage::reviewSheet() const { return m_review.sheet(); }
@@ -157,7 +162,7 @@ void StorageToolPage::refresh()
                                state.storageRoots(m_tool.id).isEmpty() ? u"Open File Access Setup"_s
                                                              : u"Scan Selected Folders"_s);
     } else if (hasResults) {
-        m_body->setCurrentWidget(m_resultsScroll);
+        m_body->setCurrentWidget(m_resultsPage);
         m_summary->setContent(m_tool.summaryPrimary(state), m_tool.summarySecondary(state),
                               status.lastScanDate);
         m_resultIssues->setIssues(issues);
@@ -185,6 +190,5 @@ void StorageToolPage::followConfirmation()
 
 void StorageToolPage::paintEvent(QPaintEvent *)
 {
-    // The platform's own window background, not a theme role.
-    QPainter(this).fillRect(rect(), kitColor(KitColor::windowBackground, appTheme(this)));
+    QPainter(this).fillRect(rect(), canvas(appTheme(this)));
 }

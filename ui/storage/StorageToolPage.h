@@ -74,7 +74,6 @@ public:
     StorageIssueList *emptyResultIssues() const { return m_emptyIssues; }
     RemovalRiskNotice *riskNotice() const { return m_notice; }
     StorageFileListView *fileList() const { return m_list; }
-    QScrollArea *resultsScroll() const { return m_resultsScroll; }
     StorageRemovalBar *removalBar() const { return m_bar; }
     // The sheet while it is presented.
     RemovalReviewSheet *reviewSheet() const;
@@ -97,7 +96,7 @@ private:
     QStackedWidget *m_body = nullptr;
     StorageScanProgress *m_progress = nullptr;
     StorageToolEmptyState *m_firstUse = nullptr;
-    QScrollArea *m_resultsScroll = nullptr;
+    QWidget *m_resultsPage = nullptr;
     StorageResultsSummary *m_summary = nullptr;
     StorageIssueList *m_resultIssues = nullptr;
     RemovalRiskNotice *m_notice = nullptr;

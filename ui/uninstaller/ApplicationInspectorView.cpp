@@ -10,6 +10,7 @@
 #include "ui/kit/KitText.h"
 #include "ui/kit/ReflowRow.h"
 #include "ui/kit/KitTheme.h"
+#include "ui/kit/ListCard.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/TintedFrame.h"
 #include "state/FollowMembers.h"
@@ -81,8 +82,7 @@ private:
     QString m_path;
 };
 
-// The card of the possible support files: the platform's background in a
-// rounded rectangle outlined in the quaternary style.
+// The card of the possible support files, in the kit's card material.
 class OutlinedCard final : public QWidget {
 public:
     OutlinedCard() = default;
@@ -93,8 +93,8 @@ protected:
         const AppTheme theme = appTheme(this);
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(kitColor(KitColor::quaternaryText, theme), 1));
-        painter.setBrush(kitColor(KitColor::windowBackground, theme));
+        painter.setPen(QPen(listcard::outline(theme), 1));
+        painter.setBrush(listcard::fill(theme));
         painter.drawRoundedRect(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), 13, 13);
     }
 };

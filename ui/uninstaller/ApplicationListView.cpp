@@ -7,11 +7,8 @@
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitTheme.h"
 
-#include <QHelpEvent>
-#include <QMouseEvent>
 #include <QPainter>
 #include <QStyledItemDelegate>
-#include <QToolTip>
 
 namespace {
 
@@ -43,7 +40,7 @@ public:
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const override
     {
         const QMargins gaps = itemGaps(index);
-        return {m_view->viewport()->width(), gaps.top() + ApplicationListRow::height() + gaps.bottom()};
+        return {0, gaps.top() + ApplicationListRow::height() + gaps.bottom()};
     }
 
 private:
@@ -56,20 +53,9 @@ QColor backdrop(AppTheme theme) { return withOpacity(kitColor(KitColor::controlB
 } // namespace
 
 ApplicationListView::ApplicationListView(AppViewModel &viewModel, ApplicationIconCache &icons, QWidget *parent)
-    : QListView(parent), m_viewModel(viewModel), m_icons(icons), m_model(new ApplicationListModel(viewModel, this))
+    : PaintedListView(parent), m_viewModel(viewModel), m_icons(icons), m_model(new ApplicationListModel(viewModel, this))
 {
     setObjectName(QStringLiteral("applicationList"));
-    setSelectionMode(QAbstractItemView::NoSelection);
-    setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setFocusPolicy(Qt::NoFocus);
-    setFrameShape(QFrame::NoFrame);
-    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
-    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    setResizeMode(QListView::Adjust);
-    setMouseTracking(true);
-    viewport()->setAutoFillBackground(false);
-    setAutoFillBackground(false);
     setItemDelegate(new ApplicationListDelegate(icons, this));
     setModel(m_model);
 
@@ -86,29 +72,16 @@ QRect ApplicationListView::rowRect(const QModelIndex &index) const
     return index.isValid() ? visualRect(index).marginsRemoved(itemGaps(index)) : QRect();
 }
 
-void ApplicationListView::mousePressEvent(QMouseEvent *event)
+RowAction ApplicationListView::actionAt(const QModelIndex &index, const QPoint &position) const
 {
-    // No current item and no selection of rows: only the state object's
-    // inspected application.
-    const QModelIndex index = indexAt(event->position().toPoint());
-    m_pressed = event->button() == Qt::LeftButton && rowRect(index).contains(event->position().toPoint())
-        ? QPersistentModelIndex(index)
-        : QPersistentModelIndex();
-    event->accept();
+    // A click on a row inspects its application; the gaps around rows do nothing.
+    return rowRect(index).contains(position) ? RowAction::activate : RowAction::none;
 }
 
-void ApplicationListView::mouseDoubleClickEvent(QMouseEvent *event) { mousePressEvent(event); }
-
-void ApplicationListView::mouseMoveEvent(QMouseEvent *event) { event->accept(); }
-
-void ApplicationListView::mouseReleaseEvent(QMouseEvent *event)
+void ApplicationListView::activateRow(const QModelIndex &index)
 {
-    const QModelIndex index = indexAt(event->position().toPoint());
-    const bool clicked = event->button() == Qt::LeftButton && index.isValid() && index == m_pressed
-        && rowRect(index).contains(event->position().toPoint());
-    m_pressed = QPersistentModelIndex();
-    event->accept();
-    if (!clicked || !index.flags().testFlag(Qt::ItemIsEnabled)) {
+    // Not while an analysis runs: the model disables the rows then.
+    if (!index.flags().testFlag(Qt::ItemIsEnabled)) {
         return;
     }
     if (const InstalledApplication *application = m_model->application(index)) {
@@ -116,31 +89,24 @@ void ApplicationListView::mouseReleaseEvent(QMouseEvent *event)
     }
 }
 
-bool ApplicationListView::viewportEvent(QEvent *event)
+PaintedListView::RowHelp ApplicationListView::helpAt(const QModelIndex &index, const QPoint &position) const
 {
-    if (event->type() == QEvent::ToolTip) {
-        auto *help = static_cast<QHelpEvent *>(event);
-        const QModelIndex index = indexAt(help->pos());
-        const InstalledApplication *application = m_model->application(index);
-        const QRect lock = ApplicationListRow::lockRect(rowRect(index)).adjusted(-4, -4, 4, 4);
-        if (application != nullptr && !application->parentWritable && lock.contains(help->pos())) {
-            QToolTip::showText(help->globalPos(), ApplicationListRow::lockHelp(), viewport(), lock);
-        } else {
-            QToolTip::hideText();
-        }
-        return true;
+    const InstalledApplication *application = m_model->application(index);
+    const QRect lock = ApplicationListRow::lockRect(rowRect(index)).adjusted(-4, -4, 4, 4);
+    if (application != nullptr && !application->parentWritable && lock.contains(position)) {
+        return {ApplicationListRow::lockHelp(), lock};
     }
-    return QListView::viewportEvent(event);
+    return {};
 }
 
 void ApplicationListView::paintEvent(QPaintEvent *event)
 {
     QPainter(viewport()).fillRect(viewport()->rect(), backdrop(appTheme(this)));
-    QListView::paintEvent(event);
+    PaintedListView::paintEvent(event);
 }
 
 void ApplicationListView::showEvent(QShowEvent *event)
 {
-    QListView::showEvent(event);
+    PaintedListView::showEvent(event);
     scrollToTop();
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QListView>
+#include "ui/kit/PaintedListView.h"
 
 class AppViewModel;
 class ApplicationIconCache;
@@ -10,7 +10,9 @@ class ApplicationListModel;
 // the search lets through, 12 pixels of inset around them and 4 between
 // them. A click on a row inspects its application, except while an analysis
 // runs. The list returns to its first row whenever the search changes.
-class ApplicationListView final : public QListView {
+class ApplicationListView final : public PaintedListView {
+    Q_OBJECT
+
 public:
     static constexpr int inset = 12;
     static constexpr int rowSpacing = 4;
@@ -22,17 +24,14 @@ public:
     QRect rowRect(const QModelIndex &index) const;
 
 protected:
-    void mousePressEvent(QMouseEvent *event) override;
-    void mouseReleaseEvent(QMouseEvent *event) override;
-    void mouseDoubleClickEvent(QMouseEvent *event) override;
-    void mouseMoveEvent(QMouseEvent *event) override;
+    RowAction actionAt(const QModelIndex &index, const QPoint &position) const override;
+    void activateRow(const QModelIndex &index) override;
+    RowHelp helpAt(const QModelIndex &index, const QPoint &position) const override;
     void paintEvent(QPaintEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    bool viewportEvent(QEvent *event) override;
 
 private:
     AppViewModel &m_viewModel;
     ApplicationIconCache &m_icons;
     ApplicationListModel *m_model;
-    QPersistentModelIndex m_pressed;
 };

@@ -1,0 +1,410 @@
+#include "ui/kit/PaintedListView.h"
+
+#include <QCoreApplication>
+#include <QHelpEvent>
+#include <QMouseEvent>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <QToolTip>
+#include <QTextDocument>
+#include <QWheelEvent>
+
+PaintedListView::PaintedListView(QWidget *parent) : QListView(parent)
+{
+    setSelectionMode(QAbstractItemView::NoSelection);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    setFocusPolicy(Qt::NoFocus);
+    setFrameShape(QFrame::NoFrame);
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    // The wheel moves the page as a scroll area does, not a row at a time:
+    // rows may be tall.
+    verticalScrollBar()->setSingleStep(20);
+    setAutoScroll(false);
+    // The rows lie on the page beneath.
+    setAutoFillBackground(false);
+    viewport()->setAutoFillBackground(false);
+}
+
+PaintedListView::~PaintedListView()
+{
+    // The host lies in the parent, which may outlive the list.
+    delete m_host;
+}
+
+void PaintedListView::setHeader(QWidget *header, int gap)
+{
+    if (m_header != header) {
+        delete m_header;
+        m_header = header;
+    }
+    m_headerGap = gap;
+    if (header != nullptr) {
+        if (m_host == nullptr) {
+            m_host = new QWidget(hostParent());
+            m_host->setObjectName(QStringLiteral("listHeaderHost"));
+            m_host->setAutoFillBackground(false);
+            m_host->hide();
+            m_host->installEventFilter(this);
+        }
+        header->setParent(m_host);
+        header->installEventFilter(this);
+        header->show();
+        m_host->raise();
+    }
+    if (!remeasureHeader()) {
+        updateGeometries();
+    }
+}
+
+void PaintedListView::setContentMargins(const QMargins &margins)
+{
+    m_margins = margins;
+    updateViewportMargins(width());
+    updateGeometries();
+    viewport()->update();
+}
+
+void PaintedListView::setMaximumContentWidth(int width)
+{
+    m_maximumContentWidth = width;
+    updateViewportMargins(this->width());
+}
+
+void PaintedListView::setFitsContent(bool fits)
+{
+    m_fitsContent = fits;
+    setVerticalScrollBarPolicy(fits ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    setSizePolicy(QSizePolicy::Expanding, fits ? QSizePolicy::Fixed : QSizePolicy::Expanding);
+    updateGeometries();
+}
+
+void PaintedListView::reset()
+{
+    QListView::reset();
+    // New rows on screen show in this frame, with the right scroll range;
+    // a bounded list's page sees its height when it sees its rows.
+    if (m_fitsContent || isVisible()) {
+        doItemsLayout();
+    }
+}
+
+int PaintedListView::rowsTop() const
+{
+    return m_margins.top() + (m_header != nullptr ? m_headerHeight + m_headerGap : 0);
+}
+
+int PaintedListView::rowsHeight() const
+{
+    // A layout that is still to come would change the answer.
+    const_cast<PaintedListView *>(this)->executeDelayedItemsLayout();
+    return model() != nullptr && model()->rowCount(rootIndex()) > 0 ? contentsSize().height() : 0;
+}
+
+void PaintedListView::perform(RowAction action, const QModelIndex &index)
+{
+    if (!index.isValid()) {
+        return;
+    }
+    switch (action) {
+    case RowAction::toggle:
+        toggleRow(index);
+        break;
+    case RowAction::activate:
+        activateRow(index);
+        break;
+    case RowAction::reveal:
+        revealRow(index);
+        break;
+    case RowAction::disclose:
+        discloseRow(index);
+        break;
+    case RowAction::none:
+        break;
+    }
+}
+
+bool PaintedListView::isPressed(const QModelIndex &index, RowAction action) const
+{
+    return index.isValid() && m_click.pressedIndex() == index && m_click.pressedPart() == int(action);
+}
+
+RowAction PaintedListView::actionAt(const QModelIndex &, const QPoint &) const { return RowAction::none; }
+
+void PaintedListView::toggleRow(const QModelIndex &index)
+{
+    if (!index.flags().testFlag(Qt::ItemIsUserCheckable)) {
+        return;
+    }
+    const bool checked = index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
+    model()->setData(index, checked ? Qt::Unchecked : Qt::Checked, Qt::CheckStateRole);
+}
+
+void PaintedListView::activateRow(const QModelIndex &) {}
+
+void PaintedListView::revealRow(const QModelIndex &) {}
+
+void PaintedListView::discloseRow(const QModelIndex &) {}
+
+PaintedListView::RowHelp PaintedListView::helpAt(const QModelIndex &index, const QPoint &) const
+{
+    return {index.data(Qt::ToolTipRole).toString(), visualRect(index)};
+}
+
+Qt::CursorShape PaintedListView::cursorFor(RowAction) const { return Qt::ArrowCursor; }
+
+int PaintedListView::verticalOffset() const
+{
+    // The rows begin below the header: the content scrolled by the bar is
+    // the header and the rows together.
+    return verticalScrollBar()->value() - rowsTop();
+}
+
+void PaintedListView::updateGeometries()
+{
+    // Not the list view's own: its range leaves out the header and the
+    // margins, and it lays out the scroll bars for that range at once, which
+    // the range below would undo, over and over.
+    QAbstractItemView::updateGeometries();
+    horizontalScrollBar()->setRange(0, 0);
+    QScrollBar *bar = verticalScrollBar();
+    const bool hasRows = model() != nullptr && model()->rowCount(rootIndex()) > 0;
+    const int extent = rowsTop() + (hasRows ? contentsSize().height() : 0) + m_margins.bottom();
+    if (m_fitsContent) {
+        bar->setRange(0, 0);
+        const int frame = 2 * frameWidth();
+        const int height = int(qMin<qint64>(qint64(extent) + frame, QWIDGETSIZE_MAX));
+        if (height != this->height() || minimumHeight() != height) {
+            setFixedHeight(height);
+        }
+    } else {
+        bar->setPageStep(viewport()->height());
+        bar->setRange(0, qMax(0, extent - viewport()->height()));
+        // The scroll area shows or hides the bar for a new range only on its
+        // next turn of the event loop; lay it out now, and the viewport with it.
+        const bool wanted = bar->maximum() > bar->minimum();
+        if (verticalScrollBarPolicy() == Qt::ScrollBarAsNeeded && bar->isVisibleTo(this) != wanted
+            && !m_layingOutBars) {
+            m_layingOutBars = true;
+            setViewportMargins(viewportMargins());
+            m_layingOutBars = false;
+        }
+    }
+    placeHeader();
+}
+
+void PaintedListView::scrollContentsBy(int dx, int dy)
+{
+    QListView::scrollContentsBy(dx, dy);
+    placeHeader();
+}
+
+bool PaintedListView::event(QEvent *event)
+{
+    switch (event->type()) {
+    case QEvent::Resize:
+        updateViewportMargins(static_cast<QResizeEvent *>(event)->size().width());
+        break;
+    case QEvent::ParentChange:
+        if (m_host != nullptr) {
+            m_host->setParent(hostParent());
+            m_host->raise();
+        }
+        break;
+    default:
+        break;
+    }
+    const bool handled = QListView::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+    case QEvent::ShowToParent:
+    case QEvent::HideToParent:
+    case QEvent::ParentChange:
+        placeHeader();
+        break;
+    default:
+        break;
+    }
+    return handled;
+}
+
+bool PaintedListView::viewportEvent(QEvent *event)
+{
+    if (event->type() == QEvent::ToolTip) {
+        const auto *help = static_cast<QHelpEvent *>(event);
+        const QModelIndex index = indexAt(help->pos());
+        const RowHelp shown = index.isValid() ? helpAt(index, help->pos()) : RowHelp{};
+        if (shown.text.isEmpty()) {
+            QToolTip::hideText();
+        } else {
+            // Paths and names are data: shown as they are, never as markup.
+            // Plain text keeps a path on one line; only a text that would
+            // read as markup is escaped (and may wrap).
+            const QString tip = Qt::mightBeRichText(shown.text)
+                ? Qt::convertFromPlainText(shown.text, Qt::WhiteSpaceNoWrap)
+                : shown.text;
+            QToolTip::showText(help->globalPos(), tip, viewport(), shown.area);
+        }
+        return true;
+    }
+    return QListView::viewportEvent(event);
+}
+
+void PaintedListView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    // The header wraps to the new width, and shows more or less of itself.
+    remeasureHeader();
+    placeHeader();
+}
+
+bool PaintedListView::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_host && event->type() == QEvent::Wheel) {
+        // The header is part of the scrolled content: the wheel over it
+        // scrolls the list.
+        QCoreApplication::sendEvent(verticalScrollBar(), event);
+        return true;
+    }
+    if ((watched == m_header || watched == m_host) && event->type() == QEvent::LayoutRequest) {
+        scheduleHeaderLayout();
+    }
+    return QListView::eventFilter(watched, event);
+}
+
+void PaintedListView::scheduleHeaderLayout()
+{
+    if (m_headerLayoutPending) {
+        return;
+    }
+    m_headerLayoutPending = true;
+    QMetaObject::invokeMethod(
+        this,
+        [this] {
+            m_headerLayoutPending = false;
+            remeasureHeader();
+            placeHeader();
+        },
+        Qt::QueuedConnection);
+}
+
+int PaintedListView::headerHeight() const
+{
+    if (m_header == nullptr) {
+        return 0;
+    }
+    const int width = viewport()->width();
+    const int height = m_header->hasHeightForWidth() ? m_header->heightForWidth(width)
+                                                      : m_header->sizeHint().height();
+    return qMax(0, height);
+}
+
+bool PaintedListView::remeasureHeader()
+{
+    const int height = headerHeight();
+    if (height == m_headerHeight) {
+        return false;
+    }
+    m_headerHeight = height;
+    updateGeometries();
+    viewport()->update();
+    return true;
+}
+
+void PaintedListView::placeHeader()
+{
+    if (m_host == nullptr) {
+        return;
+    }
+    QWidget *page = m_host->parentWidget();
+    const int width = viewport()->width();
+    const int top = m_margins.top() - verticalScrollBar()->value();
+    const int shown = qBound(0, top + m_headerHeight, viewport()->height());
+    const bool inside = page == this;
+    const bool visible = m_header != nullptr && (inside || isVisibleTo(page)) && shown > 0 && width > 0;
+    if (visible) {
+        const QPoint origin = inside ? viewport()->pos() : pos() + viewport()->pos();
+        m_host->setGeometry(origin.x(), origin.y(), width, shown);
+        m_header->setGeometry(0, top, width, m_headerHeight);
+        // What changed while it was out of sight shows with it (placed again
+        // by the new geometry).
+        if (m_host->isHidden() && remeasureHeader()) {
+            return;
+        }
+    }
+    m_host->setVisible(visible);
+}
+
+void PaintedListView::updateViewportMargins(int width)
+{
+    int right = m_margins.right();
+    if (m_maximumContentWidth < QWIDGETSIZE_MAX) {
+        const int bar = verticalScrollBar()->isVisibleTo(this) ? verticalScrollBar()->sizeHint().width() : 0;
+        const int room = width - 2 * frameWidth() - bar - m_margins.left() - m_margins.right();
+        right += qMax(0, room - m_maximumContentWidth);
+    }
+    const QMargins margins(m_margins.left(), 0, right, 0);
+    if (viewportMargins() != margins) {
+        setViewportMargins(margins);
+    }
+}
+
+QWidget *PaintedListView::hostParent()
+{
+    // A list that is a window of its own keeps its header inside itself.
+    return parentWidget() != nullptr ? parentWidget() : this;
+}
+
+std::pair<QModelIndex, RowAction> PaintedListView::hitAt(const QPoint &position) const
+{
+    const QModelIndex index = indexAt(position);
+    return {index, index.isValid() ? actionAt(index, position) : RowAction::none};
+}
+
+void PaintedListView::mousePressEvent(QMouseEvent *event)
+{
+    const auto [index, action] = hitAt(event->position().toPoint());
+    m_click.press(event, index, int(action));
+    if (action != RowAction::none) {
+        viewport()->update(visualRect(index));
+    }
+}
+
+void PaintedListView::mouseReleaseEvent(QMouseEvent *event)
+{
+    const QModelIndex pressed = m_click.pressedIndex();
+    const auto [index, action] = hitAt(event->position().toPoint());
+    const bool clicked = m_click.release(event, index, int(action));
+    if (pressed.isValid()) {
+        viewport()->update(visualRect(pressed));
+    }
+    if (clicked) {
+        perform(action, index);
+    }
+}
+
+void PaintedListView::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    // The second click of a double click counts as a click of its own.
+    mousePressEvent(event);
+}
+
+void PaintedListView::mouseMoveEvent(QMouseEvent *event)
+{
+    if (hasMouseTracking()) {
+        viewport()->setCursor(cursorFor(hitAt(event->position().toPoint()).second));
+    }
+    event->accept();
+}
+
+void PaintedListView::wheelEvent(QWheelEvent *event)
+{
+    if (m_fitsContent) {
+        // The page around the list scrolls.
+        event->ignore();
+        return;
+    }
+    QListView::wheelEvent(event);
+}

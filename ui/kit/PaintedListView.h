@@ -1,0 +1,127 @@
+#pragma once
+
+#include "ui/kit/ItemClick.h"
+
+#include <QListView>
+#include <QMargins>
+#include <QPointer>
+
+// What a row of a painted list can do. The mouse reaches an action through
+// a part of the row (actionAt()); a key on the current row is meant to
+// reach the same action through perform().
+enum class RowAction { none, toggle, activate, reveal, disclose };
+
+// A list of painted rows that scrolls itself, so rows cost nothing until
+// they come on screen, whatever their number. What a page shows above its
+// rows (banners, titles, notices) is the list's header: it scrolls with the
+// rows but stays an ordinary widget of the page, beside the list rather than
+// inside it, so its controls keep their place in the page's widget tree.
+//
+// Rows are as wide as the viewport: a delegate's size hint gives a row's
+// height, with no width (0), so that the scroll bar coming and going never
+// leaves rows wider than the list.
+//
+// The list takes the mouse itself: no current row, no selection. A left
+// press and a left release on the same part of the same row is a click, and
+// a click performs that part's action. Each action has one virtual function;
+// whatever asks for it (a click now, a key later) goes through perform().
+class PaintedListView : public QListView {
+    Q_OBJECT
+
+public:
+    explicit PaintedListView(QWidget *parent = nullptr);
+    ~PaintedListView() override;
+
+    // Puts `header` above the rows, `gap` pixels over the first one; the
+    // list owns it. Null removes the header.
+    void setHeader(QWidget *header, int gap = 0);
+    QWidget *header() const { return m_header; }
+
+    // Space around the header and the rows: beside both, above the header
+    // and below the last row. It scrolls with them.
+    void setContentMargins(const QMargins &margins);
+    QMargins contentMargins() const { return m_margins; }
+    // The header and rows at most this wide, at the leading edge; the rest
+    // of the width stays empty (the scroll bar keeps to the list's edge).
+    void setMaximumContentWidth(int width);
+
+    // A list whose length is bounded by design can lie in its page instead
+    // of scrolling: it is then as tall as its content and leaves the wheel to
+    // the page.
+    void setFitsContent(bool fits);
+
+    // Where the rows begin below the top of the scrolled content, and their
+    // height together.
+    int rowsTop() const;
+    int rowsHeight() const;
+
+    void reset() override;
+
+    // Does what `action` means for the row at `index`.
+    void perform(RowAction action, const QModelIndex &index);
+
+    // Whether the left button is down on that part of that row (for a
+    // delegate that paints a pressed button).
+    bool isPressed(const QModelIndex &index, RowAction action) const;
+
+protected:
+    // The action of the part of the row `index` at `position` (in viewport
+    // coordinates); none where the row does nothing.
+    virtual RowAction actionAt(const QModelIndex &index, const QPoint &position) const;
+
+    // The actions. Toggling flips the row's check state through the model
+    // when the row is checkable; the others do nothing unless a list says.
+    virtual void toggleRow(const QModelIndex &index);
+    virtual void activateRow(const QModelIndex &index);
+    virtual void revealRow(const QModelIndex &index);
+    virtual void discloseRow(const QModelIndex &index);
+
+    // The hover help at `position` over the row `index` and the area in
+    // which it stays; by default the row's tooltip over the whole row.
+    struct RowHelp {
+        QString text;
+        QRect area;
+    };
+    virtual RowHelp helpAt(const QModelIndex &index, const QPoint &position) const;
+    // The pointer over a part; lists that set one turn on mouse tracking.
+    virtual Qt::CursorShape cursorFor(RowAction action) const;
+
+    int verticalOffset() const override;
+    void updateGeometries() override;
+    void scrollContentsBy(int dx, int dy) override;
+    bool event(QEvent *event) override;
+    bool viewportEvent(QEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void wheelEvent(QWheelEvent *event) override;
+
+private:
+    std::pair<QModelIndex, RowAction> hitAt(const QPoint &position) const;
+    QWidget *hostParent();
+    int headerHeight() const;
+    // Measures the header again; true when its height changed (the rows
+    // have moved and are laid out anew).
+    bool remeasureHeader();
+    void placeHeader();
+    void scheduleHeaderLayout();
+    void updateViewportMargins(int width);
+    void updateFittedHeight();
+
+    // The header lies in a host beside the list, over the top of the
+    // viewport; the host is only as tall as what shows of the header and
+    // clips the rest, so the rows below it take the mouse as usual.
+    QPointer<QWidget> m_host;
+    QPointer<QWidget> m_header;
+    int m_headerGap = 0;
+    int m_headerHeight = 0;
+    bool m_headerLayoutPending = false;
+    QMargins m_margins;
+    int m_maximumContentWidth = QWIDGETSIZE_MAX;
+    bool m_fitsContent = false;
+    bool m_layingOutBars = false;
+    ItemClick m_click;
+};
