@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QFontInfo>
+#include <QFontDatabase>
 #include <QLabel>
 #include <QProxyStyle>
 #include <QPushButton>
@@ -223,7 +224,11 @@ TEST(KitThemeTest, TextStylesAndSharedLabels)
     // Fractional sizes round to whole pixels.
     EXPECT_EQ(systemFont(12.5).pixelSize(), 13);
     EXPECT_EQ(systemFont(11.4).pixelSize(), 11);
-    EXPECT_TRUE(QFontInfo(monospacedFont(11.5)).fixedPitch());
+    // The kit asks for the system's fixed-pitch face; which font answers is
+    // the machine's affair.
+    const QFont mono = monospacedFont(11.5);
+    EXPECT_EQ(mono.family(), QFontDatabase::systemFont(QFontDatabase::FixedFont).family());
+    EXPECT_EQ(mono.pixelSize(), 12);
 
     std::unique_ptr<QLabel> page(pageTitle(u"History"_s));
     EXPECT_EQ(page->font().pixelSize(), 24);

@@ -7,7 +7,6 @@
 #include "ui/kit/KitTheme.h"
 #include "ui/review/RemovalReviewListModel.h"
 
-#include <QFontInfo>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -42,6 +41,20 @@ bool isPrintableAscii(const QString &text)
                        [](QChar c) { return c.unicode() >= 0x20 && c.unicode() < 0x7F; });
 }
 
+// Whether every printable ASCII character advances the same width. The
+// font's fixed-pitch flag is not enough: some monospaced faces do not set it,
+// and a face that sets it may still be replaced by a proportional fallback.
+bool asciiAdvancesEqual(const QFontMetricsF &metrics)
+{
+    const qreal advance = metrics.horizontalAdvance(QChar(u'M'));
+    for (char16_t c = 0x20; c < 0x7F; ++c) {
+        if (!qFuzzyCompare(metrics.horizontalAdvance(QChar(c)), advance)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 } // namespace
 
 // One of the row's three texts: its font and how it breaks into lines. Long
@@ -52,7 +65,7 @@ bool isPrintableAscii(const QString &text)
 class RemovalReviewDelegate::RowText final {
 public:
     RowText(const QFont &font, QTextOption::WrapMode wrap)
-        : m_font(font), m_metrics(font), m_fixedPitch(QFontInfo(font).fixedPitch()),
+        : m_font(font), m_metrics(font), m_fixedPitch(asciiAdvancesEqual(m_metrics)),
           m_widest(qMax(m_metrics.maxWidth(), m_metrics.averageCharWidth())), m_wrap(wrap)
     {
     }
