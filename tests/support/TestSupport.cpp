@@ -37,6 +37,7 @@ void prepareProcessEnvironment()
     setenv("XDG_CACHE_HOME", QByteArray(home + "/.cache").constData(), 1);
     setenv("XDG_RUNTIME_DIR", home.constData(), 1);
     setenv("XCTestSessionIdentifier", "orvelo-tests", 1);
+    setenv("FONTCONFIG_FILE", ORVELO_TEST_FONTS_CONF, 1);
     setenv("TZ", "UTC", 1);
     tzset();
     setenv("LC_ALL", "en_US.UTF-8", 1);
