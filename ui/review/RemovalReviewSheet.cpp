@@ -6,6 +6,7 @@
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
 #include "ui/kit/KitTheme.h"
+#include "ui/kit/SheetPresenter.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/review/RemovalReviewListModel.h"
 #include "ui/review/RemovalReviewListView.h"
@@ -13,6 +14,7 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -232,7 +234,8 @@ QWidget *RemovalReviewSheet::buildAcknowledgements()
     styleButton(m_continue, ButtonStyle::prominent);
     connect(m_continue, &QPushButton::clicked, this, [this] { showFinalConfirmation(); });
 
-    // Return must not press anything here: Escape cancels, the rest needs a click.
+    // No default: Return presses the focused button alone (keyPressEvent),
+    // Escape cancels.
     for (QPushButton *button : {cancel, m_continue}) {
         button->setAutoDefault(false);
         button->setDefault(false);
@@ -361,6 +364,13 @@ void RemovalReviewSheet::done(int result)
 {
     closeFinalConfirmation();
     QDialog::done(result);
+}
+
+void RemovalReviewSheet::keyPressEvent(QKeyEvent *event)
+{
+    if (!pressFocusedButton(*this, event)) {
+        QDialog::keyPressEvent(event);
+    }
 }
 
 void RemovalReviewSheet::showEvent(QShowEvent *event)

@@ -8,11 +8,13 @@
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
 #include "ui/kit/KitTheme.h"
+#include "ui/kit/SheetPresenter.h"
 #include "ui/kit/TintedFrame.h"
 #include "ui/setup/ApplicationBundle.h"
 #include "ui/setup/LegalLinks.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -30,7 +32,8 @@ QPushButton *makeButton(const QString &text, const QString &name, ButtonStyle st
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(name);
-    // Return must not press whichever button happens to be first.
+    // Return must not press whichever button happens to be first; it
+    // presses the focused one (keyPressEvent).
     button->setAutoDefault(false);
     styleButton(button, style);
     return button;
@@ -186,6 +189,13 @@ DiagnosticsView::~DiagnosticsView() = default;
 void DiagnosticsView::setSavePanel(std::shared_ptr<SavePanel> panel)
 {
     m_savePanel = std::move(panel);
+}
+
+void DiagnosticsView::keyPressEvent(QKeyEvent *event)
+{
+    if (!pressFocusedButton(*this, event)) {
+        QDialog::keyPressEvent(event);
+    }
 }
 
 void DiagnosticsView::showEvent(QShowEvent *event)

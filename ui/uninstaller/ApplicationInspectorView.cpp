@@ -170,6 +170,8 @@ QWidget *ApplicationInspectorView::buildDetails()
     auto *scroll = new QScrollArea;
     scroll->setObjectName(u"inspectorScroll"_s);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Its controls take the focus; the area itself would be a stop with nothing to show.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);

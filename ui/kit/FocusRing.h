@@ -1,0 +1,37 @@
+#pragma once
+
+#include "core/AppTheme.h"
+
+#include <QColor>
+
+class QApplication;
+class QWidget;
+
+// The keyboard focus, drawn the same way on every control: a ring in the
+// accent colour just outside the focused control, which stands out at 3:1
+// or more against the canvas, card, sheet and sidebar of every theme (the
+// Fusion cues, a shade of the control's own colour, do not). Item views
+// show their current row themselves and get no ring.
+namespace focusring {
+
+inline constexpr int width = 2;
+// Between the control and the ring.
+inline constexpr int gap = 1;
+inline constexpr int margin = width + gap;
+
+// Set (a QColor) on a widget that draws its own focus indicator, in the colour
+// it draws it with, for a checker to measure.
+inline constexpr char ownIndicatorProperty[] = "orveloFocusIndicator";
+
+QColor colour(AppTheme theme);
+
+// Whether the ring is drawn around `widget` when it has the focus.
+bool surrounds(const QWidget *widget);
+
+// Follows the application's focus from now on; a second call does nothing.
+void install(QApplication &app);
+
+// The ring while it is shown (tests and the audit), else nullptr.
+QWidget *shownRing();
+
+} // namespace focusring
