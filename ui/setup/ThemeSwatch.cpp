@@ -34,11 +34,27 @@ int titleRowHeight()
 ThemeSwatch::ThemeSwatch(AppTheme theme, QWidget *parent) : QAbstractButton(parent), m_theme(theme)
 {
     setCheckable(true);
+    // One choice of three: announced as a radio button, the arrow keys move
+    // between the swatches of one parent.
+    setAutoExclusive(true);
     setText(title(theme));
     setFont(titleFont());
     setAccessibleName(title(theme) + u" appearance"_s);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ThemeSwatch::setSelected(bool selected)
+{
+    // An exclusive button refuses to be unticked, yet a stored value may
+    // name no theme at all.
+    if (!selected && isChecked()) {
+        setAutoExclusive(false);
+        setChecked(false);
+        setAutoExclusive(true);
+        return;
+    }
+    setChecked(selected);
 }
 
 QSize ThemeSwatch::sizeHint() const

@@ -29,6 +29,7 @@ SidebarView::SidebarView(AppViewModel &viewModel, QWidget *parent)
     column->addWidget(makeHeader());
 
     m_list->setObjectName(u"sidebarList"_s);
+    m_list->setAccessibleName(u"Sidebar"_s);
     m_list->setModel(m_model);
     m_list->setItemDelegate(new SidebarDelegate(m_list));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);

@@ -52,7 +52,7 @@ StorageToolHeader::StorageToolHeader(const QString &title, const QString &subtit
 
     m_picker = new ElidedComboBox;
     m_picker->setObjectName(u"scopePicker"_s);
-    m_picker->setAccessibleName(u"Scan folders"_s);
+    m_picker->setAccessibleName(u"Folders to search"_s);
     m_picker->setMaximumWidth(pickerMaximumWidth);
     m_picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     // Narrower than its longest path when the window is: the title comes first.
