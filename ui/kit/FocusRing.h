@@ -19,8 +19,8 @@ inline constexpr int width = 2;
 inline constexpr int gap = 1;
 inline constexpr int margin = width + gap;
 
-// Set (a QColor) on a widget that draws its own focus indicator, in the colour
-// it draws it with, for a checker to measure.
+// Set (true) on a widget that draws its own focus indicator in colour(),
+// over its own background, instead of getting the ring.
 inline constexpr char ownIndicatorProperty[] = "orveloFocusIndicator";
 
 QColor colour(AppTheme theme);

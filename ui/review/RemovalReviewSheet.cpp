@@ -1,5 +1,6 @@
 #include "ui/review/RemovalReviewSheet.h"
 #include "ui/kit/KitAlert.h"
+#include "ui/kit/KitAccessibility.h"
 
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitColor.h"
@@ -108,6 +109,7 @@ RemovalReviewSheet::RemovalReviewSheet(RemovalReviewKind kind,
     m_model->setKeptItems(m_keptItems);
 
     setWindowModality(Qt::WindowModal);
+    kitaccessibility::markAsModal(this);
     setFixedSize(sheetWidth, sheetHeight);
 
     auto *layout = new QVBoxLayout(this);

@@ -3,6 +3,7 @@
 #include "core/DiagnosticsLog.h"
 #include "state/AppViewModel.h"
 #include "platform/widgets/SavePanel.h"
+#include "ui/kit/KitAccessibility.h"
 #include "ui/kit/KitAlert.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
@@ -94,6 +95,7 @@ DiagnosticsView::DiagnosticsView(AppViewModel &viewModel, QWidget *parent)
 {
     setWindowTitle(u"Diagnostics"_s);
     setWindowModality(Qt::WindowModal);
+    kitaccessibility::markAsModal(this);
     setFixedSize(sheetWidth, sheetHeight);
 
     auto *column = new QVBoxLayout(this);

@@ -5,6 +5,7 @@
 #include "platform/PathUtils.h"
 #include "platform/widgets/FolderPanel.h"
 #include "ui/kit/AppBrandIcon.h"
+#include "ui/kit/KitAccessibility.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitFont.h"
@@ -179,6 +180,7 @@ OnboardingView::OnboardingView(AppViewModel &model, std::function<void()> onFini
 {
     setWindowTitle(text::sheetTitle);
     setWindowModality(Qt::WindowModal);
+    kitaccessibility::markAsModal(this);
     setFixedSize(sheetWidth, sheetHeight);
 
     auto *content = new QWidget;
