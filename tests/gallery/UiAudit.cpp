@@ -412,10 +412,16 @@ public:
         }
     }
 
+    // A widget that hands its focus on (a scroll area's viewport) is no stop.
+    static bool takesTabFocus(const QWidget *widget)
+    {
+        return (widget->focusPolicy() & Qt::TabFocus) && widget->focusProxy() == nullptr;
+    }
+
     // A control the keyboard reaches must tell a screen reader what it is.
     void focusName(const QWidget *widget)
     {
-        if (!(widget->focusPolicy() & Qt::TabFocus)) {
+        if (!takesTabFocus(widget)) {
             return;
         }
         QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(const_cast<QWidget *>(widget));
@@ -430,7 +436,7 @@ public:
     // control, or a widget's own indicator against its own background.
     void focusIndicator(const QWidget *widget)
     {
-        if (!(widget->focusPolicy() & Qt::TabFocus)) {
+        if (!takesTabFocus(widget)) {
             return;
         }
         const bool own = widget->property(focusring::ownIndicatorProperty).toBool();
@@ -440,7 +446,8 @@ public:
         const QRect shown = visibleRect(widget);
         const QRect ring = widget->rect().translated(offset(widget)).adjusted(
             -focusring::margin, -focusring::margin, focusring::margin, focusring::margin);
-        const QRgb beneath = own ? mostCommon(shown) : mostCommon(ring & m_image.rect(), shown);
+        // Around the ring, which may be drawn there now.
+        const QRgb beneath = own ? mostCommon(shown) : mostCommon(ring.adjusted(-2, -2, 2, 2), ring);
         const QRgb drawn = focusring::colour(appTheme(widget)).rgb();
         const double ratio = contrastRatio(drawn, beneath);
         if (ratio + 0.005 < edgeContrast) {

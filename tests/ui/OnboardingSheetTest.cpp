@@ -274,6 +274,8 @@ TEST_F(OnboardingTest, NothingEndsOrMovesTheSheetWhileACheckRuns)
     folderCheck->release();
     ASSERT_TRUE(waitFor([&] { return !sheet.isChecking(); }));
     EXPECT_TRUE(button("primaryButton")->isEnabled());
+    // Return on no button presses the primary one again.
+    sheet.stepHeading(1)->setFocus();
     pressReturn(sheet);
     EXPECT_EQ(sheet.step(), 2);
 }

@@ -9,6 +9,7 @@
 #include <QAccessibleInterface>
 #include <QCheckBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -61,8 +62,10 @@ TEST(RemovalResultFocusTest, TheSummaryLineTakesTheFocusWhenTheRemovalEnds)
     EXPECT_EQ(accessible->text(QAccessible::Name), summary);
 
     // A later message of another kind does not take the focus again.
-    f.view->filterField()->setFocus();
+    QWidget *other = f.view->scanAgainButton();
+    other->setFocus();
+    ASSERT_EQ(f.view->focusWidget(), other);
     f.model->setStatusMessage(u"Path copied."_s);
     settle();
-    EXPECT_EQ(f.view->focusWidget(), f.view->filterField());
+    EXPECT_EQ(f.view->focusWidget(), other);
 }

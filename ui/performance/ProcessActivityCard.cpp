@@ -3,6 +3,7 @@
 #include "state/AppViewModel.h"
 #include "ui/performance/RevealListView.h"
 #include "ui/kit/AppCardStyle.h"
+#include "ui/kit/KitAccessibility.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
@@ -84,7 +85,7 @@ ProcessActivityCard::ProcessActivityCard(AppViewModel &viewModel, QWidget *paren
     QLabel *sortLabel = makeLabel(u"Sort by"_s, systemFont(13));
     pickerRow->addWidget(sortLabel);
     m_sortPicker = new QComboBox;
-    m_sortPicker->setAccessibleName(sortLabel->text());
+    kitaccessibility::nameComboBox(m_sortPicker, sortLabel->text());
     sortLabel->setBuddy(m_sortPicker);
     m_sortPicker->setObjectName(u"processSort"_s);
     for (const ProcessSort sort : allCases<ProcessSort>()) {

@@ -398,6 +398,8 @@ void RemovalReviewSheet::updateListTitles()
 {
     m_itemsTitle->setText(QString(u"Move to Trash \u00B7 "_s + QString::number(m_items.size())
                                   + u" item(s)"_s));
+    // The list is named by the title a sighted user reads above its rows.
+    m_list->setAccessibleName(m_itemsTitle->text());
 }
 
 void RemovalReviewSheet::updateContinueButton()

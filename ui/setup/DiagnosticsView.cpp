@@ -116,6 +116,7 @@ DiagnosticsView::DiagnosticsView(AppViewModel &viewModel, QWidget *parent)
     auto *box = new TintedFrame(KitColor::quaternaryText, 0.4, 9, 0, this);
     m_reportText = new QPlainTextEdit(box);
     m_reportText->setObjectName(u"report"_s);
+    m_reportText->setAccessibleName(u"Diagnostics report"_s);
     m_reportText->setReadOnly(true);
     m_reportText->setTextInteractionFlags(Qt::TextSelectableByMouse
                                           | Qt::TextSelectableByKeyboard);

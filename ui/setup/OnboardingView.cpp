@@ -218,6 +218,9 @@ OnboardingView::OnboardingView(AppViewModel &model, std::function<void()> onFini
     sheet->addWidget(m_scroll, 1);
     sheet->addWidget(divider());
     sheet->addWidget(buttonRow());
+    // Only a button already in the sheet becomes its default for good: the
+    // one Return presses when the focus is on no other button.
+    m_primaryButton->setDefault(true);
 
     connect(&m_model, &AppViewModel::changed, this, [this](AppViewModel::Member member) {
         if (member == AppViewModel::Member::approvedFolders) {
@@ -374,7 +377,6 @@ QWidget *OnboardingView::buttonRow()
     m_backButton = makeButton(text::back, ButtonStyle::bordered, u"backButton"_s);
     m_secondaryButton = makeButton(text::skipSetup, ButtonStyle::bordered, u"secondaryButton"_s);
     m_primaryButton = makeButton(text::setUpFolderAccess, ButtonStyle::prominent, u"primaryButton"_s);
-    m_primaryButton->setDefault(true);
 
     connect(m_backButton, &QPushButton::clicked, this, [this] { setStep(m_step - 1); });
     connect(m_secondaryButton, &QPushButton::clicked, this,
