@@ -174,6 +174,7 @@ void FindingInspectorView::showFinding(const CleanupFinding &finding)
 {
     m_symbol->setSymbol(symbol(finding.category));
     m_name->setPlainText(finding.displayName);
+    m_name->setAccessibleName(finding.displayName);
     m_badge->setRecommendation(finding.recommendation);
     m_size->setValue(fileSize(finding.size));
     m_files->setValue(QLocale().toString(finding.fileCount));
