@@ -4,6 +4,7 @@
 #include "ui/kit/KitTheme.h"
 
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
 #include <QPainter>
@@ -14,8 +15,33 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Drawn over the focused control's parent, beside the control: a child of
-// the control itself would be clipped to it.
+// The ring's rectangle around `target`, in `host` coordinates.
+QRect ringIn(const QWidget *host, const QWidget *target)
+{
+    const int m = focusring::margin;
+    return QRect(target->mapTo(host, QPoint()), target->size()).adjusted(-m, -m, m, m);
+}
+
+// Where the ring is drawn: the control's parent, or the nearest ancestor
+// with room for the whole ring (a control flush with the edge of a
+// container would lose a side). Never out of a scrolled content, with which
+// the ring must scroll and be clipped, nor out of the window.
+QWidget *hostFor(const QWidget *target)
+{
+    QWidget *host = target->parentWidget();
+    while (!host->isWindow() && !host->rect().contains(ringIn(host, target))) {
+        QWidget *up = host->parentWidget();
+        const auto *area = qobject_cast<const QAbstractScrollArea *>(up->parentWidget());
+        if (area != nullptr && area->viewport() == up) {
+            break;
+        }
+        host = up;
+    }
+    return host;
+}
+
+// Drawn beside the focused control, over its host: a child of the control
+// itself would be clipped to it.
 class Ring final : public QWidget {
 public:
     Ring()
@@ -26,43 +52,26 @@ public:
         setFocusPolicy(Qt::NoFocus);
     }
 
-    QWidget *target() const { return m_target; }
-
     void follow(QWidget *target)
     {
-        if (m_target) {
-            m_target->removeEventFilter(this);
-        }
         m_target = target;
-        if (target == nullptr) {
-            hide();
-            return;
-        }
-        target->installEventFilter(this);
-        if (parentWidget() != target->parentWidget()) {
-            setParent(target->parentWidget());
-        }
         place();
     }
 
 protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
+    bool eventFilter(QObject *, QEvent *event) override
     {
-        if (watched == m_target) {
-            switch (event->type()) {
-            case QEvent::Move:
-            case QEvent::Resize:
-            case QEvent::Show:
-            case QEvent::Hide:
-            case QEvent::ZOrderChange:
-                place();
-                break;
-            case QEvent::ParentChange:
-                follow(m_target);
-                break;
-            default:
-                break;
-            }
+        switch (event->type()) {
+        case QEvent::Move:
+        case QEvent::Resize:
+        case QEvent::Show:
+        case QEvent::Hide:
+        case QEvent::ZOrderChange:
+        case QEvent::ParentChange:
+            place();
+            break;
+        default:
+            break;
         }
         return false;
     }
@@ -78,21 +87,47 @@ protected:
     }
 
 private:
+    // Watches the control and each widget between it and the host: a move
+    // of any of them moves the control on the host.
+    void watch(QWidget *host)
+    {
+        for (const QPointer<QWidget> &widget : std::as_const(m_watched)) {
+            if (widget) {
+                widget->removeEventFilter(this);
+            }
+        }
+        m_watched.clear();
+        for (QWidget *w = m_target; w != nullptr && w != host; w = w->parentWidget()) {
+            w->installEventFilter(this);
+            m_watched.append(w);
+        }
+    }
+
     void place()
     {
-        if (!m_target || !m_target->isVisible()) {
+        if (!m_target || !m_target->isVisible() || m_target->parentWidget() == nullptr) {
+            watch(nullptr);
+            if (m_target) {
+                m_target->installEventFilter(this);
+                m_watched.append(m_target.data());
+            }
             hide();
             return;
         }
-        const int m = focusring::margin;
+        QWidget *host = hostFor(m_target);
+        if (parentWidget() != host) {
+            setParent(host);
+        }
+        watch(host);
         // Transparent inside and to the mouse: the control shows through
         // and takes the clicks.
-        setGeometry(m_target->geometry().adjusted(-m, -m, m, m));
+        setGeometry(ringIn(host, m_target));
         raise();
         show();
     }
 
     QPointer<QWidget> m_target;
+    QList<QPointer<QWidget>> m_watched;
 };
 
 QPointer<Ring> &ringInstance()
