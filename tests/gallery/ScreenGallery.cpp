@@ -75,6 +75,8 @@ QWidget *withFocusOn(QWidget *shown, QWidget *focused)
     if (!QTest::qWaitForWindowActive(focused->window())) {
         return nullptr;
     }
+    // Reached by Tab, even when the window gave it the focus already.
+    focused->clearFocus();
     focused->setFocus(Qt::TabFocusReason);
     QApplication::processEvents();
     return shown;

@@ -52,38 +52,47 @@ QRect around(const QWidget *widget)
 
 } // namespace
 
-TEST(FocusRingTest, FollowsTheFocusAroundControlsButNotItemViews)
+TEST(FocusRingTest, FollowsTheKeyboardFocusAroundControlsButNotItemViews)
 {
     Window w;
     ASSERT_TRUE(QTest::qWaitForWindowActive(&w.root));
-    w.button->setFocus(Qt::TabFocusReason);
-    QWidget *ring = focusring::shownRing();
-    ASSERT_NE(ring, nullptr);
-    EXPECT_EQ(ring->parentWidget(), &w.root);
-    EXPECT_EQ(ring->geometry(), around(w.button));
-    // It never takes a click or the focus itself.
-    EXPECT_TRUE(ring->testAttribute(Qt::WA_TransparentForMouseEvents));
-    EXPECT_EQ(ring->focusPolicy(), Qt::NoFocus);
+    // The focus the window hands out on activation shows no ring yet.
+    w.button->setFocus(Qt::ActiveWindowFocusReason);
+    ASSERT_TRUE(w.button->hasFocus());
+    EXPECT_EQ(focusring::shownRing(), nullptr);
 
     QTest::keyClick(w.button, Qt::Key_Tab);
     ASSERT_EQ(w.root.focusWidget(), w.field);
-    EXPECT_EQ(focusring::shownRing(), ring);
+    QWidget *ring = focusring::shownRing();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_EQ(ring->parentWidget(), &w.root);
     EXPECT_EQ(ring->geometry(), around(w.field));
+    // It never takes a click or the focus itself.
+    EXPECT_TRUE(ring->testAttribute(Qt::WA_TransparentForMouseEvents));
+    EXPECT_EQ(ring->focusPolicy(), Qt::NoFocus);
     w.field->move(40, 72);
     EXPECT_EQ(ring->geometry(), around(w.field));
+
+    QTest::keyClick(w.field, Qt::Key_Backtab);
+    ASSERT_EQ(w.root.focusWidget(), w.button);
+    EXPECT_EQ(focusring::shownRing(), ring);
+    EXPECT_EQ(ring->geometry(), around(w.button));
 
     // A list shows its current row itself.
     w.list->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(focusring::shownRing(), nullptr);
     EXPECT_FALSE(focusring::surrounds(w.list));
 
-    w.button->setFocus(Qt::TabFocusReason);
+    // A click ends the keyboard's turn until the next key.
+    QTest::mouseClick(w.button, Qt::LeftButton);
+    ASSERT_TRUE(w.button->hasFocus());
+    EXPECT_EQ(focusring::shownRing(), nullptr);
+    QTest::keyClick(w.button, Qt::Key_Shift);
     ASSERT_NE(focusring::shownRing(), nullptr);
-    w.button->hide();
-    EXPECT_TRUE(focusring::shownRing() == nullptr || focusring::shownRing()->geometry() != around(w.button));
+    EXPECT_EQ(focusring::shownRing()->geometry(), around(w.button));
 }
 
-// The ring as drawn, measured beside a focused button on the canvas of
+// The ring as drawn, measured beside a focused field on the canvas of
 // each theme, and its colour against every surface of the kit.
 TEST(FocusRingTest, StandsOutAtThreeToOneOnEverySurfaceOfEveryTheme)
 {
@@ -109,11 +118,11 @@ TEST(FocusRingTest, StandsOutAtThreeToOneOnEverySurfaceOfEveryTheme)
         w.root.setPalette(palette);
         w.root.setAutoFillBackground(true);
         ASSERT_TRUE(QTest::qWaitForWindowActive(&w.root));
-        w.button->setFocus(Qt::TabFocusReason);
+        w.field->setFocus(Qt::TabFocusReason);
         ASSERT_NE(focusring::shownRing(), nullptr);
         const QImage image = w.root.grab().toImage();
         // Halfway down the left edge of the ring, one pixel in.
-        const QPoint onRing(w.button->x() - focusring::margin + 1, w.button->geometry().center().y());
+        const QPoint onRing(w.field->x() - focusring::margin + 1, w.field->geometry().center().y());
         EXPECT_GE(contrastRatio(image.pixel(onRing), canvas(theme).rgb()), 3.0);
     }
 }

@@ -7,6 +7,7 @@
 #include <QAbstractScrollArea>
 #include <QApplication>
 #include <QEvent>
+#include <QFocusEvent>
 #include <QPainter>
 #include <QPointer>
 #include <QWidget>
@@ -136,10 +137,17 @@ QPointer<Ring> &ringInstance()
     return ring;
 }
 
+// Qt's own mark of a window worked with the keyboard, kept here from a key
+// press to the next mouse press.
+bool keyboardDriven(const QWidget *widget)
+{
+    return widget->window()->testAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 void followFocus(QWidget *now)
 {
     QPointer<Ring> &ring = ringInstance();
-    if (now == nullptr || !focusring::surrounds(now)) {
+    if (now == nullptr || !focusring::surrounds(now) || !keyboardDriven(now)) {
         if (ring) {
             ring->follow(nullptr);
         }
@@ -151,6 +159,53 @@ void followFocus(QWidget *now)
     }
     ring->follow(now);
 }
+
+void markKeyboardDriven(QWidget *window, bool driven)
+{
+    if (window->testAttribute(Qt::WA_KeyboardFocusChange) == driven) {
+        return;
+    }
+    window->setAttribute(Qt::WA_KeyboardFocusChange, driven);
+    QWidget *focused = QApplication::focusWidget();
+    if (focused != nullptr && focused->window() == window) {
+        followFocus(focused);
+    }
+}
+
+class FocusFollower final : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (!watched->isWidgetType()) {
+            return false;
+        }
+        auto *widget = static_cast<QWidget *>(watched);
+        switch (event->type()) {
+        case QEvent::KeyPress:
+            markKeyboardDriven(widget->window(), true);
+            break;
+        case QEvent::MouseButtonPress:
+            markKeyboardDriven(widget->window(), false);
+            break;
+        case QEvent::FocusIn:
+            if (const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+                reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+                || reason == Qt::ShortcutFocusReason) {
+                widget->window()->setAttribute(Qt::WA_KeyboardFocusChange);
+            }
+            if (widget == QApplication::focusWidget()) {
+                followFocus(widget);
+            }
+            break;
+        default:
+            break;
+        }
+        return false;
+    }
+};
 
 } // namespace
 
@@ -172,8 +227,13 @@ void install(QApplication &app)
         return;
     }
     installed = true;
-    QObject::connect(&app, &QApplication::focusChanged, &app,
-                     [](QWidget *, QWidget *now) { followFocus(now); });
+    app.installEventFilter(new FocusFollower(&app));
+    // Focus leaving for no widget at all (another application).
+    QObject::connect(&app, &QApplication::focusChanged, &app, [](QWidget *, QWidget *now) {
+        if (now == nullptr) {
+            followFocus(nullptr);
+        }
+    });
     followFocus(QApplication::focusWidget());
 }
 

@@ -11,7 +11,9 @@ class QWidget;
 // accent colour just outside the focused control, which stands out at 3:1
 // or more against the canvas, card, sheet and sidebar of every theme (the
 // Fusion cues, a shade of the control's own colour, do not). Item views
-// show their current row themselves and get no ring.
+// show their current row themselves and get no ring. Shown while a window
+// is worked with the keyboard (a key press, a focus reached by Tab), hidden
+// from the next mouse press: a click's focus is plain to see.
 namespace focusring {
 
 inline constexpr int width = 2;

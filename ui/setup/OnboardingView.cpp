@@ -5,6 +5,7 @@
 #include "platform/PathUtils.h"
 #include "platform/widgets/FolderPanel.h"
 #include "ui/kit/AppBrandIcon.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/KitAccessibility.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitColor.h"
@@ -682,11 +683,16 @@ void OnboardingView::refresh()
 
 void OnboardingView::keepInView(QWidget *widget)
 {
-    m_scroll->ensureWidgetVisible(widget);
+    // Scrolled only as far as the control and its focus ring need: the list
+    // otherwise stays where the user left it.
+    const auto show = [this](QWidget *target) {
+        m_scroll->ensureWidgetVisible(target, focusring::margin, focusring::margin);
+    };
+    show(widget);
     // The rows' new statuses may change their heights once laid out.
-    QTimer::singleShot(0, this, [this, target = QPointer<QWidget>(widget)] {
+    QTimer::singleShot(0, this, [show, target = QPointer<QWidget>(widget)] {
         if (target && target->hasFocus()) {
-            m_scroll->ensureWidgetVisible(target);
+            show(target);
         }
     });
 }

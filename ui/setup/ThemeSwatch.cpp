@@ -118,16 +118,4 @@ void ThemeSwatch::paintEvent(QPaintEvent *)
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      fontMetrics().elidedText(text(), Qt::ElideRight,
                                               int(row.width()) - checkSize - 4));
-
-    // Only focus reached with the keyboard is shown (the window gets focus on
-    // its first swatch when shown), and as a thin dashed ring inside the frame,
-    // so the solid accent frame keeps meaning "selected".
-    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-        QPen ring(withOpacity(kitColor(KitColor::accent, inForce), 0.8), 1, Qt::DashLine);
-        painter.setPen(ring);
-        painter.setBrush(Qt::NoBrush);
-        constexpr qreal inset = 3.5;
-        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset),
-                                outerRadius - 3, outerRadius - 3);
-    }
 }
