@@ -102,16 +102,20 @@ TEST(SheetKeysTest, ReturnPressesTheFocusedButtonOfTheReviewSheetOnly)
     EXPECT_EQ(f.sheet->result(), QDialog::Accepted);
 }
 
-TEST(SheetKeysTest, ReturnOnTheFocusedCancelClosesTheReviewSheet)
+TEST(SheetKeysTest, ReturnOnTheFocusedCancelOrCloseButtonClosesTheReviewSheet)
 {
-    SheetFixture f;
-    presentAndFocus(*f.sheet);
-    auto *cancel = f.sheet->findChild<QPushButton *>(u"cancelButton"_s);
-    ASSERT_NE(cancel, nullptr);
-    ASSERT_TRUE(tabTo(*f.sheet, cancel));
-    type(*f.sheet, Qt::Key_Return);
-    EXPECT_FALSE(f.sheet->isVisible());
-    EXPECT_EQ(f.confirmations, 0);
+    for (const char *name : {"cancelButton", "closeButton"}) {
+        SCOPED_TRACE(name);
+        SheetFixture f;
+        presentAndFocus(*f.sheet);
+        auto *button = f.sheet->findChild<QAbstractButton *>(QLatin1String(name));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(tabTo(*f.sheet, button));
+        type(*f.sheet, Qt::Key_Return);
+        EXPECT_FALSE(f.sheet->isVisible());
+        EXPECT_EQ(f.sheet->result(), QDialog::Rejected);
+        EXPECT_EQ(f.confirmations, 0);
+    }
 }
 
 TEST(SheetKeysTest, EscapeClosesTheDiagnosticsSheetAndEveryAlert)

@@ -3,7 +3,7 @@
 #include <QDialog>
 #include <QEvent>
 #include <QKeyEvent>
-#include <QPushButton>
+#include <QAbstractButton>
 #include <QWidget>
 
 namespace {
@@ -59,9 +59,10 @@ bool pressFocusedButton(QDialog &sheet, QKeyEvent *event)
     if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
         return false;
     }
-    auto *button = qobject_cast<QPushButton *>(sheet.focusWidget());
-    if (button == nullptr || button->window() != &sheet || !button->isVisible()
-        || !button->isEnabled()) {
+    // A checkbox keeps Space alone, as everywhere.
+    auto *button = qobject_cast<QAbstractButton *>(sheet.focusWidget());
+    if (button == nullptr || button->isCheckable() || button->window() != &sheet
+        || !button->isVisible() || !button->isEnabled()) {
         return false;
     }
     event->accept();

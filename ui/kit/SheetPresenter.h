@@ -9,8 +9,8 @@ class QWidget;
 // just before cannot cover it.
 void presentSheet(QDialog &sheet, QWidget &over);
 
-// Return and Enter press the focused push button of a sheet without a
-// default button, and only that: Qt's auto-default would make the first
-// button the default of the whole sheet. For the sheet's keyPressEvent;
-// true when it pressed one.
+// Return and Enter press the focused button of a sheet without a default
+// button (a push or tool button, not a checkbox), and only that: Qt's
+// auto-default would make the first button the default of the whole sheet.
+// For the sheet's keyPressEvent; true when it pressed one.
 bool pressFocusedButton(QDialog &sheet, QKeyEvent *event);
