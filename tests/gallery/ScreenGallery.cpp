@@ -13,11 +13,13 @@
 #include "ui/setup/DiagnosticsView.h"
 #include "ui/setup/OnboardingView.h"
 #include "ui/setup/SettingsView.h"
+#include "ui/setup/ThemeSwatch.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QDir>
+#include <QListView>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
@@ -60,6 +62,24 @@ QWidget *settingsPage(Shell &shell, LegalConfiguration links)
     QApplication::processEvents();
     view->resize(560, view->widget()->heightForWidth(560));
     return view;
+}
+
+// `shown` as a keyboard user sees it with the focus on `focused`: its window
+// active and the kit's focus ring around the control.
+QWidget *withFocusOn(QWidget *shown, QWidget *focused)
+{
+    if (shown == nullptr || focused == nullptr) {
+        return nullptr;
+    }
+    focused->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(focused->window())) {
+        return nullptr;
+    }
+    // Reached by Tab, even when the window gave it the focus already.
+    focused->clearFocus();
+    focused->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    return shown;
 }
 
 LegalConfiguration configuredLinks()
@@ -308,6 +328,22 @@ const GalleryRegistration coreScreens{
          return scrolledTo(setupSheet(shell, 1), u"customFolders"_s);
      }},
     {"setup-ready", false, [](Shell &shell) -> QWidget * { return setupSheet(shell, 2); }},
+    {"setup-keyboard-focus", false,
+     [](Shell &shell) -> QWidget * {
+         OnboardingView *sheet = setupSheet(shell, 1);
+         return withFocusOn(sheet, sheet ? sheet->findChild<QPushButton *>(u"checkAllButton"_s) : nullptr);
+     }},
+    {"sidebar-keyboard-focus", true,
+     [](Shell &shell) {
+         QWidget *sidebar = sidebarAt(shell, SidebarDestination::largeFiles);
+         shell.app->showMainWindow();
+         return withFocusOn(sidebar, shell.app->mainWindow().sidebar()->list());
+     }},
+    {"settings-keyboard-focus", true,
+     [](Shell &shell) {
+         auto *view = static_cast<SettingsView *>(settingsPage(shell, LegalConfiguration()));
+         return withFocusOn(view, view->swatches().value(1));
+     }},
     {"cleanup-review-never-scanned", true,
      [](Shell &shell) { return destinationWith(shell, SidebarDestination::scan, [](AppViewModel &) {}); }},
     {"cleanup-review-interrupted", true,
@@ -383,6 +419,18 @@ const GalleryRegistration coreScreens{
          RemovalReviewSheet *sheet = duplicatesReview(shell);
          sheet->findChild<QPushButton *>(u"continueButton"_s)->click();
          return sheet->findChild<QMessageBox *>(u"finalConfirmation"_s);
+     }},
+    {"removal-review-keyboard-focus", true,
+     [](Shell &shell) -> QWidget * {
+         RemovalReviewSheet *sheet = duplicatesReview(shell);
+         return withFocusOn(sheet, sheet->findChild<QPushButton *>(u"continueButton"_s));
+     }},
+    {"final-alert-keyboard-focus", true,
+     [](Shell &shell) -> QWidget * {
+         RemovalReviewSheet *sheet = duplicatesReview(shell);
+         sheet->findChild<QPushButton *>(u"continueButton"_s)->click();
+         auto *alert = sheet->findChild<QMessageBox *>(u"finalConfirmation"_s);
+         return withFocusOn(alert, alert ? alert->findChildren<QPushButton *>().value(0) : nullptr);
      }},
     {"diagnostics-clear-alert", true,
      [](Shell &shell) -> QWidget * {

@@ -2,9 +2,12 @@
 
 #include "ui/kit/ElidedComboBox.h"
 #include "ui/kit/ElidedLabel.h"
+#include "ui/kit/FocusRing.h"
+#include "ui/kit/KitTheme.h"
 #include "ui/kit/PaintRecorder.h"
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QScrollArea>
@@ -409,6 +412,50 @@ public:
         }
     }
 
+    // A widget that hands its focus on (a scroll area's viewport) is no stop.
+    static bool takesTabFocus(const QWidget *widget)
+    {
+        return (widget->focusPolicy() & Qt::TabFocus) && widget->focusProxy() == nullptr;
+    }
+
+    // A control the keyboard reaches must tell a screen reader what it is.
+    void focusName(const QWidget *widget)
+    {
+        if (!takesTabFocus(widget)) {
+            return;
+        }
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(const_cast<QWidget *>(widget));
+        if (accessible == nullptr || accessible->text(QAccessible::Name).trimmed().isEmpty()) {
+            fault(widget, u"focusable without a name"_s,
+                  u"no accessible name (role %1)"_s.arg(accessible != nullptr ? int(accessible->role()) : -1));
+        }
+    }
+
+    // The focus must show at 3:1 against what it is drawn on (WCAG 2.1
+    // non-text contrast): the kit's ring against the colour around the
+    // control, or a widget's own indicator against its own background.
+    void focusIndicator(const QWidget *widget)
+    {
+        if (!takesTabFocus(widget)) {
+            return;
+        }
+        const bool own = widget->property(focusring::ownIndicatorProperty).toBool();
+        if (!own && !focusring::surrounds(widget)) {
+            return;
+        }
+        const QRect shown = visibleRect(widget);
+        const QRect ring = widget->rect().translated(offset(widget)).adjusted(
+            -focusring::margin, -focusring::margin, focusring::margin, focusring::margin);
+        // Around the ring, which may be drawn there now.
+        const QRgb beneath = own ? mostCommon(shown) : mostCommon(ring.adjusted(-2, -2, 2, 2), ring);
+        const QRgb drawn = focusring::colour(appTheme(widget)).rgb();
+        const double ratio = contrastRatio(drawn, beneath);
+        if (ratio + 0.005 < edgeContrast) {
+            fault(widget, u"focus indicator contrast"_s,
+                  u"%1:1 < 3:1 (%2 on %3)"_s.arg(ratio, 0, 'f', 2).arg(colourText(drawn), colourText(beneath)));
+        }
+    }
+
     // Layout-managed siblings that cross each other or leave their parent.
     void layoutOf(const QWidget *parent)
     {
@@ -646,6 +693,8 @@ QList<UiFault> auditWidget(QWidget *root)
         if (!widget->isEnabled()) {
             continue;
         }
+        audit.focusName(widget);
+        audit.focusIndicator(widget);
         if (const auto *box = qobject_cast<const QMessageBox *>(widget);
             box != nullptr && box->icon() != QMessageBox::NoIcon) {
             audit.fault(box, u"stock icon"_s, u"the desktop's own alert icon, not the kit's symbol"_s);

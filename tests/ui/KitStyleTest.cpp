@@ -1,3 +1,4 @@
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/SymbolIcon.h"
@@ -87,26 +88,25 @@ TEST(KitStyleTest, SwatchShowsFocusOnlyWhenReachedByKeyboard)
     window.show();
     QApplication::setActiveWindow(&window);
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
-    const QImage firstAlone = first->grab().toImage();
     const QImage secondAlone = second->grab().toImage();
 
     // Focus the window hands out on activation draws nothing.
     first->setFocus(Qt::ActiveWindowFocusReason);
     ASSERT_TRUE(first->hasFocus());
-    EXPECT_EQ(first->grab().toImage(), firstAlone);
+    EXPECT_EQ(focusring::shownRing(), nullptr);
 
-    QTest::keyClick(&window, Qt::Key_Tab);
+    // The swatches are one radio group: the arrow keys move within it, and
+    // the kit's ring shows around the one reached.
+    QTest::keyClick(first, Qt::Key_Right);
     ASSERT_TRUE(second->hasFocus());
-    EXPECT_NE(second->grab().toImage(), secondAlone);
+    QWidget *ring = focusring::shownRing();
+    ASSERT_NE(ring, nullptr);
+    EXPECT_TRUE(ring->geometry().contains(second->geometry()));
+    // The ring is outside the frame: the swatch, and a selected one's own
+    // border, look as they do without the focus.
+    EXPECT_EQ(second->grab().toImage(), secondAlone);
 
-    // The ring sits inside the frame: a selected swatch keeps its own border.
-    second->setSelected(true);
-    const QImage selectedFocused = second->grab().toImage();
-    first->setFocus(Qt::ActiveWindowFocusReason);
-    const QImage selected = second->grab().toImage();
-    const int middle = selected.height() / 2;
-    EXPECT_NE(selectedFocused, selected);
-    for (const int x : {0, 1}) {
-        EXPECT_EQ(selectedFocused.pixelColor(x, middle), selected.pixelColor(x, middle));
-    }
+    // A click ends the keyboard's turn.
+    QTest::mouseClick(first, Qt::LeftButton);
+    EXPECT_EQ(focusring::shownRing(), nullptr);
 }

@@ -103,20 +103,38 @@ TEST_F(OnboardingTest, EachStepShowsItsCaptionIndicatorAndButtons)
     EXPECT_EQ(finishCalls, 0);
 }
 
-TEST_F(OnboardingTest, ReturnPressesThePrimaryButtonOnEveryStep)
+// Return presses the focused button (Qt's auto-default), and the primary
+// one when the focus is on no button: the step's heading after a step change.
+TEST_F(OnboardingTest, ReturnPressesTheFocusedButtonElseThePrimaryOne)
 {
     OnboardingView &sheet = makeView();
     sheet.open();
-    // Even with another button focused.
-    button("secondaryButton")->setFocus();
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    sheet.stepHeading(0)->setFocus();
+    pressReturn(sheet);
+    EXPECT_EQ(sheet.step(), 1);
+    EXPECT_EQ(sheet.focusWidget(), sheet.stepHeading(1));
+    pressReturn(sheet);
+    EXPECT_EQ(sheet.step(), 2);
+
+    button("backButton")->setFocus();
     pressReturn(sheet);
     EXPECT_EQ(sheet.step(), 1);
     button("checkAllButton")->setFocus();
     pressReturn(sheet);
+    EXPECT_TRUE(sheet.isChecking());
+    ASSERT_TRUE(waitFor([&] { return !sheet.isChecking(); }));
+    EXPECT_EQ(sheet.step(), 1);
+    EXPECT_EQ(sheet.focusWidget(), button("checkAllButton"));
+
+    sheet.stepHeading(1)->setFocus();
+    pressReturn(sheet);
     EXPECT_EQ(sheet.step(), 2);
     pressReturn(sheet);
     EXPECT_EQ(finishCalls, 1);
-    EXPECT_EQ(events(), QStringList({u"setup started"_s, u"setup completed 0"_s}));
+    EXPECT_EQ(events().constFirst(), u"setup started"_s);
+    EXPECT_EQ(events().constLast(), u"setup completed 5"_s);
 }
 
 TEST_F(OnboardingTest, EndingRecordsTheOutcomeWithTheApprovedCountAndCompletesTheSetup)
@@ -256,6 +274,8 @@ TEST_F(OnboardingTest, NothingEndsOrMovesTheSheetWhileACheckRuns)
     folderCheck->release();
     ASSERT_TRUE(waitFor([&] { return !sheet.isChecking(); }));
     EXPECT_TRUE(button("primaryButton")->isEnabled());
+    // Return on no button presses the primary one again.
+    sheet.stepHeading(1)->setFocus();
     pressReturn(sheet);
     EXPECT_EQ(sheet.step(), 2);
 }

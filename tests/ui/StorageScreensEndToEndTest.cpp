@@ -84,6 +84,8 @@ TEST(StorageScreensEndToEndTest, LargeFilesScanTickConfirmAndFindTheReceipt)
     EXPECT_TRUE(QFile::exists(bigger));
     ASSERT_EQ(f.listModel()->rowCount(), 1);
     EXPECT_EQ(f.view->removalBar()->messageLabel()->text(), u"Moved 1 item to Trash."_s);
+    // The summary takes the focus, where the user reads what happened.
+    EXPECT_EQ(f.view->window()->focusWidget(), f.view->removalBar()->messageLabel());
     EXPECT_EQ(f.model->receipts().first().outcomes.first().originalPath, big);
     EXPECT_EQ(firstReceiptCardName(*f.model), u"cleanupReceiptCard"_s);
 
@@ -98,6 +100,7 @@ TEST(StorageScreensEndToEndTest, LargeFilesScanTickConfirmAndFindTheReceipt)
     EXPECT_EQ(f.view->body(), StorageToolPage::Body::emptyResult);
     EXPECT_TRUE(f.view->removalBar()->isHidden());
     EXPECT_EQ(f.view->emptyResultState()->detail(), u"Moved 1 item to Trash."_s);
+    EXPECT_EQ(f.view->window()->focusWidget(), f.view->emptyResultState()->detailLabel());
 }
 
 TEST(StorageScreensEndToEndTest, DuplicatesKeepOneCopyAndTheSheetListsTheKeptCopies)

@@ -1,6 +1,7 @@
 #include "gallery/UiAudit.h"
 #include "ui/kit/ElidedComboBox.h"
 #include "ui/kit/ElidedLabel.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/PaintRecorder.h"
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <QMessageBox>
 #include <QPushButton>
 #include <QPainter>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <functional>
@@ -121,6 +123,8 @@ void scrollAreaOver(QWidget *parent, int contentWidth)
 {
     auto *area = new QScrollArea(parent);
     area->setObjectName(u"area"_s);
+    // As the kit's: the content's controls take the focus, not the area.
+    area->setFocusPolicy(Qt::NoFocus);
     area->setGeometry(10, 10, 280, 100);
     area->setWidgetResizable(true);
     area->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
@@ -134,8 +138,26 @@ void comboBox(QWidget *parent, int width)
 {
     auto *box = new Box(parent);
     box->setObjectName(u"picker"_s);
+    box->setAccessibleName(u"Folders to search"_s);
     box->addItem(u"All checked folders"_s);
     box->setGeometry(10, 10, width, 28);
+}
+
+// A control on a page filled with `fill`.
+void focusableOn(QWidget *parent, QWidget *control, const QColor &fill)
+{
+    QPalette palette = parent->palette();
+    palette.setColor(QPalette::Window, fill);
+    parent->setPalette(palette);
+    control->setParent(parent);
+    control->setGeometry(40, 40, 90, 30);
+}
+
+QIcon squareIcon()
+{
+    QPixmap pixmap(16, 16);
+    pixmap.fill(QColor(0x1D, 0x1D, 0x1F));
+    return QIcon(pixmap);
 }
 
 struct AuditCase {
@@ -253,6 +275,30 @@ INSTANTIATE_TEST_SUITE_P(
                       layout->addStretch(1);
                   },
                   u"elided with room"_s},
+        AuditCase{"named_focusable_control",
+                  [](QWidget *p) { focusableOn(p, new QPushButton(u"Done"_s), Qt::white); }, {}},
+        // A symbol alone tells a screen reader nothing.
+        AuditCase{"unnamed_focusable_control",
+                  [](QWidget *p) {
+                      auto *button = new QToolButton;
+                      button->setIcon(squareIcon());
+                      focusableOn(p, button, Qt::white);
+                  },
+                  u"focusable without a name"_s},
+        AuditCase{"named_symbol_button",
+                  [](QWidget *p) {
+                      auto *button = new QToolButton;
+                      button->setIcon(squareIcon());
+                      button->setAccessibleName(u"Close"_s);
+                      focusableOn(p, button, Qt::white);
+                  },
+                  {}},
+        // The ring is drawn in the accent colour: on an accent fill it is lost.
+        AuditCase{"focus_ring_on_its_own_colour",
+                  [](QWidget *p) {
+                      focusableOn(p, new QPushButton(u"Done"_s), focusring::colour(AppTheme::light));
+                  },
+                  u"focus indicator contrast"_s},
         AuditCase{"painted_faint_box",
                   [](QWidget *p) { new PaintedProbe(QRect(20, 20, 260, 30), QColor(0xDD, 0xDD, 0xDD), p); },
                   u"painted control edge"_s}),

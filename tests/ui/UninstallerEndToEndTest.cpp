@@ -138,6 +138,11 @@ TEST(UninstallerEndToEndTest, UninstallTheAppWithOneChosenLeftoverAndFindTheRece
     EXPECT_EQ(f.listedNames(), QStringList{u"Harbor"_s});
     EXPECT_TRUE(f.inspector().showsPlaceholder());
     EXPECT_EQ(f.model->statusMessage(), u"Moved 2 item(s) to Trash; 0 could not be moved."_s);
+    // The summary shows under the placeholder, and the focus is on it.
+    QLabel *result = f.inspector().placeholderStatusLabel();
+    EXPECT_TRUE(result->isVisible());
+    EXPECT_EQ(result->text(), u"Moved 2 item(s) to Trash; 0 could not be moved."_s);
+    EXPECT_EQ(result->window()->focusWidget(), result);
 
     // Inspecting another application shows the summary at the top of its bar.
     f.clickRow(0);

@@ -91,7 +91,10 @@ QString noResultsTitle(const QString &search)
 CleanupReviewView::CleanupReviewView(AppViewModel &viewModel, QWidget *parent)
     : QWidget(parent), m_viewModel(viewModel),
       m_review(this, RemovalReviewKind::cleanup, viewModel,
-               [&viewModel] { viewModel.performCleanup(); },
+               [this] {
+                   m_viewModel.performCleanup();
+                   m_resultFocus.arm(m_viewModel.statusMessage());
+               },
                [&viewModel] { viewModel.setShowsCleanupConfirmation(false); })
 {
     setObjectName(u"cleanupReviewView"_s);
@@ -122,6 +125,7 @@ QWidget *CleanupReviewView::buildHeader()
     m_filter = new QLineEdit;
     m_filter->setObjectName(u"filterField"_s);
     m_filter->setPlaceholderText(u"Filter results"_s);
+    m_filter->setAccessibleName(m_filter->placeholderText());
     m_filter->setClearButtonEnabled(true);
     m_filter->setFixedWidth(220);
     connect(m_filter, &QLineEdit::textChanged, this,
@@ -414,6 +418,9 @@ void CleanupReviewView::refreshBody()
                 u"No candidates in readable locations"_s, u"exclamationmark.triangle"_s,
                 u"The scan finished with partial results. Review the skipped locations above."_s);
         }
+    }
+    for (StatusBanner *banner : {m_listStatus, m_completedStatus}) {
+        m_resultFocus.offer(status, banner->messageLabel());
     }
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/Models.h"
 #include "ui/kit/CoalescedCall.h"
+#include "ui/kit/ResultFocus.h"
 #include "ui/review/RemovalReviewPresenter.h"
 
 #include <QWidget>
@@ -115,5 +116,6 @@ private:
     BusySpinner *m_cleaningSpinner = nullptr;
 
     QList<ScanIssue> m_shownIssues;
+    ResultFocus m_resultFocus;
     RemovalReviewPresenter m_review;
 };

@@ -141,6 +141,8 @@ QWidget *FindingInspectorView::buildDetails()
 
     m_scroll = new QScrollArea;
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // Its controls take the focus; the area itself would be a stop with nothing to show.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setWidget(content);
@@ -172,6 +174,7 @@ void FindingInspectorView::showFinding(const CleanupFinding &finding)
 {
     m_symbol->setSymbol(symbol(finding.category));
     m_name->setPlainText(finding.displayName);
+    m_name->setAccessibleName(finding.displayName);
     m_badge->setRecommendation(finding.recommendation);
     m_size->setValue(fileSize(finding.size));
     m_files->setValue(QLocale().toString(finding.fileCount));

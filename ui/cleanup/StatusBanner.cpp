@@ -4,6 +4,7 @@
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
 #include "ui/kit/KitTheme.h"
+#include "ui/kit/ResultFocus.h"
 #include "ui/kit/TintedFrame.h"
 #include "ui/kit/SymbolView.h"
 
@@ -19,6 +20,7 @@ StatusBanner::StatusBanner(const QString &message, QWidget *parent)
       m_message(makeLabel(message, systemFont(13.5, QFont::Medium), KitColor::green))
 {
     m_message->setWordWrap(true);
+    makeResultLine(m_message);
     const int iconSize = qRound(QFontMetrics(m_message->font()).height() * 0.9);
     auto *row = new QHBoxLayout(this);
     row->setContentsMargins(12, 12, 12, 12);

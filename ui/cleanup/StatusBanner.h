@@ -13,6 +13,8 @@ public:
 
     QString message() const;
     void setMessage(const QString &message);
+    // The message itself, a line that takes the focus when a removal ends.
+    QLabel *messageLabel() const { return m_message; }
 
 protected:
     void paintEvent(QPaintEvent *event) override;

@@ -1,5 +1,6 @@
 #include "ui/kit/KitAlert.h"
 
+#include "ui/kit/KitAccessibility.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitTheme.h"
@@ -26,6 +27,7 @@ QMessageBox *makeAlert(QWidget *parent, const AlertText &text)
 {
     auto *alert = new QMessageBox(parent);
     alert->setAttribute(Qt::WA_DeleteOnClose);
+    kitaccessibility::markAsModal(alert);
     alert->setWindowTitle(text.title);
     alert->setTextFormat(Qt::PlainText);
     alert->setText(text.title);

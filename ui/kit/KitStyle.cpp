@@ -3,6 +3,7 @@
 #include "ui/kit/KitCheckBox.h"
 #include "ui/kit/KitColor.h"
 
+#include <QAbstractButton>
 #include <QPainter>
 #include <QStyleFactory>
 #include <QStyleOptionFrame>
@@ -114,6 +115,11 @@ void KitStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
         const bool checked = option->state & (State_On | State_NoChange);
         paintCheckBox(*painter, QRectF(option->rect), checked, option->state & State_Enabled,
                       isDarkPalette(option->palette) ? AppTheme::dark : AppTheme::light);
+        return;
+    }
+    // The kit's focus ring marks a focused button; Fusion's faint dotted
+    // rectangle beside it would be a second, weaker cue.
+    if (element == PE_FrameFocusRect && qobject_cast<const QAbstractButton *>(widget) != nullptr) {
         return;
     }
     // Focused, Fusion's accent outline shows well in every palette.

@@ -17,6 +17,8 @@ inline constexpr char borderedProperty[] = "orveloBorderedButton";
 // - slim scroll bars without arrow buttons: a rounded handle on a bare track,
 //   in a shade that stands out at 3:1 on the canvas, card and sheet of every
 //   theme (Fusion's pale handle on a pale groove does not);
+// - no dotted focus rectangle on buttons: the kit's focus ring (FocusRing)
+//   marks the focused control;
 // - the kit's checkbox square (KitCheckBox), which Fusion's all but loses on
 //   a dark card;
 // - bordered kit buttons padded like prominent ones (Fusion's are cramped);

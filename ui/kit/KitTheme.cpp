@@ -1,5 +1,6 @@
 #include "ui/kit/KitTheme.h"
 
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/KitStyle.h"
 
 #include <QApplication>
@@ -130,6 +131,7 @@ void applyTheme(QApplication &app, AppTheme theme)
     if (dynamic_cast<KitStyle *>(app.style()) == nullptr) {
         app.setStyle(new KitStyle);
     }
+    focusring::install(app);
     setThemeOf(&app, theme);
     app.setPalette(themePalette(theme));
     // Qt passes the new palette to top-level widgets through their native

@@ -42,6 +42,8 @@ void SelectablePathText::setPath(const QString &path)
 {
     m_path = path;
     setToolTip(path);
+    // Shortened on screen, whole for a screen reader.
+    setAccessibleName(path);
     setPlainText(m_maximumLines > 0 ? fittedText(width()) : path);
     updateGeometry();
 }

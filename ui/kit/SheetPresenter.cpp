@@ -2,6 +2,8 @@
 
 #include <QDialog>
 #include <QEvent>
+#include <QKeyEvent>
+#include <QAbstractButton>
 #include <QWidget>
 
 namespace {
@@ -47,4 +49,23 @@ void presentSheet(QDialog &sheet, QWidget &over)
     sheet.open();
     sheet.raise();
     sheet.activateWindow();
+}
+
+bool pressFocusedButton(QDialog &sheet, QKeyEvent *event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        return false;
+    }
+    if ((event->modifiers() & ~Qt::KeypadModifier) != Qt::NoModifier) {
+        return false;
+    }
+    // A checkbox keeps Space alone, as everywhere.
+    auto *button = qobject_cast<QAbstractButton *>(sheet.focusWidget());
+    if (button == nullptr || button->isCheckable() || button->window() != &sheet
+        || !button->isVisible() || !button->isEnabled()) {
+        return false;
+    }
+    event->accept();
+    button->click();
+    return true;
 }

@@ -106,6 +106,8 @@ DashboardView::DashboardView(AppViewModel &viewModel, QWidget *parent)
 {
     setObjectName(u"dashboard"_s);
     setFrameShape(QFrame::NoFrame);
+    // Its controls take the focus; the area itself would be a stop with nothing to show.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The main window's canvas shows through.

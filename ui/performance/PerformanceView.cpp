@@ -150,6 +150,8 @@ QWidget *PerformanceView::buildSectionPicker()
         auto *segment = new QPushButton(rawValue(section));
         segment->setObjectName(u"section."_s + rawValue(section));
         segment->setCheckable(true);
+        // Announced as one choice of two (a radio button), not a toggle.
+        segment->setAutoExclusive(true);
         segment->setChecked(section == m_section);
         segment->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         m_sections->addButton(segment, id++);

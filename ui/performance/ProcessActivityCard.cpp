@@ -3,6 +3,7 @@
 #include "state/AppViewModel.h"
 #include "ui/performance/RevealListView.h"
 #include "ui/kit/AppCardStyle.h"
+#include "ui/kit/KitAccessibility.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
@@ -71,6 +72,7 @@ ProcessActivityCard::ProcessActivityCard(AppViewModel &viewModel, QWidget *paren
     m_search = new QLineEdit;
     m_search->setObjectName(u"processSearch"_s);
     m_search->setPlaceholderText(u"Search processes"_s);
+    m_search->setAccessibleName(m_search->placeholderText());
     m_search->setClearButtonEnabled(true);
     m_search->setMaximumWidth(260);
     connect(m_search, &QLineEdit::textChanged, this, [this] { refilter(false); });
@@ -80,8 +82,11 @@ ProcessActivityCard::ProcessActivityCard(AppViewModel &viewModel, QWidget *paren
     picker->setFixedWidth(155);
     auto *pickerRow = new QHBoxLayout(picker);
     pickerRow->setContentsMargins(0, 0, 0, 0);
-    pickerRow->addWidget(makeLabel(u"Sort by"_s, systemFont(13)));
+    QLabel *sortLabel = makeLabel(u"Sort by"_s, systemFont(13));
+    pickerRow->addWidget(sortLabel);
     m_sortPicker = new QComboBox;
+    kitaccessibility::nameComboBox(m_sortPicker, sortLabel->text());
+    sortLabel->setBuddy(m_sortPicker);
     m_sortPicker->setObjectName(u"processSort"_s);
     for (const ProcessSort sort : allCases<ProcessSort>()) {
         m_sortPicker->addItem(rawValue(sort));

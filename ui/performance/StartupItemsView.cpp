@@ -88,6 +88,7 @@ StartupItemsView::StartupItemsView(AppViewModel &viewModel, QWidget *parent)
     m_search = new QLineEdit;
     m_search->setObjectName(u"startupSearch"_s);
     m_search->setPlaceholderText(u"Filter items"_s);
+    m_search->setAccessibleName(m_search->placeholderText());
     m_search->setClearButtonEnabled(true);
     m_search->setFixedWidth(210);
     connect(m_search, &QLineEdit::textChanged, this, [this] { refresh(); });

@@ -1,11 +1,13 @@
 #include "ui/review/RemovalReviewSheet.h"
 #include "ui/kit/KitAlert.h"
+#include "ui/kit/KitAccessibility.h"
 
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
 #include "ui/kit/KitTheme.h"
+#include "ui/kit/SheetPresenter.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/review/RemovalReviewListModel.h"
 #include "ui/review/RemovalReviewListView.h"
@@ -13,6 +15,7 @@
 
 #include <QBoxLayout>
 #include <QCheckBox>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QMouseEvent>
@@ -106,6 +109,7 @@ RemovalReviewSheet::RemovalReviewSheet(RemovalReviewKind kind,
     m_model->setKeptItems(m_keptItems);
 
     setWindowModality(Qt::WindowModal);
+    kitaccessibility::markAsModal(this);
     setFixedSize(sheetWidth, sheetHeight);
 
     auto *layout = new QVBoxLayout(this);
@@ -232,7 +236,8 @@ QWidget *RemovalReviewSheet::buildAcknowledgements()
     styleButton(m_continue, ButtonStyle::prominent);
     connect(m_continue, &QPushButton::clicked, this, [this] { showFinalConfirmation(); });
 
-    // Return must not press anything here: Escape cancels, the rest needs a click.
+    // No default: Return presses the focused button alone (keyPressEvent),
+    // Escape cancels.
     for (QPushButton *button : {cancel, m_continue}) {
         button->setAutoDefault(false);
         button->setDefault(false);
@@ -363,6 +368,13 @@ void RemovalReviewSheet::done(int result)
     QDialog::done(result);
 }
 
+void RemovalReviewSheet::keyPressEvent(QKeyEvent *event)
+{
+    if (!pressFocusedButton(*this, event)) {
+        QDialog::keyPressEvent(event);
+    }
+}
+
 void RemovalReviewSheet::showEvent(QShowEvent *event)
 {
     // Every presentation starts clear and at the top; a window system's own
@@ -386,6 +398,8 @@ void RemovalReviewSheet::updateListTitles()
 {
     m_itemsTitle->setText(QString(u"Move to Trash \u00B7 "_s + QString::number(m_items.size())
                                   + u" item(s)"_s));
+    // The list is named by the title a sighted user reads above its rows.
+    m_list->setAccessibleName(m_itemsTitle->text());
 }
 
 void RemovalReviewSheet::updateContinueButton()

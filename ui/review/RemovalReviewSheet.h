@@ -59,6 +59,7 @@ public:
     void done(int result) override;
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

@@ -3,16 +3,19 @@
 #include "core/DiagnosticsLog.h"
 #include "state/AppViewModel.h"
 #include "platform/widgets/SavePanel.h"
+#include "ui/kit/KitAccessibility.h"
 #include "ui/kit/KitAlert.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
 #include "ui/kit/KitTheme.h"
+#include "ui/kit/SheetPresenter.h"
 #include "ui/kit/TintedFrame.h"
 #include "ui/setup/ApplicationBundle.h"
 #include "ui/setup/LegalLinks.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPlainTextEdit>
@@ -30,7 +33,8 @@ QPushButton *makeButton(const QString &text, const QString &name, ButtonStyle st
 {
     auto *button = new QPushButton(text, parent);
     button->setObjectName(name);
-    // Return must not press whichever button happens to be first.
+    // Return must not press whichever button happens to be first; it
+    // presses the focused one (keyPressEvent).
     button->setAutoDefault(false);
     styleButton(button, style);
     return button;
@@ -91,6 +95,7 @@ DiagnosticsView::DiagnosticsView(AppViewModel &viewModel, QWidget *parent)
 {
     setWindowTitle(u"Diagnostics"_s);
     setWindowModality(Qt::WindowModal);
+    kitaccessibility::markAsModal(this);
     setFixedSize(sheetWidth, sheetHeight);
 
     auto *column = new QVBoxLayout(this);
@@ -111,6 +116,7 @@ DiagnosticsView::DiagnosticsView(AppViewModel &viewModel, QWidget *parent)
     auto *box = new TintedFrame(KitColor::quaternaryText, 0.4, 9, 0, this);
     m_reportText = new QPlainTextEdit(box);
     m_reportText->setObjectName(u"report"_s);
+    m_reportText->setAccessibleName(u"Diagnostics report"_s);
     m_reportText->setReadOnly(true);
     m_reportText->setTextInteractionFlags(Qt::TextSelectableByMouse
                                           | Qt::TextSelectableByKeyboard);
@@ -186,6 +192,13 @@ DiagnosticsView::~DiagnosticsView() = default;
 void DiagnosticsView::setSavePanel(std::shared_ptr<SavePanel> panel)
 {
     m_savePanel = std::move(panel);
+}
+
+void DiagnosticsView::keyPressEvent(QKeyEvent *event)
+{
+    if (!pressFocusedButton(*this, event)) {
+        QDialog::keyPressEvent(event);
+    }
 }
 
 void DiagnosticsView::showEvent(QShowEvent *event)

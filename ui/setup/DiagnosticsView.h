@@ -73,6 +73,7 @@ public:
     QMessageBox *clearConfirmation() const { return m_clearConfirmation; }
 
 protected:
+    void keyPressEvent(QKeyEvent *event) override;
     void showEvent(QShowEvent *event) override;
 
 private:

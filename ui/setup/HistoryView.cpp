@@ -54,6 +54,8 @@ HistoryView::HistoryView(AppViewModel &viewModel, QWidget *parent)
 {
     setObjectName(u"historyView"_s);
     setFrameShape(QFrame::NoFrame);
+    // Its controls take the focus; the area itself would be a stop with nothing to show.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     // The main window's canvas shows through.

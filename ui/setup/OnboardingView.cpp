@@ -5,6 +5,8 @@
 #include "platform/PathUtils.h"
 #include "platform/widgets/FolderPanel.h"
 #include "ui/kit/AppBrandIcon.h"
+#include "ui/kit/FocusRing.h"
+#include "ui/kit/KitAccessibility.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitFont.h"
@@ -147,8 +149,9 @@ QPushButton *makeButton(const QString &title, ButtonStyle style, const QString &
     auto *button = new QPushButton;
     setButtonTitle(button, title);
     button->setObjectName(name);
-    // Return belongs to the primary button whatever has the focus.
-    button->setAutoDefault(false);
+    // Return presses the focused button, and the primary one (the sheet's
+    // default) when the focus is on no button.
+    button->setAutoDefault(true);
     styleButton(button, style);
     return button;
 }
@@ -178,6 +181,7 @@ OnboardingView::OnboardingView(AppViewModel &model, std::function<void()> onFini
 {
     setWindowTitle(text::sheetTitle);
     setWindowModality(Qt::WindowModal);
+    kitaccessibility::markAsModal(this);
     setFixedSize(sheetWidth, sheetHeight);
 
     auto *content = new QWidget;
@@ -192,6 +196,8 @@ OnboardingView::OnboardingView(AppViewModel &model, std::function<void()> onFini
     m_scroll = new QScrollArea;
     m_scroll->setObjectName(u"stepContent"_s);
     m_scroll->setFrameShape(QFrame::NoFrame);
+    // Its controls take the focus; the area itself would be a stop with nothing to show.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->setWidgetResizable(true);
     m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_scroll->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -213,6 +219,9 @@ OnboardingView::OnboardingView(AppViewModel &model, std::function<void()> onFini
     sheet->addWidget(m_scroll, 1);
     sheet->addWidget(divider());
     sheet->addWidget(buttonRow());
+    // Only a button already in the sheet becomes its default for good: the
+    // one Return presses when the focus is on no other button.
+    m_primaryButton->setDefault(true);
 
     connect(&m_model, &AppViewModel::changed, this, [this](AppViewModel::Member member) {
         if (member == AppViewModel::Member::approvedFolders) {
@@ -265,7 +274,7 @@ std::optional<FolderReadStatus> OnboardingView::status(SetupFolder folder) const
 // Layout --------------------------------------------------------------------
 
 QWidget *OnboardingView::title(const QString &title, const QString &subtitle,
-                               QLabel **subtitleLabel)
+                               QLabel **subtitleLabel, QLabel **headingLabel)
 {
     auto *block = new QWidget;
     auto *layout = stack(block, 6);
@@ -277,6 +286,9 @@ QWidget *OnboardingView::title(const QString &title, const QString &subtitle,
     layout->addWidget(detail);
     if (subtitleLabel != nullptr) {
         *subtitleLabel = detail;
+    }
+    if (headingLabel != nullptr) {
+        *headingLabel = heading;
     }
     return block;
 }
@@ -366,7 +378,6 @@ QWidget *OnboardingView::buttonRow()
     m_backButton = makeButton(text::back, ButtonStyle::bordered, u"backButton"_s);
     m_secondaryButton = makeButton(text::skipSetup, ButtonStyle::bordered, u"secondaryButton"_s);
     m_primaryButton = makeButton(text::setUpFolderAccess, ButtonStyle::prominent, u"primaryButton"_s);
-    m_primaryButton->setDefault(true);
 
     connect(m_backButton, &QPushButton::clicked, this, [this] { setStep(m_step - 1); });
     connect(m_secondaryButton, &QPushButton::clicked, this,
@@ -391,7 +402,8 @@ QWidget *OnboardingView::welcome()
     auto *page = new QWidget;
     auto *layout = stack(page, 12);
     layout->addWidget(title(u"Get Orvelo ready"_s,
-                            u"Review what uses storage, with folder access you control."_s));
+                            u"Review what uses storage, with folder access you control."_s, nullptr,
+                            &m_stepHeadings[0]));
     layout->addWidget(point(u"eye"_s, u"Read-only scans"_s,
                             u"A scan reads information. You review and confirm every move to Trash."_s));
     layout->addWidget(point(u"lock.shield"_s, u"Scan results stay on your computer"_s,
@@ -405,7 +417,7 @@ QWidget *OnboardingView::ready()
 {
     auto *page = new QWidget;
     auto *layout = stack(page, 12);
-    layout->addWidget(title(u"Ready to scan"_s, readySubtitle(), &m_readySubtitle));
+    layout->addWidget(title(u"Ready to scan"_s, readySubtitle(), &m_readySubtitle, &m_stepHeadings[2]));
     m_readySubtitle->setObjectName(u"readySubtitle"_s);
     layout->addWidget(point(u"magnifyingglass"_s, u"Start with Cleanup Review"_s,
                             u"Look for older reports, logs, installers and development caches. A scan can finish without finding anything."_s));
@@ -420,7 +432,8 @@ QWidget *OnboardingView::folderAccess()
 {
     auto *page = new QWidget;
     auto *layout = stack(page, 10);
-    layout->addWidget(title(text::setUpFolderAccess, text::folderAccessSubtitle));
+    layout->addWidget(title(text::setUpFolderAccess, text::folderAccessSubtitle, nullptr,
+                            &m_stepHeadings[1]));
 
     m_checkAllButton = makeButton(text::checkAll, ButtonStyle::prominent, u"checkAllButton"_s);
     connect(m_checkAllButton, &QPushButton::clicked, this, [this] {
@@ -497,9 +510,17 @@ QWidget *OnboardingView::folderRow(SetupFolder folder)
 
 void OnboardingView::setStep(int step)
 {
+    const bool moved = step != m_step;
     m_step = step;
     refresh();
     m_scroll->verticalScrollBar()->setValue(0);
+    // The new step's heading takes the focus, so a screen reader reads
+    // where the user now is; Return still presses the primary button.
+    QWidget *focused = focusWidget();
+    if (moved && isVisible() && focused != nullptr && isAncestorOf(focused)) {
+        QLabel *heading = m_stepHeadings[std::size_t(qBound(0, m_step, stepCount - 1))];
+        heading->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void OnboardingView::startPresentation()
@@ -653,10 +674,27 @@ void OnboardingView::refresh()
     if (!m_isChecking && m_focusBeforeCheck && m_focusBeforeCheck->isEnabled()
         && m_focusBeforeCheck->isVisible()) {
         m_focusBeforeCheck->setFocus(Qt::OtherFocusReason);
+        keepInView(m_focusBeforeCheck);
     }
     if (!m_isChecking) {
         m_focusBeforeCheck.clear();
     }
+}
+
+void OnboardingView::keepInView(QWidget *widget)
+{
+    // Scrolled only as far as the control and its focus ring need: the list
+    // otherwise stays where the user left it.
+    const auto show = [this](QWidget *target) {
+        m_scroll->ensureWidgetVisible(target, focusring::margin, focusring::margin);
+    };
+    show(widget);
+    // The rows' new statuses may change their heights once laid out.
+    QTimer::singleShot(0, this, [show, target = QPointer<QWidget>(widget)] {
+        if (target && target->hasFocus()) {
+            show(target);
+        }
+    });
 }
 
 void OnboardingView::holdFocusWhileChecking()

@@ -41,6 +41,8 @@ public:
     void setFolderPanel(std::shared_ptr<FolderPanel> panel);
 
     int step() const { return m_step; }
+    // The heading of a step's page, which takes the focus when the step changes.
+    QLabel *stepHeading(int step) const { return m_stepHeadings[std::size_t(step)]; }
     bool isChecking() const { return m_isChecking; }
     std::optional<SetupFolder> checking() const { return m_checking; }
     const std::map<SetupFolder, FolderReadStatus> &checks() const { return m_checks; }
@@ -82,7 +84,7 @@ private:
     };
 
     static QWidget *title(const QString &title, const QString &subtitle,
-                          QLabel **subtitleLabel = nullptr);
+                          QLabel **subtitleLabel = nullptr, QLabel **headingLabel = nullptr);
     static QWidget *point(const QString &symbol, const QString &title, const QString &detail);
 
     QWidget *header();
@@ -104,6 +106,7 @@ private:
     void refresh();
     void refreshStepIndicator();
     void holdFocusWhileChecking();
+    void keepInView(QWidget *widget);
     void refreshFolderRows();
     void refreshCustomFolders();
     QString readySubtitle() const;
@@ -126,6 +129,7 @@ private:
     std::array<StepItem, stepCount> m_stepItems;
     QScrollArea *m_scroll = nullptr;
     std::array<QWidget *, stepCount> m_pages{};
+    std::array<QLabel *, stepCount> m_stepHeadings{};
     QPushButton *m_backButton = nullptr;
     QPushButton *m_secondaryButton = nullptr;
     QPushButton *m_primaryButton = nullptr;

@@ -109,6 +109,8 @@ SettingsView::SettingsView(AppViewModel &viewModel, LegalConfiguration legal, Bu
 {
     setObjectName(u"settingsView"_s);
     setFrameShape(QFrame::NoFrame);
+    // Its controls take the focus; the area itself would be a stop with nothing to show.
+    setFocusPolicy(Qt::NoFocus);
     setWidgetResizable(true);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

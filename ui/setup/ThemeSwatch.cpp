@@ -34,11 +34,27 @@ int titleRowHeight()
 ThemeSwatch::ThemeSwatch(AppTheme theme, QWidget *parent) : QAbstractButton(parent), m_theme(theme)
 {
     setCheckable(true);
+    // One choice of three: announced as a radio button, the arrow keys move
+    // between the swatches of one parent.
+    setAutoExclusive(true);
     setText(title(theme));
     setFont(titleFont());
     setAccessibleName(title(theme) + u" appearance"_s);
     setFocusPolicy(Qt::TabFocus);
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+}
+
+void ThemeSwatch::setSelected(bool selected)
+{
+    // An exclusive button refuses to be unticked, yet a stored value may
+    // name no theme at all.
+    if (!selected && isChecked()) {
+        setAutoExclusive(false);
+        setChecked(false);
+        setAutoExclusive(true);
+        return;
+    }
+    setChecked(selected);
 }
 
 QSize ThemeSwatch::sizeHint() const
@@ -102,16 +118,4 @@ void ThemeSwatch::paintEvent(QPaintEvent *)
                      Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
                      fontMetrics().elidedText(text(), Qt::ElideRight,
                                               int(row.width()) - checkSize - 4));
-
-    // Only focus reached with the keyboard is shown (the window gets focus on
-    // its first swatch when shown), and as a thin dashed ring inside the frame,
-    // so the solid accent frame keeps meaning "selected".
-    if (hasFocus() && window()->testAttribute(Qt::WA_KeyboardFocusChange)) {
-        QPen ring(withOpacity(kitColor(KitColor::accent, inForce), 0.8), 1, Qt::DashLine);
-        painter.setPen(ring);
-        painter.setBrush(Qt::NoBrush);
-        constexpr qreal inset = 3.5;
-        painter.drawRoundedRect(QRectF(rect()).adjusted(inset, inset, -inset, -inset),
-                                outerRadius - 3, outerRadius - 3);
-    }
 }

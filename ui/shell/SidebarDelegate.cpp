@@ -1,5 +1,6 @@
 #include "ui/shell/SidebarDelegate.h"
 
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/PaintRecorder.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitTheme.h"
@@ -70,6 +71,13 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
         painter->setBrush(emphasized ? kitColor(KitColor::accentFill, theme)
                                      : kitColor(KitColor::quaternaryText, theme));
         painter->drawRoundedRect(highlight, 6, 6);
+        if (emphasized) {
+            // The focus: the accent fill alone is under 3:1 on the dark sidebar.
+            const qreal half = focusring::width / 2.0;
+            painter->setPen(QPen(focusring::colour(theme), focusring::width));
+            painter->setBrush(Qt::NoBrush);
+            painter->drawRoundedRect(highlight.adjusted(half, half, -half, -half), 6 - half, 6 - half);
+        }
     }
     const QColor symbolColour = emphasized ? QColor(Qt::white) : kitColor(KitColor::accent, theme);
     const QColor textColour = emphasized ? QColor(Qt::white) : kitColor(KitColor::primaryText, theme);

@@ -7,6 +7,7 @@
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/TintedFrame.h"
 #include "ui/shell/SidebarDelegate.h"
+#include "ui/shell/SidebarListView.h"
 #include "ui/shell/SidebarModel.h"
 #include "ui/kit/SymbolView.h"
 
@@ -19,7 +20,7 @@ using namespace Qt::StringLiterals;
 
 SidebarView::SidebarView(AppViewModel &viewModel, QWidget *parent)
     : QWidget(parent), m_viewModel(viewModel), m_model(new SidebarModel(this)),
-      m_list(new QListView(this))
+      m_list(new SidebarListView(this))
 {
     setObjectName(u"sidebar"_s);
     setFixedWidth(fixedWidth);
@@ -29,6 +30,7 @@ SidebarView::SidebarView(AppViewModel &viewModel, QWidget *parent)
     column->addWidget(makeHeader());
 
     m_list->setObjectName(u"sidebarList"_s);
+    m_list->setAccessibleName(u"Sidebar"_s);
     m_list->setModel(m_model);
     m_list->setItemDelegate(new SidebarDelegate(m_list));
     m_list->setSelectionMode(QAbstractItemView::SingleSelection);

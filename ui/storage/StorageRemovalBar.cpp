@@ -5,6 +5,7 @@
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
 #include "ui/kit/KitColor.h"
+#include "ui/kit/ResultFocus.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/Divider.h"
 
@@ -33,6 +34,7 @@ StorageRemovalBar::StorageRemovalBar(const QString &buttonTitle, std::function<v
 
     m_message->setObjectName(u"barMessage"_s);
     m_message->setWordWrap(true);
+    makeResultLine(m_message);
     column->addWidget(m_message);
 
     auto *row = new QHBoxLayout;

@@ -22,6 +22,7 @@ public:
     QString symbol() const;
     QString detail() const;
     QPushButton *actionButton() const { return m_action; }
+    QLabel *detailLabel() const { return m_detail; }
 
 private:
     SymbolView *m_symbol;

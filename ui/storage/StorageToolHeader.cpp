@@ -1,5 +1,6 @@
 #include "ui/storage/StorageToolHeader.h"
 
+#include "ui/kit/KitAccessibility.h"
 #include "ui/kit/ElidedComboBox.h"
 #include "ui/kit/ElidedLabel.h"
 #include "ui/kit/KitButton.h"
@@ -52,7 +53,7 @@ StorageToolHeader::StorageToolHeader(const QString &title, const QString &subtit
 
     m_picker = new ElidedComboBox;
     m_picker->setObjectName(u"scopePicker"_s);
-    m_picker->setAccessibleName(u"Scan folders"_s);
+    kitaccessibility::nameComboBox(m_picker, u"Folders to search"_s);
     m_picker->setMaximumWidth(pickerMaximumWidth);
     m_picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
     // Narrower than its longest path when the window is: the title comes first.

@@ -46,7 +46,10 @@ constexpr int emptyResultMinimumHeight = 220;
 StorageToolPage::StorageToolPage(AppViewModel &viewModel, StorageTool tool, QWidget *parent)
     : QWidget(parent), m_viewModel(viewModel), m_tool(std::move(tool)),
       m_review(this, m_tool.reviewKind, viewModel,
-               [this] { m_viewModel.performStorageRemoval(m_tool.id); },
+               [this] {
+                   m_viewModel.performStorageRemoval(m_tool.id);
+                   m_resultFocus.arm(m_viewModel.storageStatus(m_tool.id).message);
+               },
                [this] { m_viewModel.setShowsStorageConfirmation(m_tool.id, false); })
 {
     m_header = new StorageToolHeader(
@@ -116,6 +119,8 @@ QWidget *StorageToolPage::buildEmptyResult()
     column->addLayout(issues);
     m_emptyResult = new StorageToolEmptyState([this] { m_viewModel.runStorageScan(m_tool.id); });
     m_emptyResult->setObjectName(u"emptyResultState"_s);
+    // After a removal that left nothing, its summary is the detail here.
+    makeResultLine(m_emptyResult->detailLabel());
     m_emptyResult->setMinimumHeight(emptyResultMinimumHeight);
     column->addWidget(m_emptyResult, 1);
     m_emptyScroll = verticalScrollArea(content);
@@ -177,6 +182,8 @@ void StorageToolPage::refresh()
 
     m_bar->setVisible(hasResults && !scanning);
     m_bar->setState(selectionText(), message, status.selectedPaths.isEmpty());
+    m_resultFocus.offer(message, m_bar->messageLabel());
+    m_resultFocus.offer(message, m_emptyResult->detailLabel());
     followConfirmation();
 }
 

@@ -3,6 +3,7 @@
 #include "state/AppViewModel.h"
 #include "ui/storage/StorageFileListModel.h"
 #include "ui/kit/CoalescedCall.h"
+#include "ui/kit/ResultFocus.h"
 #include "ui/review/RemovalReviewPresenter.h"
 
 #include <QWidget>
@@ -89,6 +90,7 @@ private:
 
     AppViewModel &m_viewModel;
     StorageTool m_tool;
+    ResultFocus m_resultFocus;
     RemovalReviewPresenter m_review;
     CoalescedCall m_redraw{this, [this] { refresh(); }};
 

@@ -138,7 +138,17 @@ ApplicationInspectorView::ApplicationInspectorView(AppViewModel &viewModel, Appl
     m_placeholder = new ContentUnavailableView(
         u"Choose an app to review"_s, u"app.badge.magnifyingglass"_s,
         u"System apps are excluded. Select an app to see its version, location, and possible support files."_s);
-    m_pages->addWidget(m_placeholder);
+    m_placeholderPage = new QWidget;
+    auto *placeholderColumn = new QVBoxLayout(m_placeholderPage);
+    placeholderColumn->setContentsMargins(0, 0, 0, 0);
+    placeholderColumn->addWidget(m_placeholder, 1);
+    m_placeholderStatus = wrappingLabel(QString(), systemFont(12.5), KitColor::secondaryText);
+    m_placeholderStatus->setObjectName(u"placeholderStatus"_s);
+    m_placeholderStatus->setAlignment(Qt::AlignHCenter);
+    m_placeholderStatus->setContentsMargins(18, 0, 18, 18);
+    makeResultLine(m_placeholderStatus);
+    placeholderColumn->addWidget(m_placeholderStatus);
+    m_pages->addWidget(m_placeholderPage);
     m_details = buildDetails();
     m_pages->addWidget(m_details);
 
@@ -170,6 +180,8 @@ QWidget *ApplicationInspectorView::buildDetails()
     auto *scroll = new QScrollArea;
     scroll->setObjectName(u"inspectorScroll"_s);
     scroll->setFrameShape(QFrame::NoFrame);
+    // Its controls take the focus; the area itself would be a stop with nothing to show.
+    scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidgetResizable(true);
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     scroll->setWidget(content);
@@ -308,6 +320,7 @@ QWidget *ApplicationInspectorView::uninstallBar()
 
     m_status = wrappingLabel(QString(), systemFont(12.5), KitColor::secondaryText);
     m_status->setObjectName(u"statusMessage"_s);
+    makeResultLine(m_status);
     stack->addWidget(m_status);
 
     // In a narrow pane the buttons move below the texts rather than
@@ -360,7 +373,11 @@ std::optional<InstalledApplication> ApplicationInspectorView::shownApplication()
     return stillListed ? selected : std::nullopt;
 }
 
-bool ApplicationInspectorView::showsPlaceholder() const { return m_pages->currentWidget() == m_placeholder; }
+bool ApplicationInspectorView::showsPlaceholder() const { return m_pages->currentWidget() == m_placeholderPage; }
+
+// An uninstall publishes no message when it starts, and its summary may read
+// as the last one did: any message once it has ended is its result.
+void ApplicationInspectorView::focusNextResult() { m_resultFocus.arm(std::nullopt); }
 
 QString ApplicationInspectorView::detailLine() const
 {
@@ -374,17 +391,25 @@ QStringList ApplicationInspectorView::shownIssues() const { return m_issueBox->i
 void ApplicationInspectorView::refresh()
 {
     const std::optional<InstalledApplication> shown = shownApplication();
+    const std::optional<QString> &status = m_viewModel.statusMessage();
     if (!shown) {
-        m_pages->setCurrentWidget(m_placeholder);
+        m_pages->setCurrentWidget(m_placeholderPage);
+        m_placeholderStatus->setText(status.value_or(QString()));
+        m_placeholderStatus->setVisible(status.has_value());
+        if (!m_viewModel.isScanningApplications()) {
+            m_resultFocus.offer(status, m_placeholderStatus);
+        }
         return;
     }
     m_pages->setCurrentWidget(m_details);
     showHeading(*shown);
     showAnalysis();
 
-    const std::optional<QString> &status = m_viewModel.statusMessage();
     m_status->setText(status.value_or(QString()));
     m_status->setVisible(status.has_value());
+    if (!m_viewModel.isScanningApplications()) {
+        m_resultFocus.offer(status, m_status);
+    }
     m_summary->setText(selectionSummary(m_viewModel.selectedLeftoverIDs().size()));
     m_moveToTrash->setEnabled(!m_viewModel.isScanningApplications() && shown->parentWritable);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Models.h"
+#include "ui/kit/ResultFocus.h"
 
 #include <QList>
 #include <QStringList>
@@ -44,6 +45,11 @@ public:
     QList<LeftoverRow *> leftoverRows() const { return m_rows; }
     QList<Divider *> leftoverDividers() const { return m_dividers; }
     QLabel *statusLabel() const { return m_status; }
+    // The state object's message while no application is inspected: what
+    // the last uninstall did.
+    QLabel *placeholderStatusLabel() const { return m_placeholderStatus; }
+    // The next message after now takes the focus to the line showing it.
+    void focusNextResult();
     QLabel *summaryLabel() const { return m_summary; }
     QPushButton *revealButton() const { return m_reveal; }
     QPushButton *moveToTrashButton() const { return m_moveToTrash; }
@@ -70,6 +76,9 @@ private:
     ApplicationIconCache &m_icons;
     QStackedLayout *m_pages = nullptr;
     ContentUnavailableView *m_placeholder = nullptr;
+    QWidget *m_placeholderPage = nullptr;
+    QLabel *m_placeholderStatus = nullptr;
+    ResultFocus m_resultFocus;
     QWidget *m_details = nullptr;
 
     QWidget *m_icon = nullptr;

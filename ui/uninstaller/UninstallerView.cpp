@@ -78,7 +78,10 @@ private:
 UninstallerView::UninstallerView(AppViewModel &viewModel, QWidget *parent)
     : QWidget(parent), m_viewModel(viewModel), m_icons(new ApplicationIconCache(viewModel, this)),
       m_review(this, RemovalReviewKind::uninstall, viewModel,
-               [&viewModel] { viewModel.performUninstall(); },
+               [this] {
+                   m_viewModel.performUninstall();
+                   m_inspector->focusNextResult();
+               },
                [&viewModel] { viewModel.setShowsUninstallConfirmation(false); })
 {
     setObjectName(u"uninstallerView"_s);
@@ -120,6 +123,7 @@ QWidget *UninstallerView::buildHeader()
     m_search = new QLineEdit;
     m_search->setObjectName(u"applicationSearchField"_s);
     m_search->setPlaceholderText(u"Find an app"_s);
+    m_search->setAccessibleName(m_search->placeholderText());
     m_search->setFixedWidth(210);
     m_search->setText(m_viewModel.applicationSearch());
     connect(m_search, &QLineEdit::textChanged, this,

@@ -1,0 +1,96 @@
+#include "OnboardingFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QScrollArea>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using onboarding::OnboardingTest;
+
+namespace {
+
+void type(QWidget &window, Qt::Key key)
+{
+    QWidget *target = window.focusWidget() != nullptr ? window.focusWidget() : &window;
+    QTest::keyClick(target, key);
+}
+
+bool tabTo(QWidget &window, const QWidget *target)
+{
+    for (int presses = 0; presses < 40 && window.focusWidget() != target; ++presses) {
+        type(window, Qt::Key_Tab);
+    }
+    return window.focusWidget() == target;
+}
+
+// Whether all of `widget` shows in the scroll area's viewport.
+bool inView(const QScrollArea &scroll, const QWidget &widget)
+{
+    const QRect placed(widget.mapTo(scroll.viewport(), QPoint()), widget.size());
+    return scroll.viewport()->rect().contains(placed);
+}
+
+QString accessibleName(QWidget *widget)
+{
+    QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(widget);
+    return accessible != nullptr ? accessible->text(QAccessible::Name) : QString();
+}
+
+} // namespace
+
+// Return, Tab and Space alone: from the welcome step through checking all
+// five folders to the end, with the focus always on something shown.
+TEST_F(OnboardingTest, TheSetupRunsByKeyboardAlone)
+{
+    OnboardingView &sheet = makeView();
+    sheet.open();
+    sheet.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    auto *scroll = child<QScrollArea>(u"stepContent"_s);
+    ASSERT_NE(scroll, nullptr);
+    // The scroll area is no stop of its own.
+    EXPECT_EQ(scroll->focusPolicy(), Qt::NoFocus);
+
+    type(sheet, Qt::Key_Return);
+    ASSERT_EQ(sheet.step(), 1);
+    // The new step's heading has the focus, and a reader hears its text.
+    EXPECT_EQ(sheet.focusWidget(), sheet.stepHeading(1));
+    EXPECT_EQ(accessibleName(sheet.focusWidget()), u"Set up folder access"_s);
+
+    QPushButton *checkAll = button("checkAllButton");
+    ASSERT_TRUE(tabTo(sheet, checkAll));
+    type(sheet, Qt::Key_Space);
+    ASSERT_TRUE(waitFor([&] { return !sheet.isChecking(); }));
+    for (const SetupFolder folder : allCases<SetupFolder>()) {
+        EXPECT_EQ(statusLabel(folder)->text(), u"Readable at last check"_s) << rawValue(folder).toStdString();
+    }
+    // The focus is back on the button, in view once the rows have settled.
+    EXPECT_EQ(sheet.focusWidget(), checkAll);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(inView(*scroll, *checkAll));
+
+    // Every other stop on the way to Continue is in view when it has the focus.
+    QPushButton *primary = button("primaryButton");
+    for (int presses = 0; presses < 40 && sheet.focusWidget() != primary; ++presses) {
+        type(sheet, Qt::Key_Tab);
+        QWidget *focused = sheet.focusWidget();
+        ASSERT_NE(focused, nullptr);
+        EXPECT_TRUE(focused->isVisible());
+        if (scroll->widget()->isAncestorOf(focused)) {
+            EXPECT_TRUE(inView(*scroll, *focused)) << focused->objectName().toStdString();
+        }
+        EXPECT_FALSE(accessibleName(focused).isEmpty()) << focused->objectName().toStdString();
+    }
+    ASSERT_EQ(sheet.focusWidget(), primary);
+    type(sheet, Qt::Key_Return);
+    ASSERT_EQ(sheet.step(), 2);
+    EXPECT_EQ(sheet.focusWidget(), sheet.stepHeading(2));
+    EXPECT_EQ(accessibleName(sheet.focusWidget()), u"Ready to scan"_s);
+
+    type(sheet, Qt::Key_Return);
+    EXPECT_EQ(finishCalls, 1);
+    EXPECT_EQ(events().constLast(), u"setup completed 5"_s);
+}

@@ -1,0 +1,191 @@
+#include "MessageBoxButtons.h"
+#include "OnboardingFixture.h"
+#include "RemovalReviewSheetFixtures.h"
+#include "support/AppFixture.h"
+#include "ui/kit/KitAlert.h"
+#include "ui/setup/DiagnosticsView.h"
+
+#include <gtest/gtest.h>
+
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+
+using namespace Qt::StringLiterals;
+using removalreview::SheetFixture;
+
+namespace {
+
+// Shows `window` and waits until it has the keyboard.
+void presentAndFocus(QDialog &window)
+{
+    window.open();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+}
+
+// A key as the user types it: to whatever has the focus in `window`.
+void type(QWidget &window, Qt::Key key)
+{
+    QWidget *target = window.focusWidget() != nullptr ? window.focusWidget() : &window;
+    QTest::keyClick(target, key);
+}
+
+// Tabs forward until `target` has the focus; false when a whole round
+// passes without reaching it.
+bool tabTo(QWidget &window, const QWidget *target)
+{
+    for (int presses = 0; presses < 40; ++presses) {
+        if (window.focusWidget() == target) {
+            return true;
+        }
+        type(window, Qt::Key_Tab);
+    }
+    return window.focusWidget() == target;
+}
+
+QMessageBox *visibleAlert(const SheetFixture &f) { return f.alert(); }
+
+} // namespace
+
+TEST(SheetKeysTest, EscapeClosesTheReviewSheetWithoutConfirming)
+{
+    SheetFixture f;
+    presentAndFocus(*f.sheet);
+    type(*f.sheet, Qt::Key_Escape);
+    EXPECT_FALSE(f.sheet->isVisible());
+    EXPECT_EQ(f.sheet->result(), QDialog::Rejected);
+    EXPECT_EQ(f.confirmations, 0);
+}
+
+// Return presses the button with the focus, and nothing else: not from a
+// checkbox, where it would cancel a half-done review.
+TEST(SheetKeysTest, ReturnPressesTheFocusedButtonOfTheReviewSheetOnly)
+{
+    SheetFixture f;
+    presentAndFocus(*f.sheet);
+    ASSERT_TRUE(tabTo(*f.sheet, f.reviewed()));
+    type(*f.sheet, Qt::Key_Space);
+    type(*f.sheet, Qt::Key_Return);
+    EXPECT_TRUE(f.sheet->isVisible());
+    EXPECT_TRUE(f.reviewed()->isChecked());
+    ASSERT_TRUE(tabTo(*f.sheet, f.understands()));
+    type(*f.sheet, Qt::Key_Space);
+
+    ASSERT_TRUE(tabTo(*f.sheet, f.continueButton()));
+    type(*f.sheet, Qt::Key_Return);
+    QMessageBox *alert = visibleAlert(f);
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(alert));
+    // The alert opens on its Cancel, which Return presses.
+    EXPECT_EQ(alert->focusWidget(), buttonWithRole(*alert, QMessageBox::RejectRole));
+    type(*alert, Qt::Key_Return);
+    EXPECT_EQ(visibleAlert(f), nullptr);
+    EXPECT_EQ(f.confirmations, 0);
+    EXPECT_TRUE(f.sheet->isVisible());
+
+    // Tab to the destructive button and Return confirms.
+    f.sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.sheet.get()));
+    ASSERT_TRUE(tabTo(*f.sheet, f.continueButton()));
+    type(*f.sheet, Qt::Key_Enter);
+    alert = visibleAlert(f);
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(alert));
+    ASSERT_TRUE(tabTo(*alert, buttonWithRole(*alert, QMessageBox::DestructiveRole)));
+    type(*alert, Qt::Key_Return);
+    EXPECT_EQ(f.confirmations, 1);
+    EXPECT_FALSE(f.sheet->isVisible());
+    EXPECT_EQ(f.sheet->result(), QDialog::Accepted);
+}
+
+TEST(SheetKeysTest, ReturnOnTheFocusedCancelOrCloseButtonClosesTheReviewSheet)
+{
+    for (const char *name : {"cancelButton", "closeButton"}) {
+        SCOPED_TRACE(name);
+        SheetFixture f;
+        presentAndFocus(*f.sheet);
+        auto *button = f.sheet->findChild<QAbstractButton *>(QLatin1String(name));
+        ASSERT_NE(button, nullptr);
+        ASSERT_TRUE(tabTo(*f.sheet, button));
+        type(*f.sheet, Qt::Key_Return);
+        EXPECT_FALSE(f.sheet->isVisible());
+        EXPECT_EQ(f.sheet->result(), QDialog::Rejected);
+        EXPECT_EQ(f.confirmations, 0);
+    }
+}
+
+TEST(SheetKeysTest, EscapeClosesTheDiagnosticsSheetAndEveryAlert)
+{
+    testsupport::AppFixture app;
+    const std::unique_ptr<AppViewModel> model = app.makeViewModel();
+    DiagnosticsView diagnostics(*model);
+    presentAndFocus(diagnostics);
+    auto *clear = diagnostics.findChild<QPushButton *>(u"clearLog"_s);
+    ASSERT_NE(clear, nullptr);
+    ASSERT_TRUE(tabTo(diagnostics, clear));
+    // Return on the focused button opens its alert; Escape closes the alert.
+    type(diagnostics, Qt::Key_Return);
+    QMessageBox *alert = diagnostics.clearConfirmation();
+    ASSERT_NE(alert, nullptr);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(alert));
+    type(*alert, Qt::Key_Escape);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return diagnostics.clearConfirmation() == nullptr; }, 2000));
+    EXPECT_TRUE(diagnostics.isVisible());
+
+    diagnostics.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&diagnostics));
+    type(diagnostics, Qt::Key_Escape);
+    EXPECT_FALSE(diagnostics.isVisible());
+}
+
+class SetupSheetKeysTest : public onboarding::OnboardingTest {};
+
+TEST_F(SetupSheetKeysTest, EscapeLeavesTheSetupSheetOpen)
+{
+    OnboardingView &sheet = makeView();
+    presentAndFocus(sheet);
+    type(sheet, Qt::Key_Escape);
+    EXPECT_TRUE(sheet.isVisible());
+    EXPECT_EQ(finishCalls, 0);
+}
+
+// Sheets and alerts tell a screen reader they hold the window.
+TEST_F(SetupSheetKeysTest, SheetsAndAlertsAreAnnouncedAsModal)
+{
+    SheetFixture review;
+    testsupport::AppFixture app;
+    const std::unique_ptr<AppViewModel> model = app.makeViewModel();
+    DiagnosticsView diagnostics(*model);
+    OnboardingView &setup = makeView();
+    QWidget owner;
+    QMessageBox *alert = makeAlert(&owner, {u"Clear cleanup history?"_s, u"It does not empty the Trash."_s});
+    addCancelAndDestructive(alert, u"Clear History"_s);
+
+    struct Case {
+        QDialog *window;
+        QAccessible::Role role;
+        QString name;
+    };
+    const Case cases[] = {
+        {review.sheet.get(), QAccessible::Dialog, review.sheet->windowTitle()},
+        {&diagnostics, QAccessible::Dialog, diagnostics.windowTitle()},
+        {&setup, QAccessible::Dialog, u"Orvelo setup"_s},
+        {alert, QAccessible::AlertMessage, u"Clear cleanup history?"_s},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name.toStdString());
+        QAccessibleInterface *window = QAccessible::queryAccessibleInterface(c.window);
+        ASSERT_NE(window, nullptr);
+        EXPECT_EQ(window->role(), c.role);
+        EXPECT_TRUE(window->state().modal);
+        EXPECT_FALSE(c.name.isEmpty());
+        EXPECT_EQ(window->text(QAccessible::Name), c.name);
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(alert)->text(QAccessible::Description),
+              u"Clear cleanup history?\n\nIt does not empty the Trash."_s);
+    delete alert;
+}
