@@ -1,3 +1,4 @@
+#include "KeyboardDriver.h"
 #include "MessageBoxButtons.h"
 #include "UninstallerScreenFixture.h"
 
@@ -220,4 +221,32 @@ TEST(UninstallerEndToEndTest, ALeftoverReplacedByALinkStaysWhileTheBundleMoves)
     EXPECT_TRUE(QFileInfo::exists(f.supportFolder() + u"/data.db"_s));
     EXPECT_EQ(f.listedNames(), QStringList{u"Harbor"_s});
     EXPECT_EQ(f.model->statusMessage(), u"Moved 1 item(s) to Trash; 1 could not be moved."_s);
+}
+
+TEST(UninstallerEndToEndTest, ChooseAnAppAndUninstallItWithTheKeyboardAlone)
+{
+    EndToEndFixture f;
+    ASSERT_EQ(f.listedNames(), (QStringList{u"Atlas"_s, u"Harbor"_s}));
+    ASSERT_TRUE(keyboard::activate(*f.view));
+    ASSERT_TRUE(keyboard::tabTo(&f.list()));
+    EXPECT_EQ(f.list().currentIndex().row(), 0);
+    keyboard::press(Qt::Key_Space);
+    ASSERT_TRUE(f.waitUntilIdle());
+    settle();
+    ASSERT_TRUE(f.model->selectedApplication().has_value());
+    EXPECT_EQ(f.model->selectedApplication()->displayName, u"Atlas"_s);
+
+    ASSERT_TRUE(keyboard::tabTo(f.inspector().moveToTrashButton()));
+    keyboard::press(Qt::Key_Space);
+    RemovalReviewSheet *sheet = f.view->reviewSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->kind(), RemovalReviewKind::uninstall);
+    keyboard::confirmReview(*sheet);
+    ASSERT_TRUE(f.waitUntilIdle());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.model->receipts().isEmpty(); }, 20'000));
+    settle();
+
+    EXPECT_FALSE(QFileInfo::exists(f.atlasBundle()));
+    EXPECT_TRUE(f.trashed().contains(u"Atlas.app"_s)) << f.trashed().join(u", "_s).toStdString();
+    EXPECT_EQ(f.listedNames(), QStringList{u"Harbor"_s});
 }

@@ -61,6 +61,22 @@ RowAction RemovalReviewListView::actionAt(const QModelIndex &index, const QPoint
     return revealButtonRect(index).contains(position) ? RowAction::reveal : RowAction::none;
 }
 
+QList<RowAction> RemovalReviewListView::rowActions(const QModelIndex &index) const
+{
+    return revealPath(index).isEmpty() ? QList<RowAction>{} : QList<RowAction>{RowAction::reveal};
+}
+
+QString RemovalReviewListView::revealPath(const QModelIndex &index) const
+{
+    return index.data(RemovalReviewListModel::PathRole).toString();
+}
+
+QRect RemovalReviewListView::focusRect(const QModelIndex &index) const
+{
+    // Above the divider that closes the row.
+    return visualRect(index).adjusted(0, 0, 0, -1);
+}
+
 void RemovalReviewListView::revealRow(const QModelIndex &index)
 {
     const QString path = index.data(RemovalReviewListModel::PathRole).toString();
