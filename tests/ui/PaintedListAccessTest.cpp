@@ -14,6 +14,7 @@
 #include "ui/performance/StartupItemsView.h"
 #include "ui/review/RemovalReviewListModel.h"
 #include "ui/review/RemovalReviewListView.h"
+#include "ui/storage/StorageFileListDelegate.h"
 
 #include <gtest/gtest.h>
 
@@ -340,8 +341,10 @@ TEST(PaintedListKeyboardTest, SpaceOnTheLastCopyIsRefusedAsAClickIs)
     storagescreens::PageFixture<DuplicateFilesView> f;
     const DuplicateFileGroup set = storagescreens::duplicateSet(1, 2, 3 * mebibyte);
     f.model->setDuplicateGroups({set});
+    f.model->setDuplicateLastScanDate(storagescreens::scanDate);
     storagescreens::settle();
     ASSERT_TRUE(keyboard::activate(*f.view));
+    ASSERT_TRUE(f.list()->isVisible());
     f.list()->setFocus(Qt::TabFocusReason);
     keyboard::settle();
     keyboard::press(Qt::Key_Down);
@@ -361,9 +364,12 @@ TEST(PaintedListKeyboardTest, TheFocusRingStandsOutAndGoesWithTheFocus)
         SCOPED_TRACE(rawValue(theme).toStdString());
         storagescreens::PageFixture<LargeFilesView> f;
         f.model->setLargeFiles({storagescreens::fileItem(u"/data/movies/holiday.mov"_s, 150 * mebibyte)});
+        f.model->setLargeFileLastScanDate(storagescreens::scanDate);
         storagescreens::settle();
         applyTheme(f.view.get(), theme);
         ASSERT_TRUE(keyboard::activate(*f.view));
+        keyboard::settle();
+        ASSERT_TRUE(f.list()->isVisible());
         QWidget *viewport = f.list()->viewport();
         const QImage before = viewport->grab().toImage().convertToFormat(QImage::Format_RGB32);
 

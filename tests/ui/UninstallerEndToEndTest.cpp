@@ -235,18 +235,25 @@ TEST(UninstallerEndToEndTest, ChooseAnAppAndUninstallItWithTheKeyboardAlone)
     settle();
     ASSERT_TRUE(f.model->selectedApplication().has_value());
     EXPECT_EQ(f.model->selectedApplication()->displayName, u"Atlas"_s);
+    ASSERT_NE(f.row(f.supportFolder()), nullptr);
+    ASSERT_TRUE(keyboard::tabTo(f.row(f.supportFolder())->checkbox()));
+    keyboard::press(Qt::Key_Space);
+    EXPECT_EQ(f.inspector().summaryLabel()->text(), u"App + 1 support item(s)"_s);
 
     ASSERT_TRUE(keyboard::tabTo(f.inspector().moveToTrashButton()));
     keyboard::press(Qt::Key_Space);
     RemovalReviewSheet *sheet = f.view->reviewSheet();
     ASSERT_NE(sheet, nullptr);
     EXPECT_EQ(sheet->kind(), RemovalReviewKind::uninstall);
+    EXPECT_EQ(paths(sheet->items()), (QStringList{f.atlasBundle(), f.supportFolder()}));
     keyboard::confirmReview(*sheet);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.model->uninstallReceipts().isEmpty(); }, 20'000));
     ASSERT_TRUE(f.waitUntilIdle());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.model->receipts().isEmpty(); }, 20'000));
     settle();
 
-    EXPECT_FALSE(QFileInfo::exists(f.atlasBundle()));
-    EXPECT_TRUE(f.trashed().contains(u"Atlas.app"_s)) << f.trashed().join(u", "_s).toStdString();
+    QStringList trashed = f.trashed();
+    trashed.sort();
+    EXPECT_EQ(trashed, (QStringList{u"Atlas.app"_s, u"com.example.atlas"_s}));
+    EXPECT_TRUE(QFileInfo::exists(f.cacheFolder() + u"/cache.bin"_s));
     EXPECT_EQ(f.listedNames(), QStringList{u"Harbor"_s});
 }

@@ -12,6 +12,7 @@ RemovalReviewListView::RemovalReviewListView(RevealAction reveal, QWidget *paren
     : PaintedListView(parent), m_delegate(new RemovalReviewDelegate(this)), m_reveal(std::move(reveal))
 {
     setItemDelegate(m_delegate);
+    setAccessibleName(QStringLiteral("Items to review"));
     // The rows take the keyboard as a list view's do: the arrows move
     // between rows, and the edit key opens a row's path as text.
     setFocusPolicy(Qt::WheelFocus);

@@ -172,7 +172,6 @@ QWidget *RemovalReviewSheet::buildReview()
     column->setContentsMargins(0, 0, 0, 0);
     m_list = new RemovalReviewListView([this](const QString &path) { reveal(path); });
     m_list->setObjectName(u"itemList"_s);
-    m_list->setAccessibleName(u"Items to review"_s);
     column->addWidget(m_list);
     m_list->setModel(m_model);
     m_list->setContentMargins(QMargins(sectionPadding, sectionPadding, sectionPadding, sectionPadding));
