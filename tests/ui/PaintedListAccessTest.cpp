@@ -21,6 +21,8 @@
 #include <QAccessible>
 #include <QBoxLayout>
 #include <QImage>
+#include <QPushButton>
+#include <QStringListModel>
 
 #include <functional>
 #include <memory>
@@ -390,4 +392,38 @@ TEST(PaintedListKeyboardTest, TheFocusRingStandsOutAndGoesWithTheFocus)
         ASSERT_FALSE(f.list()->hasFocus());
         EXPECT_EQ(viewport->grab().toImage().convertToFormat(QImage::Format_RGB32), before);
     }
+}
+
+// Controls in the header come before the rows in the tab order, and what
+// follows the list in the page after them, whenever the header was set.
+TEST(PaintedListKeyboardTest, TheHeadersControlsComeJustBeforeTheRows)
+{
+    QWidget page;
+    auto *column = new QVBoxLayout(&page);
+    auto *above = new QPushButton(u"Above"_s);
+    column->addWidget(above);
+    auto *list = new PaintedListView;
+    QStringListModel rows({u"one"_s, u"two"_s});
+    list->setModel(&rows);
+    column->addWidget(list);
+    auto *below = new QPushButton(u"Below"_s);
+    column->addWidget(below);
+
+    auto *header = new QWidget;
+    auto *controls = new QHBoxLayout(header);
+    auto *first = new QPushButton(u"First"_s);
+    auto *second = new QPushButton(u"Second"_s);
+    controls->addWidget(first);
+    controls->addWidget(second);
+    list->setHeader(header);
+    page.resize(400, 300);
+    ASSERT_TRUE(keyboard::activate(page));
+    above->setFocus(Qt::TabFocusReason);
+
+    QList<QWidget *> order{keyboard::focused()};
+    for (int i = 0; i < 4; ++i) {
+        keyboard::press(Qt::Key_Tab);
+        order.append(keyboard::focused());
+    }
+    EXPECT_EQ(order, (QList<QWidget *>{above, first, second, list, below}));
 }
