@@ -2,7 +2,6 @@
 
 #include "ui/kit/PaintedListView.h"
 
-#include <QScrollBar>
 
 using namespace Qt::StringLiterals;
 

@@ -7,7 +7,6 @@
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/PaintRecorder.h"
 #include "ui/kit/SymbolIcon.h"
-#include "ui/kit/TintedFrame.h"
 
 #include <QFontMetrics>
 #include <QPainter>
