@@ -358,8 +358,8 @@ TEST(PaintedListKeyboardTest, SpaceOnTheLastCopyIsRefusedAsAClickIs)
     EXPECT_FALSE(QAccessible::queryAccessibleInterface(f.list())->child(2)->state().checked);
 }
 
-// The ring shows only while the list has the focus, 3:1 or more against the
-// row beneath it, in every theme.
+// The ring shows only while the list has the focus from the keyboard, 3:1 or
+// more against the row beneath it, in every theme.
 TEST(PaintedListKeyboardTest, TheFocusRingStandsOutAndGoesWithTheFocus)
 {
     for (const AppTheme theme : {AppTheme::light, AppTheme::dark, AppTheme::mild}) {
@@ -387,10 +387,21 @@ TEST(PaintedListKeyboardTest, TheFocusRingStandsOutAndGoesWithTheFocus)
         EXPECT_GE(ratio, 3.0) << QColor(focused.pixel(onRing)).name().toStdString() << " on "
                               << QColor(before.pixel(onRing)).name().toStdString();
 
+        const auto shown = [&] { return viewport->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+
+        // A click on the row's body keeps the focus but not the ring, until
+        // the next key.
+        QTest::mouseClick(viewport, Qt::LeftButton, {}, row.center());
+        keyboard::settle();
+        ASSERT_TRUE(f.list()->hasFocus());
+        EXPECT_EQ(shown(), before);
+        keyboard::press(Qt::Key_Home);
+        EXPECT_EQ(shown(), focused);
+
         f.view->setFocus(Qt::TabFocusReason);
         keyboard::settle();
         ASSERT_FALSE(f.list()->hasFocus());
-        EXPECT_EQ(viewport->grab().toImage().convertToFormat(QImage::Format_RGB32), before);
+        EXPECT_EQ(shown(), before);
     }
 }
 

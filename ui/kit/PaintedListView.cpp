@@ -205,6 +205,10 @@ qreal PaintedListView::focusRadius(const QModelIndex &) const { return 8; }
 
 void PaintedListView::keyPressEvent(QKeyEvent *event)
 {
+    if (!m_showsFocus) {
+        m_showsFocus = true;
+        viewport()->update();
+    }
     const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
     const int key = event->key();
     const bool rowKey = modifiers == Qt::NoModifier
@@ -275,7 +279,9 @@ void PaintedListView::keyPressEvent(QKeyEvent *event)
 void PaintedListView::focusInEvent(QFocusEvent *event)
 {
     QListView::focusInEvent(event);
-    if (event->reason() != Qt::MouseFocusReason) {
+    // A click shows where it landed by itself; the ring is for the keyboard.
+    m_showsFocus = event->reason() != Qt::MouseFocusReason;
+    if (m_showsFocus) {
         ensureCurrentRow();
     }
     viewport()->update();
@@ -336,7 +342,7 @@ void PaintedListView::paintEvent(QPaintEvent *event)
 {
     QListView::paintEvent(event);
     const QModelIndex current = currentIndex();
-    if (!hasFocus() || !current.isValid()) {
+    if (!hasFocus() || !m_showsFocus || !current.isValid()) {
         return;
     }
     const QRect ring = focusRect(current);
@@ -585,6 +591,10 @@ std::pair<QModelIndex, RowAction> PaintedListView::hitAt(const QPoint &position)
 
 void PaintedListView::mousePressEvent(QMouseEvent *event)
 {
+    if (m_showsFocus) {
+        m_showsFocus = false;
+        viewport()->update();
+    }
     const auto [index, action] = hitAt(event->position().toPoint());
     m_click.press(event, index, int(action));
     if (action != RowAction::none) {

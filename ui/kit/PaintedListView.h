@@ -28,7 +28,8 @@ enum class RowAction { none, toggle, activate, reveal, disclose };
 // goes through perform().
 //
 // The keyboard moves the current row (arrows, Home/End, Page Up/Down),
-// which shows a focus ring while the list has the focus. Space ticks the
+// which shows a focus ring while the list has the focus (from the keyboard:
+// a click hides it until the next key). Space ticks the
 // row (or discloses or activates it when it has no checkbox); Enter
 // reveals it where it has a Reveal, else discloses or activates it; the
 // menu key reveals; Right and Left open and close a row that discloses
@@ -163,5 +164,8 @@ private:
     bool m_fitsContent = false;
     bool m_layingOutBars = false;
     bool m_headerTabsPending = false;
+    // Whether the focus ring shows: since the keyboard brought the focus or
+    // was used, until the next click.
+    bool m_showsFocus = false;
     ItemClick m_click;
 };
