@@ -60,9 +60,11 @@ class Collector final : public PaintRecorder {
 public:
     void text(const Text &text) override { texts.append(text); }
     void edge(const Edge &edge) override { edges.append(edge); }
+    void row(const Row &row) override { rows.append(row); }
 
     QList<Text> texts;
     QList<Edge> edges;
+    QList<Row> rows;
 };
 
 double channel(int value)
@@ -614,7 +616,69 @@ public:
         checkText(text.surface, around & shown, text.colour, text.font, text.text);
     }
 
+    // A selected row must stand out from the unselected ones around it as
+    // any state the user must see (WCAG 2.1 non-text contrast): along its
+    // edges (where no text lies) a row's height of pixels or more that reach
+    // 3:1 against an unselected row's own colour, beyond those an unselected
+    // row has there itself (a checkbox near the edge counts for neither).
+    void selectedRows(const QList<PaintRecorder::Row> &rows)
+    {
+        QHash<const QWidget *, QList<PaintRecorder::Row>> bySurface;
+        for (const PaintRecorder::Row &row : rows) {
+            bySurface[row.surface].append(row);
+        }
+        for (auto it = bySurface.cbegin(); it != bySurface.cend(); ++it) {
+            const QWidget *surface = it.key();
+            const PaintRecorder::Row *plain = nullptr;
+            for (const PaintRecorder::Row &row : it.value()) {
+                const QRect onRoot = row.rect.translated(offset(surface));
+                if (!row.selected && (onRoot & visibleRect(surface)) == onRoot) {
+                    plain = &row;
+                    break;
+                }
+            }
+            if (plain == nullptr) {
+                continue;
+            }
+            const QRect plainRect = plain->rect.translated(offset(surface));
+            const QRgb unselected = dominant(plainRect);
+            const int plainCount = edgePixels(plainRect, unselected);
+            for (const PaintRecorder::Row &row : it.value()) {
+                const QRect onRoot = row.rect.translated(offset(surface));
+                if (!row.selected || (onRoot & visibleRect(surface)) != onRoot) {
+                    continue;
+                }
+                const int marked = edgePixels(onRoot, unselected) - plainCount;
+                if (marked < onRoot.height()) {
+                    fault(surface, u"selected row contrast"_s,
+                          u"%1 edge pixels at 3:1 against %2, %3 needed"_s.arg(qMax(0, marked))
+                              .arg(colourText(unselected))
+                              .arg(onRoot.height()));
+                }
+            }
+        }
+    }
+
 private:
+    // The pixels of the outer band of `rect` (4 pixels wide) that reach 3:1
+    // against `against`.
+    int edgePixels(const QRect &rect, QRgb against) const
+    {
+        constexpr int band = 4;
+        const QRect area = rect & m_image.rect();
+        const QRect inner = rect.adjusted(band, band, -band, -band);
+        int count = 0;
+        for (int y = area.top(); y <= area.bottom(); ++y) {
+            const auto *line = reinterpret_cast<const QRgb *>(m_image.constScanLine(y));
+            for (int x = area.left(); x <= area.right(); ++x) {
+                if (!inner.contains(x, y) && contrastRatio(line[x] | 0xFF000000u, against) + 0.005 >= edgeContrast) {
+                    ++count;
+                }
+            }
+        }
+        return count;
+    }
+
     static bool managedBy(const QLayout *layout, const QWidget *widget)
     {
         for (int i = 0; i < layout->count(); ++i) {
@@ -732,5 +796,12 @@ QList<UiFault> auditWidget(QWidget *root)
             audit.checkEdge(edge.surface, u"painted control"_s, edge.rect.translated(audit.offset(edge.surface)));
         }
     }
+    QList<PaintRecorder::Row> rows;
+    for (const PaintRecorder::Row &row : std::as_const(collector.rows)) {
+        if (!disabledOrHidden(row.surface, root)) {
+            rows.append(row);
+        }
+    }
+    audit.selectedRows(rows);
     return audit.faults;
 }

@@ -17,8 +17,9 @@ struct UiFault {
 // Looks at `root` as it is on screen now (rendering it once) and reports
 // clipped texts, overlapping siblings, text below the readable size, text
 // contrast below WCAG 2.1 AA, control edges below 3:1, controls the keyboard
-// reaches without an accessible name, and focus indicators below 3:1.
-// Painted widgets and delegates are seen through the PaintRecorder.
+// reaches without an accessible name, focus indicators below 3:1, and
+// selected rows that stand out less than 3:1 from unselected ones. Painted
+// widgets and delegates are seen through the PaintRecorder.
 QList<UiFault> auditWidget(QWidget *root);
 
 // WCAG 2.1 contrast ratio of two opaque colours.

@@ -1,4 +1,5 @@
 #include "CleanupReviewFixtures.h"
+#include "KeyboardDriver.h"
 #include "MessageBoxButtons.h"
 
 #include "ui/review/RemovalReviewSheet.h"
@@ -135,4 +136,49 @@ TEST(CleanupReviewEndToEndTest, LeavingTheSheetAnyOtherWayMovesNothing)
         EXPECT_TRUE(f.model->receipts().isEmpty());
         EXPECT_TRUE(QFile::exists(f.app.path(u"Library/Logs/old.log"_s)));
     }
+}
+
+TEST(CleanupReviewEndToEndTest, ChooseTwoFindingsAndConfirmWithTheKeyboardAlone)
+{
+    ReviewFixture f;
+    testsupport::makeTree(f.app.homePath(), {
+        {u"Library/Logs/first.log"_s, 70'000, daysAgo(40)},
+        {u"Library/Logs/second.log"_s, 80'000, daysAgo(40)},
+        {u"Library/Logs/third.log"_s, 90'000, daysAgo(40)},
+    });
+    ASSERT_TRUE(keyboard::activate(*f.view));
+    ASSERT_TRUE(keyboard::tabTo(f.view->startScanButton()));
+    keyboard::press(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.model->activity() == AppActivity::idle; }, 20'000));
+    settle();
+    ASSERT_EQ(f.listModel()->rowCount(), 4);
+    ASSERT_EQ(f.model->selectedCount(), 3);
+
+    // The section row comes first: Space unticks the whole category, then
+    // the second and third rows are ticked one by one.
+    ASSERT_TRUE(keyboard::tabTo(f.list()));
+    EXPECT_EQ(f.list()->currentIndex().row(), 0);
+    keyboard::press(Qt::Key_Space);
+    EXPECT_EQ(f.model->selectedCount(), 0);
+    keyboard::press(Qt::Key_Down);
+    keyboard::press(Qt::Key_Space);
+    keyboard::press(Qt::Key_Down);
+    keyboard::press(Qt::Key_Space);
+    settle();
+    ASSERT_EQ(f.model->selectedCount(), 2);
+    const QString kept = f.listModel()->index(3).data().toString();
+
+    ASSERT_TRUE(keyboard::tabTo(f.view->moveToTrashButton()));
+    keyboard::press(Qt::Key_Space);
+    RemovalReviewSheet *sheet = f.view->reviewSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->items().size(), 2);
+    keyboard::confirmReview(*sheet);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.model->receipts().isEmpty(); }, 20'000));
+    settle();
+
+    EXPECT_EQ(f.view->reviewSheet(), nullptr);
+    EXPECT_EQ(QDir(f.app.trashFilesPath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 2);
+    EXPECT_TRUE(QFile::exists(f.app.path(u"Library/Logs/"_s + kept)));
+    EXPECT_EQ(names(f.model->findings()), QStringList{kept});
 }

@@ -1,3 +1,4 @@
+#include "KeyboardDriver.h"
 #include "MessageBoxButtons.h"
 #include "StorageScreensFixtures.h"
 
@@ -180,4 +181,78 @@ TEST(StorageScreensEndToEndTest, LeavingTheSheetAnyOtherWayMovesNothing)
     settle();
     EXPECT_TRUE(f.model->receipts().isEmpty());
     EXPECT_TRUE(QFile::exists(big));
+}
+
+TEST(StorageScreensEndToEndTest, LargeFilesTickAndConfirmWithTheKeyboardAlone)
+{
+    PageFixture<LargeFilesView> f;
+    f.home.approve(*f.model, u"Movies"_s);
+    const QString big = f.home.file(u"Movies/holiday.mov"_s, 150 * mebibyte);
+    const QString bigger = f.home.file(u"Movies/archive.mkv"_s, 200 * mebibyte, 1);
+    ASSERT_TRUE(keyboard::activate(*f.view));
+    ASSERT_TRUE(keyboard::tabTo(f.view->header()->scanButton()));
+    keyboard::press(Qt::Key_Space);
+    storagetest::waitForLargeFileScan(*f.model);
+    settle();
+    ASSERT_EQ(f.listModel()->rowCount(), 2);
+
+    ASSERT_TRUE(keyboard::tabTo(f.list()));
+    EXPECT_EQ(f.list()->currentIndex().row(), 0);
+    keyboard::press(Qt::Key_Down);
+    keyboard::press(Qt::Key_Space);
+    EXPECT_EQ(f.model->selectedLargeFilePaths(), QSet<QString>{big});
+
+    ASSERT_TRUE(keyboard::tabTo(f.view->removalBar()->button()));
+    keyboard::press(Qt::Key_Space);
+    RemovalReviewSheet *sheet = f.view->reviewSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->items().size(), 1);
+    keyboard::confirmReview(*sheet);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.model->receipts().isEmpty(); }, 20'000));
+    settle();
+
+    EXPECT_EQ(trashed(f.home.fixture), QStringList{u"holiday.mov"_s});
+    EXPECT_TRUE(QFile::exists(bigger));
+}
+
+TEST(StorageScreensEndToEndTest, DuplicatesTickCopiesAndConfirmWithTheKeyboardAlone)
+{
+    PageFixture<DuplicateFilesView> f;
+    f.home.approve(*f.model, u"Pictures"_s);
+    const QString a = f.home.file(u"Pictures/a/IMG_1.jpg"_s, 2 * mebibyte, 7);
+    const QString b = f.home.file(u"Pictures/b/IMG_1.jpg"_s, 2 * mebibyte, 7);
+    const QString c = f.home.file(u"Pictures/c/IMG_1.jpg"_s, 2 * mebibyte, 7);
+    ASSERT_TRUE(keyboard::activate(*f.view));
+    ASSERT_TRUE(keyboard::tabTo(f.view->firstUseState()->actionButton()));
+    keyboard::press(Qt::Key_Space);
+    storagetest::waitForDuplicateScan(*f.model);
+    settle();
+    ASSERT_EQ(f.listModel()->rowCount(), 4);
+
+    // The set's heading, then its three copies; Space on the last one is
+    // refused, and its box springs back.
+    ASSERT_TRUE(keyboard::tabTo(f.list()));
+    for (int copy = 1; copy <= 3; ++copy) {
+        keyboard::press(Qt::Key_Down);
+        ASSERT_EQ(f.list()->currentIndex().row(), copy);
+        keyboard::press(Qt::Key_Space);
+    }
+    const QSet<QString> ticked = f.model->selectedDuplicatePaths();
+    ASSERT_EQ(ticked.size(), 2);
+    EXPECT_EQ(f.listModel()->index(3).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_FALSE(ticked.contains(f.listModel()->index(3).data(StorageFileListModel::PathRole).toString()));
+
+    ASSERT_TRUE(keyboard::tabTo(f.view->removalBar()->button()));
+    keyboard::press(Qt::Key_Space);
+    RemovalReviewSheet *sheet = f.view->reviewSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->keptItems().size(), 1);
+    keyboard::confirmReview(*sheet);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.model->receipts().isEmpty(); }, 20'000));
+    settle();
+
+    EXPECT_EQ(trashed(f.home.fixture).size(), 2);
+    for (const QString &path : {a, b, c}) {
+        EXPECT_EQ(QFile::exists(path), !ticked.contains(path)) << path.toStdString();
+    }
 }

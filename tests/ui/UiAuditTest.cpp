@@ -3,6 +3,7 @@
 #include "ui/kit/ElidedLabel.h"
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/PaintRecorder.h"
+#include "ui/kit/RowHighlight.h"
 
 #include <gtest/gtest.h>
 
@@ -115,6 +116,31 @@ protected:
 private:
     QRect m_titleRect;
     int m_blockerLeft;
+};
+
+// Two painted rows, the second selected and shown as `selection` paints it.
+class PaintedRows final : public QWidget {
+public:
+    using Selection = std::function<void(QPainter &, const QRect &, const QWidget *)>;
+
+    PaintedRows(Selection selection, QWidget *parent) : QWidget(parent), m_selection(std::move(selection))
+    {
+        setObjectName(u"paintedRows"_s);
+        setGeometry(0, 0, 300, 120);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        const QRect plain(10, 10, 280, 44);
+        const QRect selected(10, 60, 280, 44);
+        rowhighlight::recordUnselected(painter, plain, this);
+        m_selection(painter, selected, this);
+    }
+
+private:
+    Selection m_selection;
 };
 
 // A scroll area 280 wide that cannot scroll sideways, over content that
@@ -299,6 +325,35 @@ INSTANTIATE_TEST_SUITE_P(
                       focusableOn(p, new QPushButton(u"Done"_s), focusring::colour(AppTheme::light));
                   },
                   u"focus indicator contrast"_s},
+        // A tint light enough for text is too faint to mark the row.
+        AuditCase{"selected_row_faint_tint",
+                  [](QWidget *p) {
+                      new PaintedRows(
+                          [](QPainter &painter, const QRect &rect, const QWidget *widget) {
+                              painter.fillRect(rect, QColor(0, 0x58, 0xD0, 28));
+                              paintrecord::recordRow(painter, widget, rect, true);
+                          },
+                          p);
+                  },
+                  u"selected row contrast"_s},
+        AuditCase{"selected_row_with_the_kit_bar",
+                  [](QWidget *p) {
+                      new PaintedRows(
+                          [](QPainter &painter, const QRect &rect, const QWidget *widget) {
+                              rowhighlight::paintSelected(painter, rect, 10, widget);
+                          },
+                          p);
+                  },
+                  {}},
+        AuditCase{"selected_row_with_the_kit_border",
+                  [](QWidget *p) {
+                      new PaintedRows(
+                          [](QPainter &painter, const QRect &rect, const QWidget *widget) {
+                              rowhighlight::paintSelectedBorder(painter, rect, 10, widget);
+                          },
+                          p);
+                  },
+                  {}},
         AuditCase{"painted_faint_box",
                   [](QWidget *p) { new PaintedProbe(QRect(20, 20, 260, 30), QColor(0xDD, 0xDD, 0xDD), p); },
                   u"painted control edge"_s}),

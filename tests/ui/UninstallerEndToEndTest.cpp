@@ -1,3 +1,4 @@
+#include "KeyboardDriver.h"
 #include "MessageBoxButtons.h"
 #include "UninstallerScreenFixture.h"
 
@@ -225,4 +226,39 @@ TEST(UninstallerEndToEndTest, ALeftoverReplacedByALinkStaysWhileTheBundleMoves)
     EXPECT_TRUE(QFileInfo::exists(f.supportFolder() + u"/data.db"_s));
     EXPECT_EQ(f.listedNames(), QStringList{u"Harbor"_s});
     EXPECT_EQ(f.model->statusMessage(), u"Moved 1 item(s) to Trash; 1 could not be moved."_s);
+}
+
+TEST(UninstallerEndToEndTest, ChooseAnAppAndUninstallItWithTheKeyboardAlone)
+{
+    EndToEndFixture f;
+    ASSERT_EQ(f.listedNames(), (QStringList{u"Atlas"_s, u"Harbor"_s}));
+    ASSERT_TRUE(keyboard::activate(*f.view));
+    ASSERT_TRUE(keyboard::tabTo(&f.list()));
+    EXPECT_EQ(f.list().currentIndex().row(), 0);
+    keyboard::press(Qt::Key_Space);
+    ASSERT_TRUE(f.waitUntilIdle());
+    settle();
+    ASSERT_TRUE(f.model->selectedApplication().has_value());
+    EXPECT_EQ(f.model->selectedApplication()->displayName, u"Atlas"_s);
+    ASSERT_NE(f.row(f.supportFolder()), nullptr);
+    ASSERT_TRUE(keyboard::tabTo(f.row(f.supportFolder())->checkbox()));
+    keyboard::press(Qt::Key_Space);
+    EXPECT_EQ(f.inspector().summaryLabel()->text(), u"App + 1 support item(s)"_s);
+
+    ASSERT_TRUE(keyboard::tabTo(f.inspector().moveToTrashButton()));
+    keyboard::press(Qt::Key_Space);
+    RemovalReviewSheet *sheet = f.view->reviewSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->kind(), RemovalReviewKind::uninstall);
+    EXPECT_EQ(paths(sheet->items()), (QStringList{f.atlasBundle(), f.supportFolder()}));
+    keyboard::confirmReview(*sheet);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.model->uninstallReceipts().isEmpty(); }, 20'000));
+    ASSERT_TRUE(f.waitUntilIdle());
+    settle();
+
+    QStringList trashed = f.trashed();
+    trashed.sort();
+    EXPECT_EQ(trashed, (QStringList{u"Atlas.app"_s, u"com.example.atlas"_s}));
+    EXPECT_TRUE(QFileInfo::exists(f.cacheFolder() + u"/cache.bin"_s));
+    EXPECT_EQ(f.listedNames(), QStringList{u"Harbor"_s});
 }

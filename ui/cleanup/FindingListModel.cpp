@@ -1,9 +1,12 @@
 #include "ui/cleanup/FindingListModel.h"
 
+#include "core/Formatting.h"
 #include "state/AppViewModel.h"
 
 #include <algorithm>
 #include <array>
+
+using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -237,7 +240,13 @@ QVariant FindingListModel::data(const QModelIndex &index, int role) const
     if (const Section *s = section(index)) {
         switch (role) {
         case Qt::DisplayRole:
+        case Qt::AccessibleTextRole:
             return title(s->category);
+        case Qt::AccessibleDescriptionRole:
+            // What the section shows beside its title.
+            return QString(subtitle(s->category) + u" \u00B7 "_s + QString::number(s->findings.size())
+                           + (s->findings.size() == 1 ? u" item \u00B7 "_s : u" items \u00B7 "_s)
+                           + fileSize(s->total));
         case Qt::ToolTipRole:
             return subtitle(s->category);
         case Qt::CheckStateRole:
@@ -258,7 +267,12 @@ QVariant FindingListModel::data(const QModelIndex &index, int role) const
     }
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
         return f->displayName;
+    case Qt::AccessibleDescriptionRole:
+        // The row's size, badge and folder, in the order a reader meets them.
+        return QString(fileSize(f->size) + u" \u00B7 "_s + title(f->recommendation) + u" \u00B7 "_s
+                       + containingFolder(f->url));
     case Qt::ToolTipRole:
         return f->url;
     case Qt::CheckStateRole:

@@ -20,6 +20,7 @@ FindingListView::FindingListView(AppViewModel &viewModel, QWidget *parent)
       m_delegate(new FindingListDelegate(this)), m_animation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("findingList"));
+    setAccessibleName(QStringLiteral("Findings"));
     setItemDelegate(m_delegate);
     setModel(m_model);
 
@@ -145,4 +146,39 @@ void FindingListView::discloseRow(const QModelIndex &index)
     if (const FindingListModel::Section *section = m_model->section(index)) {
         setSectionExpanded(section->category, !section->expanded);
     }
+}
+
+QList<RowAction> FindingListView::rowActions(const QModelIndex &index) const
+{
+    if (m_model->isSection(index)) {
+        return {RowAction::toggle, RowAction::disclose};
+    }
+    return m_model->finding(index) != nullptr ? QList<RowAction>{RowAction::toggle, RowAction::activate}
+                                              : QList<RowAction>{};
+}
+
+bool FindingListView::isDisclosed(const QModelIndex &index) const
+{
+    const FindingListModel::Section *section = m_model->section(index);
+    return section != nullptr && section->expanded;
+}
+
+bool FindingListView::isRowSelected(const QModelIndex &index) const
+{
+    return index.data(FindingListModel::InspectedRole).toBool();
+}
+
+QRect FindingListView::focusRect(const QModelIndex &index) const
+{
+    const QRect item = visualRect(index);
+    if (m_model->isSection(index)) {
+        return FindingListDelegate::headerRect(index, item);
+    }
+    return QRect(item.topLeft(), QSize(item.width(), qMin(item.height(), findingRowHeight())));
+}
+
+qreal FindingListView::focusRadius(const QModelIndex &index) const
+{
+    // The section's card corners, or the rows' square ones.
+    return m_model->isSection(index) ? 12 : 4;
 }

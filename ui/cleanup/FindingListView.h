@@ -37,10 +37,16 @@ public:
     // The full height of a finding row.
     int findingRowHeight() const;
 
+    QList<RowAction> rowActions(const QModelIndex &index) const override;
+    bool isDisclosed(const QModelIndex &index) const override;
+    bool isRowSelected(const QModelIndex &index) const override;
+
 protected:
     RowAction actionAt(const QModelIndex &index, const QPoint &position) const override;
     void activateRow(const QModelIndex &index) override;
     void discloseRow(const QModelIndex &index) override;
+    QRect focusRect(const QModelIndex &index) const override;
+    qreal focusRadius(const QModelIndex &index) const override;
 
 private:
     void finishAnimation();

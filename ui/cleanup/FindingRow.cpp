@@ -5,6 +5,7 @@
 #include "ui/kit/ListCard.h"
 #include "ui/kit/PaintRecorder.h"
 #include "ui/kit/KitColor.h"
+#include "ui/kit/RowHighlight.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/SymbolIcon.h"
@@ -70,6 +71,9 @@ void FindingRow::paint(QPainter &painter, const QRect &row, const QWidget *widge
         painter.setClipRect(row, Qt::IntersectClip);
         painter.fillPath(path, withOpacity(kitColor(KitColor::accent, theme), 0.09));
         painter.restore();
+        rowhighlight::paintSelectionBar(painter, row.adjusted(1, 0, -1, 0), widget);
+    } else {
+        rowhighlight::recordUnselected(painter, row.adjusted(1, 0, -1, 0), widget);
     }
 
     const QRect box = checkboxRect(row);

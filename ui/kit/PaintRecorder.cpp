@@ -67,4 +67,12 @@ void recordEdge(const QPainter &painter, const QWidget *widget, const QRect &rec
     current->edge({surfaceOf(widget), onSurface(painter, rect)});
 }
 
+void recordRow(const QPainter &painter, const QWidget *widget, const QRect &rect, bool selected)
+{
+    if (current == nullptr || widget == nullptr) {
+        return;
+    }
+    current->row({surfaceOf(widget), onSurface(painter, rect), selected});
+}
+
 } // namespace paintrecord

@@ -35,9 +35,18 @@ public:
         QRect rect;
     };
 
+    // A row of a list that can be selected, in `surface` coordinates, and
+    // whether it shows as selected now.
+    struct Row {
+        const QWidget *surface;
+        QRect rect;
+        bool selected;
+    };
+
     virtual ~PaintRecorder() = default;
     virtual void text(const Text &text) = 0;
     virtual void edge(const Edge &edge) = 0;
+    virtual void row(const Row &) {}
 
     // At most one at a time; nullptr removes it.
     static void install(PaintRecorder *recorder);
@@ -70,5 +79,8 @@ void recordText(const QPainter &painter, const QWidget *widget, const QRect &rec
 
 // Records an unticked control's box.
 void recordEdge(const QPainter &painter, const QWidget *widget, const QRect &rect);
+
+// Records a selectable row, selected or not.
+void recordRow(const QPainter &painter, const QWidget *widget, const QRect &rect, bool selected);
 
 } // namespace paintrecord

@@ -1,9 +1,15 @@
 #include "ui/kit/PaintedListView.h"
 
+#include "ui/kit/PaintedListAccessible.h"
+#include "ui/kit/RowHighlight.h"
+
 #include <QCoreApplication>
 #include <QHelpEvent>
+#include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QResizeEvent>
+#include <QScrollArea>
 #include <QScrollBar>
 #include <QToolTip>
 #include <QTextDocument>
@@ -13,7 +19,9 @@ PaintedListView::PaintedListView(QWidget *parent) : QListView(parent)
 {
     setSelectionMode(QAbstractItemView::NoSelection);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
-    setFocusPolicy(Qt::NoFocus);
+    // The rows are reached with the keyboard as with the mouse.
+    setFocusPolicy(Qt::StrongFocus);
+    PaintedListAccessible::install();
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
@@ -52,10 +60,51 @@ void PaintedListView::setHeader(QWidget *header, int gap)
         header->installEventFilter(this);
         header->show();
         m_host->raise();
+        orderHeaderTabs();
     }
     if (!remeasureHeader()) {
         updateGeometries();
     }
+}
+
+void PaintedListView::scheduleHeaderTabs()
+{
+    if (!m_headerTabsPending) {
+        m_headerTabsPending = true;
+        QMetaObject::invokeMethod(this, [this] { orderHeaderTabs(); }, Qt::QueuedConnection);
+    }
+}
+
+void PaintedListView::orderHeaderTabs()
+{
+    m_headerTabsPending = false;
+    if (m_header == nullptr || focusPolicy() == Qt::NoFocus) {
+        return;
+    }
+    // The header's controls, in their own order, come just before the rows
+    // they sit above, wherever the header's host was created.
+    QList<QWidget *> controls;
+    for (QWidget *w = m_header->nextInFocusChain(); w != m_header; w = w->nextInFocusChain()) {
+        if (m_header->isAncestorOf(w) && (w->focusPolicy() & Qt::TabFocus) != 0) {
+            controls.append(w);
+        }
+    }
+    if (controls.isEmpty()) {
+        return;
+    }
+    QWidget *before = previousInFocusChain();
+    while (before != this
+           && (isAncestorOf(before) || m_header->isAncestorOf(before) || before == m_header || before == m_host)) {
+        before = before->previousInFocusChain();
+    }
+    if (before == this) {
+        return;
+    }
+    for (QWidget *control : std::as_const(controls)) {
+        QWidget::setTabOrder(before, control);
+        before = control;
+    }
+    QWidget::setTabOrder(before, this);
 }
 
 void PaintedListView::setContentMargins(const QMargins &margins)
@@ -128,6 +177,180 @@ void PaintedListView::perform(RowAction action, const QModelIndex &index)
 bool PaintedListView::isPressed(const QModelIndex &index, RowAction action) const
 {
     return index.isValid() && m_click.pressedIndex() == index && m_click.pressedPart() == int(action);
+}
+
+QList<RowAction> PaintedListView::rowActions(const QModelIndex &index) const
+{
+    const Qt::ItemFlags flags = index.flags();
+    if (flags.testFlag(Qt::ItemIsUserCheckable) && flags.testFlag(Qt::ItemIsEnabled)) {
+        return {RowAction::toggle};
+    }
+    return {};
+}
+
+QString PaintedListView::revealPath(const QModelIndex &) const { return {}; }
+
+bool PaintedListView::isDisclosed(const QModelIndex &) const { return false; }
+
+bool PaintedListView::isRowSelected(const QModelIndex &) const { return false; }
+
+QString PaintedListView::revealLabel(const QString &path)
+{
+    return QStringLiteral("Reveal ") + path + QStringLiteral(" in the file manager");
+}
+
+QRect PaintedListView::focusRect(const QModelIndex &index) const { return visualRect(index); }
+
+qreal PaintedListView::focusRadius(const QModelIndex &) const { return 8; }
+
+void PaintedListView::keyPressEvent(QKeyEvent *event)
+{
+    if (!m_showsFocus) {
+        m_showsFocus = true;
+        viewport()->update();
+    }
+    const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+    const int key = event->key();
+    const bool rowKey = modifiers == Qt::NoModifier
+        && (key == Qt::Key_Space || key == Qt::Key_Select || key == Qt::Key_Return || key == Qt::Key_Enter
+            || key == Qt::Key_Menu || key == Qt::Key_Right || key == Qt::Key_Left);
+    if (!rowKey) {
+        if (!currentIndex().isValid()) {
+            ensureCurrentRow();
+            if (currentIndex().isValid() && (key == Qt::Key_Down || key == Qt::Key_Up)) {
+                event->accept();
+                return;
+            }
+        }
+        QListView::keyPressEvent(event);
+        return;
+    }
+    const QModelIndex current = currentIndex();
+    const QList<RowAction> actions = current.isValid() ? rowActions(current) : QList<RowAction>();
+    const auto first = [&](std::initializer_list<RowAction> wanted) {
+        for (const RowAction action : wanted) {
+            if (actions.contains(action)) {
+                return action;
+            }
+        }
+        return RowAction::none;
+    };
+    RowAction action = RowAction::none;
+    switch (key) {
+    case Qt::Key_Space:
+    case Qt::Key_Select:
+        action = first({RowAction::toggle, RowAction::disclose, RowAction::activate});
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        action = first({RowAction::reveal, RowAction::disclose, RowAction::activate});
+        break;
+    case Qt::Key_Menu:
+        action = first({RowAction::reveal});
+        break;
+    case Qt::Key_Right:
+    case Qt::Key_Left:
+        // Opens with Right, closes with Left; otherwise the keys do nothing
+        // in a list of one column.
+        if (actions.contains(RowAction::disclose) && isDisclosed(current) == (key == Qt::Key_Left)) {
+            action = RowAction::disclose;
+        }
+        event->accept();
+        break;
+    default:
+        break;
+    }
+    if (action == RowAction::none) {
+        if (key != Qt::Key_Right && key != Qt::Key_Left) {
+            // Enter left to the dialog's default button, Space to nothing.
+            event->ignore();
+        }
+        return;
+    }
+    event->accept();
+    // The row may go away with what it does (a model reset).
+    const QPersistentModelIndex row(current);
+    perform(action, current);
+    if (row.isValid()) {
+        setCurrentIndex(row);
+    }
+}
+
+void PaintedListView::focusInEvent(QFocusEvent *event)
+{
+    QListView::focusInEvent(event);
+    // A click shows where it landed by itself; the ring is for the keyboard.
+    m_showsFocus = event->reason() != Qt::MouseFocusReason;
+    if (m_showsFocus) {
+        ensureCurrentRow();
+    }
+    viewport()->update();
+}
+
+void PaintedListView::focusOutEvent(QFocusEvent *event)
+{
+    QListView::focusOutEvent(event);
+    viewport()->update();
+}
+
+void PaintedListView::ensureCurrentRow()
+{
+    if (currentIndex().isValid() || model() == nullptr) {
+        return;
+    }
+    for (int row = 0; row < model()->rowCount(rootIndex()); ++row) {
+        const QModelIndex index = model()->index(row, modelColumn(), rootIndex());
+        if (index.flags().testFlag(Qt::ItemIsEnabled)) {
+            setCurrentIndex(index);
+            return;
+        }
+    }
+}
+
+void PaintedListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
+{
+    QListView::currentChanged(current, previous);
+    if (current.isValid() && hasFocus()) {
+        showCurrentRow();
+    }
+    viewport()->update();
+}
+
+void PaintedListView::showCurrentRow()
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) {
+        return;
+    }
+    if (!m_fitsContent) {
+        scrollTo(current);
+        return;
+    }
+    // A list that fits its content scrolls with its page.
+    for (QWidget *up = parentWidget(); up != nullptr; up = up->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(up);
+        if (area != nullptr && area->widget() != nullptr && area->widget()->isAncestorOf(this)) {
+            const QRect row = focusRect(current);
+            const QPoint centre = viewport()->mapTo(area->widget(), row.center());
+            area->ensureVisible(centre.x(), centre.y(), 0, row.height() / 2 + 8);
+            return;
+        }
+    }
+}
+
+void PaintedListView::paintEvent(QPaintEvent *event)
+{
+    QListView::paintEvent(event);
+    const QModelIndex current = currentIndex();
+    if (!hasFocus() || !m_showsFocus || !current.isValid()) {
+        return;
+    }
+    const QRect ring = focusRect(current);
+    if (ring.isEmpty() || !ring.intersects(event->rect())) {
+        return;
+    }
+    QPainter painter(viewport());
+    rowhighlight::paintFocus(painter, ring, focusRadius(current), this);
 }
 
 RowAction PaintedListView::actionAt(const QModelIndex &, const QPoint &) const { return RowAction::none; }
@@ -210,6 +433,7 @@ bool PaintedListView::event(QEvent *event)
         if (m_host != nullptr) {
             m_host->setParent(hostParent());
             m_host->raise();
+            scheduleHeaderTabs();
         }
         break;
     default:
@@ -270,6 +494,8 @@ bool PaintedListView::eventFilter(QObject *watched, QEvent *event)
     }
     if ((watched == m_header || watched == m_host) && event->type() == QEvent::LayoutRequest) {
         scheduleHeaderLayout();
+        // New controls in the header take their place in the tab order.
+        scheduleHeaderTabs();
     }
     return QListView::eventFilter(watched, event);
 }
@@ -365,6 +591,10 @@ std::pair<QModelIndex, RowAction> PaintedListView::hitAt(const QPoint &position)
 
 void PaintedListView::mousePressEvent(QMouseEvent *event)
 {
+    if (m_showsFocus) {
+        m_showsFocus = false;
+        viewport()->update();
+    }
     const auto [index, action] = hitAt(event->position().toPoint());
     m_click.press(event, index, int(action));
     if (action != RowAction::none) {
@@ -381,6 +611,10 @@ void PaintedListView::mouseReleaseEvent(QMouseEvent *event)
         viewport()->update(visualRect(pressed));
     }
     if (clicked) {
+        // Keys go on from the row clicked.
+        if (index.isValid() && index.flags().testFlag(Qt::ItemIsEnabled)) {
+            setCurrentIndex(index);
+        }
         perform(action, index);
     }
 }

@@ -7,8 +7,8 @@
 #include <QPointer>
 
 // What a row of a painted list can do. The mouse reaches an action through
-// a part of the row (actionAt()); a key on the current row is meant to
-// reach the same action through perform().
+// a part of the row (actionAt()), a key on the current row and an assistive
+// technology's action through rowActions(); all of them through perform().
 enum class RowAction { none, toggle, activate, reveal, disclose };
 
 // A list of painted rows that scrolls itself, so rows cost nothing until
@@ -21,10 +21,20 @@ enum class RowAction { none, toggle, activate, reveal, disclose };
 // height, with no width (0), so that the scroll bar coming and going never
 // leaves rows wider than the list.
 //
-// The list takes the mouse itself: no current row, no selection. A left
-// press and a left release on the same part of the same row is a click, and
-// a click performs that part's action. Each action has one virtual function;
-// whatever asks for it (a click now, a key later) goes through perform().
+// The list takes the mouse itself: no selection. A left press and a left
+// release on the same part of the same row is a click, and a click performs
+// that part's action and makes the row the current one. Each action has one
+// virtual function; whatever asks for it (a click, a key, a screen reader)
+// goes through perform().
+//
+// The keyboard moves the current row (arrows, Home/End, Page Up/Down),
+// which shows a focus ring while the list has the focus (from the keyboard:
+// a click hides it until the next key). Space ticks the
+// row (or discloses or activates it when it has no checkbox); Enter
+// reveals it where it has a Reveal, else discloses or activates it; the
+// menu key reveals; Right and Left open and close a row that discloses
+// others. The list's accessible rows (PaintedListAccessible) read the
+// model's accessible roles and offer the same actions.
 class PaintedListView : public QListView {
     Q_OBJECT
 
@@ -64,6 +74,18 @@ public:
     // delegate that paints a pressed button).
     bool isPressed(const QModelIndex &index, RowAction action) const;
 
+    // What the row at `index` can do, for keys and assistive technology;
+    // by default toggling where the row is checkable and enabled.
+    virtual QList<RowAction> rowActions(const QModelIndex &index) const;
+    // What the row's Reveal shows in the file manager; empty where there is none.
+    virtual QString revealPath(const QModelIndex &index) const;
+    // Whether a row that discloses others shows them now.
+    virtual bool isDisclosed(const QModelIndex &index) const;
+    // Whether the row shows as the selected one (the one inspected).
+    virtual bool isRowSelected(const QModelIndex &index) const;
+    // The accessibility label of a Reveal: "Reveal <path> in the file manager".
+    static QString revealLabel(const QString &path);
+
 protected:
     // The action of the part of the row `index` at `position` (in viewport
     // coordinates); none where the row does nothing.
@@ -85,6 +107,10 @@ protected:
     virtual RowHelp helpAt(const QModelIndex &index, const QPoint &position) const;
     // The pointer over a part; lists that set one turn on mouse tracking.
     virtual Qt::CursorShape cursorFor(RowAction action) const;
+    // Where the focus ring of the row `index` goes (viewport coordinates),
+    // and its corners; by default the whole item.
+    virtual QRect focusRect(const QModelIndex &index) const;
+    virtual qreal focusRadius(const QModelIndex &index) const;
 
     int verticalOffset() const override;
     void updateGeometries() override;
@@ -98,8 +124,22 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+    void paintEvent(QPaintEvent *event) override;
+    void currentChanged(const QModelIndex &current, const QModelIndex &previous) override;
 
 private:
+    // Makes the first enabled row current when none is.
+    void ensureCurrentRow();
+    // Shows the current row, in the list or, for a list that fits its
+    // content, in the scroll area around it.
+    void showCurrentRow();
+    // Puts the header's controls in the tab order just before the rows.
+    void orderHeaderTabs();
+    void scheduleHeaderTabs();
+
     std::pair<QModelIndex, RowAction> hitAt(const QPoint &position) const;
     QWidget *hostParent();
     int headerHeight() const;
@@ -123,5 +163,9 @@ private:
     int m_maximumContentWidth = QWIDGETSIZE_MAX;
     bool m_fitsContent = false;
     bool m_layingOutBars = false;
+    bool m_headerTabsPending = false;
+    // Whether the focus ring shows: since the keyboard brought the focus or
+    // was used, until the next click.
+    bool m_showsFocus = false;
     ItemClick m_click;
 };

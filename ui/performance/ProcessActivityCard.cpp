@@ -1,6 +1,8 @@
 #include "ui/performance/ProcessActivityCard.h"
 
+#include "core/Formatting.h"
 #include "state/AppViewModel.h"
+#include "ui/performance/ProcessRow.h"
 #include "ui/performance/RevealListView.h"
 #include "ui/kit/AppCardStyle.h"
 #include "ui/kit/KitAccessibility.h"
@@ -120,7 +122,28 @@ ProcessActivityCard::ProcessActivityCard(AppViewModel &viewModel, QWidget *paren
     m_list->setModel(m_rows);
     // At most rowLimit rows: the list lies in its card, which scrolls with the page.
     m_list->setFitsContent(true);
+    m_list->setAccessibleName(u"Processes"_s);
     m_list->setRevealHandler([this](int row) { m_viewModel.revealProcess(m_rows->value(row)); });
+    m_list->setRevealPaths([this](const QModelIndex &index) {
+        return m_rows->value(index.row()).executablePath.value_or(QString());
+    });
+    m_rows->setRoles([this](const ResourceProcess &process, int role) -> QVariant {
+        switch (role) {
+        case Qt::AccessibleTextRole:
+            return process.name;
+        case Qt::AccessibleDescriptionRole: {
+            // The row's figures in the order of its columns.
+            QString text = u"PID %1 \u00B7 CPU %2 \u00B7 Memory %3"_s.arg(process.processID)
+                               .arg(ProcessRow::cpuText(process.cpuPercent), fileSize(process.memoryBytes));
+            if (m_busy.contains(process.processID)) {
+                text += u" \u00B7 Busy across 3 readings"_s;
+            }
+            return text;
+        }
+        default:
+            return {};
+        }
+    });
     table->addWidget(m_list);
     m_footnote = makeLabel(u"Showing the first 30. Search to find another process."_s, systemFont(12),
                            KitColor::secondaryText);

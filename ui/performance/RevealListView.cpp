@@ -33,6 +33,11 @@ void RevealRowDelegate::paintLine(QPainter &painter, const QWidget *widget, cons
     paintrecord::drawText(painter, widget, rect, int(alignment | Qt::AlignVCenter) | Qt::TextSingleLine, shown);
 }
 
+QRect RevealRowDelegate::focusRect(const QRect &row, const QModelIndex &index) const
+{
+    return isLastRow(index) ? row : row.adjusted(0, 0, 0, -1);
+}
+
 RevealListView::RevealListView(RevealRowDelegate *delegate, QString revealHelp, QWidget *parent)
     : PaintedListView(parent), m_delegate(delegate), m_revealHelp(std::move(revealHelp))
 {
@@ -72,4 +77,25 @@ PaintedListView::RowHelp RevealListView::helpAt(const QModelIndex &index, const 
 Qt::CursorShape RevealListView::cursorFor(RowAction action) const
 {
     return action == RowAction::reveal ? Qt::PointingHandCursor : Qt::ArrowCursor;
+}
+
+bool RevealListView::hasReveal(const QModelIndex &index) const
+{
+    // Whether the row has a button at all, wherever the row lies now.
+    return index.isValid() && !m_delegate->revealButtonRect(QRect(0, 0, 800, 200), index).isEmpty();
+}
+
+QList<RowAction> RevealListView::rowActions(const QModelIndex &index) const
+{
+    return hasReveal(index) ? QList<RowAction>{RowAction::reveal} : QList<RowAction>{};
+}
+
+QString RevealListView::revealPath(const QModelIndex &index) const
+{
+    return m_revealPaths && hasReveal(index) ? m_revealPaths(index) : QString();
+}
+
+QRect RevealListView::focusRect(const QModelIndex &index) const
+{
+    return m_delegate->focusRect(visualRect(index), index);
 }

@@ -26,14 +26,25 @@ public:
         endResetModel();
     }
 
+    // What a row's value gives for a role (its accessible text and
+    // description); nothing without it.
+    void setRoles(std::function<QVariant(const T &, int role)> roles) { m_roles = std::move(roles); }
+
     int rowCount(const QModelIndex &parent = {}) const override
     {
         return parent.isValid() ? 0 : int(m_values.size());
     }
-    QVariant data(const QModelIndex &, int) const override { return {}; }
+    QVariant data(const QModelIndex &index, int role) const override
+    {
+        if (!m_roles || !index.isValid() || index.row() >= m_values.size()) {
+            return {};
+        }
+        return m_roles(m_values.at(index.row()), role);
+    }
 
 private:
     QList<T> m_values;
+    std::function<QVariant(const T &, int)> m_roles;
 };
 
 // Paints the rows of a RevealListView; a row may carry one reveal button.
@@ -45,6 +56,9 @@ public:
 
     // The button's place in a row's rectangle; empty when the row has none.
     virtual QRect revealButtonRect(const QRect &row, const QModelIndex &index) const = 0;
+
+    // Where the focus ring of a row goes: by default the row without its divider.
+    virtual QRect focusRect(const QRect &row, const QModelIndex &index) const;
 
     // The side of the square a reveal button takes.
     static constexpr int revealButtonSize = 24;
@@ -80,6 +94,11 @@ public:
     RevealListView(RevealRowDelegate *delegate, QString revealHelp, QWidget *parent = nullptr);
 
     void setRevealHandler(std::function<void(int row)> handler) { m_onReveal = std::move(handler); }
+    // The path a row's Reveal shows, for its accessibility label.
+    void setRevealPaths(std::function<QString(const QModelIndex &)> paths) { m_revealPaths = std::move(paths); }
+
+    QList<RowAction> rowActions(const QModelIndex &index) const override;
+    QString revealPath(const QModelIndex &index) const override;
     // The button of `row` in viewport coordinates (tests click through it).
     QRect revealButtonRect(int row) const;
 
@@ -88,9 +107,13 @@ protected:
     void revealRow(const QModelIndex &index) override;
     RowHelp helpAt(const QModelIndex &index, const QPoint &position) const override;
     Qt::CursorShape cursorFor(RowAction action) const override;
+    QRect focusRect(const QModelIndex &index) const override;
 
 private:
+    bool hasReveal(const QModelIndex &index) const;
+
     RevealRowDelegate *m_delegate;
     QString m_revealHelp;
     std::function<void(int)> m_onReveal;
+    std::function<QString(const QModelIndex &)> m_revealPaths;
 };

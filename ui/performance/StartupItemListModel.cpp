@@ -1,5 +1,9 @@
 #include "ui/performance/StartupItemListModel.h"
 
+#include "ui/performance/StartupItemRow.h"
+
+using namespace Qt::StringLiterals;
+
 void StartupItemListModel::setGroups(QList<StartupItemGroup> groups)
 {
     beginResetModel();
@@ -52,8 +56,24 @@ int StartupItemListModel::rowCount(const QModelIndex &parent) const
 QVariant StartupItemListModel::data(const QModelIndex &index, int role) const
 {
     const Row *row = rowAt(index);
-    if (row == nullptr || role != Qt::DisplayRole) {
+    if (row == nullptr) {
         return {};
     }
-    return row->item < 0 ? m_groups[row->group].name : m_groups[row->group].items[row->item].label;
+    const StartupItemGroup &group = m_groups[row->group];
+    switch (role) {
+    case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
+        return row->item < 0 ? group.name : group.items[row->item].label;
+    case Qt::AccessibleDescriptionRole: {
+        if (row->item < 0) {
+            return StartupItemRow::countText(group.items.size());
+        }
+        // The trailing lines, then the detail line, as the row shows them.
+        const StartupItem &item = group.items[row->item];
+        return QString(item.behavior() + u" \u00B7 "_s + rawValue(item.scope) + u" \u00B7 "_s
+                       + StartupItemRow::detailText(item));
+    }
+    default:
+        return {};
+    }
 }

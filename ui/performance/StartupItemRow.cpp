@@ -89,6 +89,23 @@ QRect StartupItemRow::revealButtonRect(const QRect &row, const QModelIndex &inde
                  revealButtonSize, revealButtonSize);
 }
 
+QRect StartupItemRow::focusRect(const QRect &row, const QModelIndex &index) const
+{
+    const StartupItemListModel *model = modelOf(index);
+    if (model == nullptr) {
+        return row;
+    }
+    if (model->isHeading(index)) {
+        const QRect card = cardIn(row, index);
+        return QRect(card.left(), card.top(), card.width(), row.bottom() + 1 - card.top());
+    }
+    // The definition, with the card's padding around it.
+    const QRect card = cardIn(row, index);
+    const bool last = model->closesCard(index);
+    return QRect(card.left(), row.top(), card.width(),
+                 (last ? card.bottom() + 1 : row.bottom()) - row.top());
+}
+
 QSize StartupItemRow::sizeHint(const QStyleOptionViewItem &, const QModelIndex &index) const
 {
     const StartupItemListModel *model = modelOf(index);

@@ -23,6 +23,7 @@ public:
     static QString countText(qsizetype definitions);
 
     QRect revealButtonRect(const QRect &row, const QModelIndex &index) const override;
+    QRect focusRect(const QRect &row, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;
     QSize sizeHint(const QStyleOptionViewItem &option, const QModelIndex &index) const override;
 };

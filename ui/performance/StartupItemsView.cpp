@@ -51,11 +51,16 @@ StartupItemsView::StartupItemsView(AppViewModel &viewModel, QWidget *parent)
       m_empty(new ContentUnavailableView(QString(), u"rectangle.stack.badge.minus"_s, QString()))
 {
     setObjectName(u"startupItems"_s);
+    setAccessibleName(u"Startup items"_s);
     setModel(m_rows);
     setRevealHandler([this](int row) {
         if (const StartupItem *item = m_rows->item(m_rows->index(row))) {
             m_viewModel.revealStartupItem(StartupItem(*item));
         }
+    });
+    setRevealPaths([this](const QModelIndex &index) {
+        const StartupItem *item = m_rows->item(index);
+        return item != nullptr ? item->configurationURL : QString();
     });
     // The cards' shadows lie in the side insets and the gaps; everything
     // else keeps the full insets.

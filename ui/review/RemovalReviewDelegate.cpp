@@ -304,13 +304,6 @@ void RemovalReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     button.state |= m_view->isPressed(index, RowAction::reveal) ? QStyle::State_Sunken : QStyle::State_Raised;
     m_view->style()->drawControl(QStyle::CE_PushButton, &button, painter, m_view);
 
-    if (option.state.testFlag(QStyle::State_HasFocus) && m_view->hasFocus()) {
-        QStyleOptionFocusRect focus;
-        focus.initFrom(m_view);
-        focus.rect = option.rect.adjusted(0, 0, 0, -dividerHeight);
-        m_view->style()->drawPrimitive(QStyle::PE_FrameFocusRect, &focus, painter, m_view);
-    }
-
     const QRect divider(option.rect.left(), option.rect.bottom() + 1 - dividerHeight,
                         option.rect.width(), dividerHeight);
     painter->fillRect(divider, kitColor(KitColor::separator, theme));

@@ -12,6 +12,7 @@ RemovalReviewListView::RemovalReviewListView(RevealAction reveal, QWidget *paren
     : PaintedListView(parent), m_delegate(new RemovalReviewDelegate(this)), m_reveal(std::move(reveal))
 {
     setItemDelegate(m_delegate);
+    setAccessibleName(QStringLiteral("Items to review"));
     // The rows take the keyboard as a list view's do: the arrows move
     // between rows, and the edit key opens a row's path as text.
     setFocusPolicy(Qt::WheelFocus);
@@ -59,6 +60,22 @@ QRect RemovalReviewListView::revealButtonRect(const QModelIndex &index) const
 RowAction RemovalReviewListView::actionAt(const QModelIndex &index, const QPoint &position) const
 {
     return revealButtonRect(index).contains(position) ? RowAction::reveal : RowAction::none;
+}
+
+QList<RowAction> RemovalReviewListView::rowActions(const QModelIndex &index) const
+{
+    return revealPath(index).isEmpty() ? QList<RowAction>{} : QList<RowAction>{RowAction::reveal};
+}
+
+QString RemovalReviewListView::revealPath(const QModelIndex &index) const
+{
+    return index.data(RemovalReviewListModel::PathRole).toString();
+}
+
+QRect RemovalReviewListView::focusRect(const QModelIndex &index) const
+{
+    // Above the divider that closes the row.
+    return visualRect(index).adjusted(0, 0, 0, -1);
 }
 
 void RemovalReviewListView::revealRow(const QModelIndex &index)

@@ -22,8 +22,12 @@ public:
     // The "Reveal" button of a row, in viewport coordinates.
     QRect revealButtonRect(const QModelIndex &index) const;
 
+    QList<RowAction> rowActions(const QModelIndex &index) const override;
+    QString revealPath(const QModelIndex &index) const override;
+
 protected:
     RowAction actionAt(const QModelIndex &index, const QPoint &position) const override;
+    QRect focusRect(const QModelIndex &index) const override;
     void revealRow(const QModelIndex &index) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;

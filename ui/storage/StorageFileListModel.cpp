@@ -1,6 +1,10 @@
 #include "ui/storage/StorageFileListModel.h"
 
+#include "core/Formatting.h"
 #include "state/AppViewModel.h"
+#include "ui/storage/StorageFileListDelegate.h"
+
+using namespace Qt::StringLiterals;
 
 using Member = AppViewModel::Member;
 
@@ -106,6 +110,17 @@ QVariant StorageFileListModel::data(const QModelIndex &index, int role) const
             return item->displayName();
         }
         return set(index) != nullptr ? set(index)->id() : QVariant();
+    case Qt::AccessibleTextRole:
+        if (item != nullptr) {
+            return item->displayName();
+        }
+        // The heading as it reads, never the set's key.
+        return set(index) != nullptr ? headingText(*set(index)) : QVariant();
+    case Qt::AccessibleDescriptionRole:
+        if (item != nullptr) {
+            return fileDescription(*item);
+        }
+        return set(index) != nullptr ? QVariant(StorageFileListDelegate::sizeLine(*set(index))) : QVariant();
     case Qt::ToolTipRole:
         // The row shortens the folder in the middle; the hover help gives
         // the whole path.
@@ -127,6 +142,21 @@ QVariant StorageFileListModel::data(const QModelIndex &index, int role) const
     default:
         return {};
     }
+}
+
+QString StorageFileListModel::headingText(const DuplicateFileGroup &set)
+{
+    return StorageFileListDelegate::copyCountLine(set.files.size()) + u", "_s + fileSize(set.fileSize())
+           + u" each"_s;
+}
+
+QString StorageFileListModel::fileDescription(const StorageFileItem &file)
+{
+    QString text = fileSize(file.size);
+    if (file.modifiedAt) {
+        text += u" \u00B7 "_s + abbreviatedDate(file.modifiedAt->toDateTime());
+    }
+    return text + u" \u00B7 "_s + containingFolder(file.url);
 }
 
 bool StorageFileListModel::setData(const QModelIndex &index, const QVariant &value, int role)

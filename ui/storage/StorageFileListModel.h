@@ -42,6 +42,11 @@ public:
     // The row of the file with that path, or an invalid index.
     QModelIndex fileIndex(const QString &path) const;
 
+    // What a screen reader says of a set's heading ("3 identical copies,
+    // 3 MB each") and of a file beside its name (size, date, folder).
+    static QString headingText(const DuplicateFileGroup &set);
+    static QString fileDescription(const StorageFileItem &file);
+
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     bool setData(const QModelIndex &index, const QVariant &value, int role = Qt::EditRole) override;

@@ -16,6 +16,8 @@ StorageFileListView::StorageFileListView(AppViewModel &viewModel, StorageFileLis
       m_delegate(new StorageFileListDelegate(this)), m_reveal(std::move(reveal))
 {
     setObjectName(QStringLiteral("storageFileList"));
+    setAccessibleName(tool == StorageFileListModel::Tool::largeFiles ? QStringLiteral("Large files")
+                                                                      : QStringLiteral("Duplicate sets"));
     // Every large file is a row with its gap below: the view need not ask
     // each of them for its height.
     setUniformItemSizes(tool == StorageFileListModel::Tool::largeFiles);
@@ -59,4 +61,26 @@ void StorageFileListView::revealRow(const QModelIndex &index)
     if (const StorageFileItem *file = m_model->file(index)) {
         m_reveal(StorageFileItem(*file));
     }
+}
+
+QList<RowAction> StorageFileListView::rowActions(const QModelIndex &index) const
+{
+    return m_model->file(index) != nullptr ? QList<RowAction>{RowAction::toggle, RowAction::reveal}
+                                           : QList<RowAction>{};
+}
+
+QString StorageFileListView::revealPath(const QModelIndex &index) const
+{
+    const StorageFileItem *file = m_model->file(index);
+    return file != nullptr ? file->url : QString();
+}
+
+QRect StorageFileListView::focusRect(const QModelIndex &index) const
+{
+    return StorageFileListDelegate::contentRect(index, visualRect(index));
+}
+
+qreal StorageFileListView::focusRadius(const QModelIndex &index) const
+{
+    return m_model->file(index) != nullptr ? 11 : 12;
 }

@@ -29,9 +29,14 @@ public:
     QRect checkboxRect(const QModelIndex &index) const;
     QRect revealButtonRect(const QModelIndex &index) const;
 
+    QList<RowAction> rowActions(const QModelIndex &index) const override;
+    QString revealPath(const QModelIndex &index) const override;
+
 protected:
     RowAction actionAt(const QModelIndex &index, const QPoint &position) const override;
     void revealRow(const QModelIndex &index) override;
+    QRect focusRect(const QModelIndex &index) const override;
+    qreal focusRadius(const QModelIndex &index) const override;
 
 private:
     StorageFileListModel *m_model;

@@ -2,6 +2,7 @@
 
 #include "core/Formatting.h"
 #include "ui/kit/KitColor.h"
+#include "ui/kit/RowHighlight.h"
 #include "ui/kit/PaintRecorder.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitTheme.h"
@@ -99,10 +100,15 @@ void StorageFileRow::paint(QPainter &painter, const QRect &row, const QWidget *w
     QPainterPath outline;
     outline.addRoundedRect(frame, cornerRadius, cornerRadius);
     painter.fillPath(outline, listcard::fill(theme));
-    const QColor stroke =
-        selected ? withOpacity(kitColor(KitColor::accent, theme), 0.55) : listcard::outline(theme);
-    painter.strokePath(outline, QPen(stroke, 1));
     painter.setRenderHint(QPainter::Antialiasing, false);
+    if (selected) {
+        rowhighlight::paintSelectedBorder(painter, row, cornerRadius, widget);
+    } else {
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.strokePath(outline, QPen(listcard::outline(theme), 1));
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        rowhighlight::recordUnselected(painter, row, widget);
+    }
 
     const QRect box = checkboxRect(row);
     paintCheckBox(painter, box, selected, widget);

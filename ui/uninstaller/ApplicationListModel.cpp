@@ -1,6 +1,7 @@
 #include "ui/uninstaller/ApplicationListModel.h"
 
 #include "state/AppViewModel.h"
+#include "ui/uninstaller/ApplicationListRow.h"
 
 ApplicationListModel::ApplicationListModel(AppViewModel &viewModel, QObject *parent)
     : QAbstractListModel(parent), m_viewModel(viewModel), m_applications(viewModel.filteredApplications())
@@ -42,7 +43,13 @@ QVariant ApplicationListModel::data(const QModelIndex &index, int role) const
     }
     switch (role) {
     case Qt::DisplayRole:
+    case Qt::AccessibleTextRole:
         return shown->displayName;
+    case Qt::AccessibleDescriptionRole:
+        // The second line, and the lock where the row shows one.
+        return shown->parentWritable
+            ? ApplicationListRow::secondLine(*shown)
+            : ApplicationListRow::secondLine(*shown) + QStringLiteral(" \u00B7 ") + ApplicationListRow::lockHelp();
     case PathRole:
         return shown->url;
     case SelectedRole: {

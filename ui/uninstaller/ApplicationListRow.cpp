@@ -2,11 +2,11 @@
 
 #include "ui/uninstaller/ApplicationIconCache.h"
 #include "ui/kit/KitColor.h"
+#include "ui/kit/RowHighlight.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/PaintRecorder.h"
 #include "ui/kit/SymbolIcon.h"
-#include "ui/kit/TintedFrame.h"
 
 #include <QFontMetrics>
 #include <QPainter>
@@ -64,7 +64,9 @@ void ApplicationListRow::paint(QPainter &painter, const QRect &row, const QWidge
     const AppTheme theme = appTheme(widget);
     painter.save();
     if (selected) {
-        paintTinted(painter, QRectF(row), kitColor(KitColor::accent, theme), 0.11, cornerRadius);
+        rowhighlight::paintSelected(painter, row, cornerRadius, widget);
+    } else {
+        rowhighlight::recordUnselected(painter, row, widget);
     }
     if (!enabled) {
         painter.setOpacity(disabledOpacity);

@@ -56,6 +56,7 @@ ApplicationListView::ApplicationListView(AppViewModel &viewModel, ApplicationIco
     : PaintedListView(parent), m_viewModel(viewModel), m_icons(icons), m_model(new ApplicationListModel(viewModel, this))
 {
     setObjectName(QStringLiteral("applicationList"));
+    setAccessibleName(QStringLiteral("Applications"));
     setItemDelegate(new ApplicationListDelegate(icons, this));
     setModel(m_model);
 
@@ -110,3 +111,19 @@ void ApplicationListView::showEvent(QShowEvent *event)
     PaintedListView::showEvent(event);
     scrollToTop();
 }
+
+QList<RowAction> ApplicationListView::rowActions(const QModelIndex &index) const
+{
+    return index.flags().testFlag(Qt::ItemIsEnabled) && m_model->application(index) != nullptr
+        ? QList<RowAction>{RowAction::activate}
+        : QList<RowAction>{};
+}
+
+bool ApplicationListView::isRowSelected(const QModelIndex &index) const
+{
+    return index.data(ApplicationListModel::SelectedRole).toBool();
+}
+
+QRect ApplicationListView::focusRect(const QModelIndex &index) const { return rowRect(index); }
+
+qreal ApplicationListView::focusRadius(const QModelIndex &) const { return 10; }

@@ -23,8 +23,13 @@ public:
     // The painted row inside an item (the item also holds the gaps).
     QRect rowRect(const QModelIndex &index) const;
 
+    QList<RowAction> rowActions(const QModelIndex &index) const override;
+    bool isRowSelected(const QModelIndex &index) const override;
+
 protected:
     RowAction actionAt(const QModelIndex &index, const QPoint &position) const override;
+    QRect focusRect(const QModelIndex &index) const override;
+    qreal focusRadius(const QModelIndex &index) const override;
     void activateRow(const QModelIndex &index) override;
     RowHelp helpAt(const QModelIndex &index, const QPoint &position) const override;
     void paintEvent(QPaintEvent *event) override;

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <QAccessibleWidget>
+#include <QHash>
+#include <QPersistentModelIndex>
+#include <QPointer>
+
+class PaintedListView;
+enum class RowAction;
+
+// What an assistive technology sees of a painted list: a list whose
+// children are its rows. A row's name and description are the model's
+// accessible text and description roles (its display text when it has no
+// accessible text); its states say whether it has the focus, is ticked, or
+// shows the rows it discloses; its actions are the list's row actions
+// (rowActions()), done through perform() as a key or a click does them.
+// The Reveal action is named "Reveal" and labelled with the list's
+// revealLabel() of the row's path.
+class PaintedListAccessible final : public QAccessibleWidget {
+public:
+    explicit PaintedListAccessible(PaintedListView *list);
+    ~PaintedListAccessible() override;
+
+    // Makes every painted list use this interface; once is enough.
+    static void install();
+
+    // The name of the Reveal action.
+    static QString revealAction();
+
+    int childCount() const override;
+    QAccessibleInterface *child(int index) const override;
+    int indexOfChild(const QAccessibleInterface *child) const override;
+    QAccessibleInterface *childAt(int x, int y) const override;
+    QAccessibleInterface *focusChild() const override;
+
+private:
+    PaintedListView *list() const;
+
+    // One interface per row, while it stands for the same row.
+    mutable QHash<int, QAccessible::Id> m_rows;
+};
+
+// One row of a painted list.
+class PaintedRowAccessible final : public QAccessibleInterface, public QAccessibleActionInterface {
+public:
+    PaintedRowAccessible(PaintedListView *list, const QModelIndex &index);
+
+    bool isValid() const override;
+    QObject *object() const override { return nullptr; }
+    QWindow *window() const override;
+    QAccessibleInterface *parent() const override;
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int childCount() const override { return 0; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QAccessibleInterface *childAt(int, int) const override { return nullptr; }
+    QString text(QAccessible::Text t) const override;
+    void setText(QAccessible::Text, const QString &) override {}
+    QRect rect() const override;
+    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::State state() const override;
+    void *interface_cast(QAccessible::InterfaceType type) override;
+
+    QStringList actionNames() const override;
+    QString localizedActionName(const QString &name) const override;
+    QString localizedActionDescription(const QString &name) const override;
+    void doAction(const QString &name) override;
+    QStringList keyBindingsForAction(const QString &name) const override;
+
+    const QPersistentModelIndex &index() const { return m_index; }
+    PaintedListView *list() const { return m_list; }
+
+private:
+    RowAction actionNamed(const QString &name) const;
+
+    QPointer<PaintedListView> m_list;
+    QPersistentModelIndex m_index;
+};
