@@ -49,7 +49,8 @@ void paintSelectedBorder(QPainter &painter, const QRect &rect, qreal radius, con
     const QColor accent = kitColor(KitColor::accent, appTheme(widget));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.setBrush(Qt::NoBrush);
+    // The tint tells a ticked card from the focus ring, which is a border too.
+    painter.setBrush(withOpacity(accent, tintOpacity));
     painter.setPen(QPen(accent, 1.5));
     painter.drawRoundedRect(QRectF(rect).adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
     painter.restore();

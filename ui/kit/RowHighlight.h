@@ -9,8 +9,8 @@ class QWidget;
 // focus. Both are in the accent, which stands 3:1 or more off every row
 // surface of the kit, and they differ in shape so that one never reads as
 // the other: the selection is a bar at the row's leading edge over a light
-// tint (or an accent border, for rows that are cards of their own), the
-// focus a ring just inside the row.
+// tint (or an accent border over the tint, for rows that are cards of their
+// own), the focus a ring just inside the row.
 namespace rowhighlight {
 
 // The tint and the leading bar of a selected row in `rect`; recorded for
