@@ -37,20 +37,33 @@ using namespace performancefixture;
 
 namespace {
 
-// A clock the test moves by hand.
+// A clock the test moves by hand. It counts the loop's readings, so a test
+// can wait for the sleeping loop to have looked at the time it was given.
 struct FakeClock {
     std::shared_ptr<std::chrono::milliseconds> now = std::make_shared<std::chrono::milliseconds>(1'000'000);
+    std::shared_ptr<int> reads = std::make_shared<int>(0);
     PerformanceRefreshLoop::Clock clock() const
     {
-        return [now = now] { return *now; };
+        return [now = now, reads = reads] {
+            ++*reads;
+            return *now;
+        };
     }
     void advance(std::chrono::milliseconds by) { *now += by; }
+    [[nodiscard]] bool readAgain() const
+    {
+        const int seen = *reads;
+        return QTest::qWaitFor([this, seen] { return *reads > seen; }, 5000);
+    }
 };
 
+// Queued signals and redraws run.
 void settle()
 {
-    // Queued redraws and the loop's short checks run.
-    QTest::qWait(20);
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
 }
 
 QLabel *labelNamed(const QWidget &root, const QString &name) { return root.findChild<QLabel *>(name); }
@@ -98,7 +111,8 @@ TEST(PerformanceViewTest, RefreshLoopRefreshesAtOnceThenAfterEachOwnRefreshAndSt
     EXPECT_TRUE(view.refreshLoop().isSleeping());
     // The interval counts from the end of the refresh, not from its start.
     clock.advance(9'999ms);
-    settle();
+    ASSERT_TRUE(clock.readAgain());
+    EXPECT_FALSE(screen.viewModel->isRefreshingPerformance());
     EXPECT_EQ(screen.gate->started(), 1);
     screen.gate->hold();
     clock.advance(1ms);
@@ -113,7 +127,7 @@ TEST(PerformanceViewTest, RefreshLoopRefreshesAtOnceThenAfterEachOwnRefreshAndSt
     view.findChild<QPushButton *>(u"refreshButton"_s)->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen.gate->started() == 3; }, 5000));
     clock.advance(10s);
-    settle();
+    ASSERT_TRUE(clock.readAgain());
     EXPECT_EQ(screen.gate->started(), 3);
     EXPECT_TRUE(view.refreshLoop().isSleeping());
     screen.gate->release();
