@@ -1,18 +1,26 @@
 // Frame times of the long painted lists: each list is filled with many rows,
-// shown at the window's default size, and scrolled. Prints the figures and
-// asserts nothing; the target is 16 ms or less a frame while scrolling.
+// shown at the window's default size, and scrolled. Then the performance
+// screen's lists, republished as its refresh loop does every 10 s. Prints the
+// figures and asserts nothing; the target is 16 ms or less a frame while
+// scrolling, and a rebuild of the performance page after a refresh
+// (publishing and redrawing, painting aside) within 16 ms.
 //
 //   orvelo-bench-lists [scale]
 //
 // `scale` multiplies the row counts (1 by default: 300,000 large files,
-// 200,000 duplicate sets, 200,000 findings, 100,000 review rows).
+// 200,000 duplicate sets, 200,000 findings, 100,000 review rows, 2,000
+// processes and 500 startup items).
 
 #include "state/AppViewModel.h"
 #include "support/AppFixture.h"
+#include "ui/PerformanceFixture.h"
 #include "ui/cleanup/CleanupReviewView.h"
 #include "ui/cleanup/FindingListView.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/PaintedListView.h"
+#include "ui/performance/PerformanceRefreshLoop.h"
+#include "ui/performance/PerformanceView.h"
+#include "ui/performance/StartupItemsView.h"
 #include "ui/review/RemovalReviewListView.h"
 #include "ui/review/RemovalReviewSheet.h"
 #include "ui/storage/DuplicateFilesView.h"
@@ -22,6 +30,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QScrollBar>
+#include <QTest>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,6 +39,7 @@
 #include <vector>
 
 using namespace Qt::StringLiterals;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -189,6 +199,115 @@ void reviewSheet(int count)
     scrollAndReport("Removal review sheet", timer.elapsed(), *list);
 }
 
+// A capture of `processes` processes and `items` startup items; each round
+// changes the figures, as a real refresh does.
+PerformanceReport largeCapture(int round, int processes, int items)
+{
+    using namespace performancefixture;
+    QList<ResourceProcess> list;
+    list.reserve(processes);
+    for (int i = 0; i < processes; ++i) {
+        list.append(process(100 + i, u"process-%1"_s.arg(i), double((i * 7 + round * 13) % 997) / 10.0,
+                            qint64(1 + (i * 31 + round) % 5000) * 4096, u"/usr/bin/process-%1"_s.arg(i)));
+    }
+    std::stable_sort(list.begin(), list.end(),
+                     [](const ResourceProcess &a, const ResourceProcess &b) { return a.cpuPercent > b.cpuPercent; });
+    QList<StartupItem> startup;
+    startup.reserve(items);
+    for (int i = 0; i < items; ++i) {
+        // Nine items for each of fifty owners, the rest without one.
+        std::optional<QString> owner;
+        if (i < items * 9 / 10) {
+            owner = u"App %1"_s.arg(i % 50);
+        }
+        startup.append(startupItem(u"agent-%1"_s.arg(i), owner));
+    }
+    return report(std::move(list), std::move(startup), 40 + round % 20,
+                  sampleCaptureDate().addingSeconds(10.0 * round));
+}
+
+// One refresh: publishing the capture, the screen's redraw (layout included)
+// and painting the whole window, in milliseconds.
+struct Refresh {
+    double publish = 0;
+    double redraw = 0;
+    double paint = 0;
+    double total() const { return publish + redraw + paint; }
+    // What the screen does itself: publishing and rebuilding its content.
+    double build() const { return publish + redraw; }
+};
+
+Refresh refreshWith(AppViewModel &state, QWidget &window, const PerformanceReport &report)
+{
+    const auto lap = [](QElapsedTimer &timer) {
+        const double ms = double(timer.nsecsElapsed()) / 1e6;
+        timer.restart();
+        return ms;
+    };
+    Refresh refresh;
+    QElapsedTimer timer;
+    timer.start();
+    state.applyPerformanceReport(report);
+    refresh.publish = lap(timer);
+    QCoreApplication::processEvents();
+    refresh.redraw = lap(timer);
+    window.repaint();
+    refresh.paint = lap(timer);
+    return refresh;
+}
+
+void refreshAndReport(const char *name, AppViewModel &state, QWidget &window, int processes, int items)
+{
+    const double first = refreshWith(state, window, largeCapture(0, processes, items)).total();
+    std::vector<Refresh> rounds;
+    for (int round = 1; round <= 20; ++round) {
+        const PerformanceReport next = largeCapture(round, processes, items);
+        rounds.push_back(refreshWith(state, window, next));
+    }
+    std::vector<double> builds;
+    for (const Refresh &refresh : rounds) {
+        builds.push_back(refresh.build());
+    }
+    std::sort(rounds.begin(), rounds.end(), [](const Refresh &a, const Refresh &b) { return a.total() < b.total(); });
+    const Refresh &median = rounds[rounds.size() / 2];
+    const Spread build = spreadOf(builds);
+    std::printf("%-34s %10d processes, %d startup items  first refresh %6.2f ms\n", name, processes, items, first);
+    std::printf("  %-32s median %6.2f  p95 %6.2f  max %6.2f ms (%zu refreshes)\n", "build (publish + redraw)",
+                build.median, build.p95, build.worst, builds.size());
+    std::printf("  %-32s median %6.2f ms (publish %.2f, redraw %.2f, paint %.2f)\n", "whole refresh",
+                median.total(), median.publish, median.redraw, median.paint);
+    std::fflush(stdout);
+}
+
+void performanceScreen(int processes, int items)
+{
+    performancefixture::Screen screen;
+    PerformanceView view(*screen.viewModel);
+    view.refreshLoop().setTiming({10s, 1s, [] { return 0ms; }});
+    view.resize(1004, 820);
+    view.show();
+    // The screen's own first refresh, from the fixture's canned tool.
+    if (!QTest::qWaitFor([&] { return !screen.viewModel->isRefreshingPerformance(); }, 5000)) {
+        std::printf("Performance screen: its first refresh never ended\n");
+        return;
+    }
+    settle();
+
+    refreshAndReport("Performance insights", *screen.viewModel, view, processes, items);
+    view.setSection(PerformanceSection::startup);
+    settle();
+    screen.viewModel->applyPerformanceReport(PerformanceReport{});
+    refreshAndReport("Performance startup items", *screen.viewModel, view, processes, items);
+
+    QElapsedTimer typing;
+    typing.start();
+    view.startupItems()->setStartupSearch(u"App 1"_s);
+    QCoreApplication::processEvents();
+    view.repaint();
+    std::printf("  %-32s %6.2f ms\n", "one keystroke in the filter", double(typing.nsecsElapsed()) / 1e6);
+    std::fflush(stdout);
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -209,5 +328,6 @@ int main(int argc, char **argv)
     duplicates(*model, scaled(200'000));
     findings(*model, scaled(200'000));
     reviewSheet(scaled(100'000));
+    performanceScreen(scaled(2'000), scaled(500));
     return 0;
 }

@@ -106,14 +106,9 @@ TEST(FolderReadStatusTest, MapsToTheDiagnosticOutcomeOfTheSameName)
               DiagnosticOutcome::unavailable);
 }
 
-TEST(SetupFolderTest, TableAndRawValues)
+// Raw values are in RawValueTest.
+TEST(SetupFolderTest, TextsAndDiagnosticActions)
 {
-    constexpr auto cases = allCases<SetupFolder>();
-    ASSERT_EQ(cases.size(), 5u);
-    EXPECT_EQ(cases.front(), SetupFolder::downloads);
-    EXPECT_EQ(cases.back(), SetupFolder::pictures);
-    EXPECT_EQ(rawValue(SetupFolder::movies), u"Movies"_s);
-    EXPECT_FALSE(fromRawValue<SetupFolder>(u"downloads"));
     EXPECT_EQ(symbol(SetupFolder::desktop), u"desktopcomputer"_s);
     EXPECT_EQ(explanation(SetupFolder::pictures),
               u"For large images and duplicate searches in Pictures."_s);

@@ -4,34 +4,23 @@
 
 using namespace Qt::StringLiterals;
 
-TEST(ModelsTest, SidebarDestinationTableAndExactRawValues)
+// Raw values are in RawValueTest; here, the texts a destination shows.
+TEST(ModelsTest, SidebarDestinationTitlesAndSymbols)
 {
-    constexpr auto cases = allCases<SidebarDestination>();
-    ASSERT_EQ(cases.size(), 8u);
-    EXPECT_EQ(cases.front(), SidebarDestination::overview);
-    EXPECT_EQ(cases.back(), SidebarDestination::settings);
     EXPECT_EQ(title(SidebarDestination::scan), u"Cleanup Review"_s);
     EXPECT_EQ(symbol(SidebarDestination::performance), u"gauge.with.dots.needle.67percent"_s);
-    EXPECT_EQ(rawValue(SidebarDestination::largeFiles), u"largeFiles"_s);
-    EXPECT_EQ(fromRawValue<SidebarDestination>(u"overview"), SidebarDestination::overview);
-    EXPECT_FALSE(fromRawValue<SidebarDestination>(u"Overview"));
-    for (SidebarDestination destination : cases) {
+    for (SidebarDestination destination : allCases<SidebarDestination>()) {
         EXPECT_FALSE(title(destination).isEmpty());
         EXPECT_FALSE(symbol(destination).isEmpty());
     }
 }
 
-TEST(ModelsTest, CleanupCategoryTableInListOrder)
+TEST(ModelsTest, CleanupCategoryTexts)
 {
-    constexpr auto cases = allCases<CleanupCategory>();
-    ASSERT_EQ(cases.size(), 4u);
-    EXPECT_EQ(cases[0], CleanupCategory::developerCaches);
-    EXPECT_EQ(cases[3], CleanupCategory::downloadedInstallers);
     EXPECT_EQ(title(CleanupCategory::diagnosticReports), u"Old Diagnostic Reports"_s);
     EXPECT_EQ(subtitle(CleanupCategory::applicationLogs),
               u"Application log files older than 30 days"_s);
     EXPECT_EQ(symbol(CleanupCategory::downloadedInstallers), u"shippingbox"_s);
-    EXPECT_FALSE(fromRawValue<CleanupCategory>(u"DeveloperCaches"));
     EXPECT_EQ(title(FindingRecommendation::recommended), u"Recommended"_s);
     EXPECT_EQ(title(FindingRecommendation::review), u"Review"_s);
 }
@@ -123,6 +112,10 @@ TEST(DateTest, ConvertsAndCompares)
     EXPECT_LT(Date::distantPast().toDateTime().date().year(), 2);
     EXPECT_EQ(later.addingSeconds(-0.25), Date{86'400});
     EXPECT_DOUBLE_EQ(later.secondsSince(Date{400}), 86'000.25);
-    const Date now = Date::now();
-    EXPECT_LE(qAbs(now.toDateTime().msecsTo(QDateTime::currentDateTimeUtc())), 1000);
+    // Now falls between two readings of the clock, however long it took.
+    const QDateTime before = QDateTime::currentDateTimeUtc();
+    const QDateTime now = Date::now().toDateTime();
+    const QDateTime after = QDateTime::currentDateTimeUtc();
+    EXPECT_GE(now, before.addMSecs(-1));
+    EXPECT_LE(now, after.addMSecs(1));
 }

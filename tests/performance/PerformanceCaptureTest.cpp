@@ -43,20 +43,23 @@ TEST(PerformanceCaptureTest, AFailingToolGivesTheProcessIssueOnly)
         std::chrono::milliseconds limit;
         bool issue;
     };
+    // A hanging tool sleeps 30 s and a flood would run as long as the 30 s
+    // limit: ending in half of that shows the kill or the output cap cut
+    // them short, whatever the load.
     const Case cases[] = {
-        {"exits non-zero", "echo '  1 0.0 10 init'; exit 3", 5s, true},
-        {"prints invalid UTF-8", "printf '  1 0.0 10 \\377\\n'", 5s, true},
-        {"hangs past the limit", "sleep 5", 300ms, true},
-        {"floods its output", "yes '  1 0.0 10 init'", 5s, true},
+        {"exits non-zero", "echo '  1 0.0 10 init'; exit 3", 30s, true},
+        {"prints invalid UTF-8", "printf '  1 0.0 10 \\377\\n'", 30s, true},
+        {"hangs past the limit", "sleep 30", 500ms, true},
+        {"floods its output", "yes '  1 0.0 10 init'", 30s, true},
         // A successful listing with no usable line is an empty reading.
-        {"prints nothing", "true", 5s, false},
+        {"prints nothing", "true", 30s, false},
     };
     for (const Case &c : cases) {
         QElapsedTimer timer;
         timer.start();
         const PerformanceReport report =
             PerformanceService(shellSources(QString::fromUtf8(c.script), c.limit)).capture();
-        EXPECT_LT(timer.elapsed(), 3000) << c.name;
+        EXPECT_LT(timer.elapsed(), 15'000) << c.name;
         EXPECT_EQ(report.issues, c.issue ? QList<QString>{processIssue} : QList<QString>{}) << c.name;
         EXPECT_TRUE(report.snapshot.topProcesses.isEmpty()) << c.name;
         // The other readings stay valid.

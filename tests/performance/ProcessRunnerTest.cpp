@@ -60,10 +60,11 @@ TEST(ProcessRunnerTest, OutputLargerThanThePipeBufferStillFinishes)
 
 TEST(ProcessRunnerTest, AHangingToolIsKilledAtTheLimit)
 {
+    // Ending in half the tool's own 30 s shows the kill, whatever the load.
     QElapsedTimer timer;
     timer.start();
-    const auto result = shell("sleep 5", 300ms);
-    EXPECT_LT(timer.elapsed(), 3000);
+    const auto result = shell("sleep 30", 500ms);
+    EXPECT_LT(timer.elapsed(), 15'000);
     EXPECT_TRUE(result.timedOut);
     EXPECT_FALSE(result.succeeded());
 }
@@ -212,12 +213,7 @@ TEST(ProcessRunnerTest, ATimedOutToolTakesWhatItStartedWithIt)
     ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << "the tool never started its child";
     const pid_t grandchild = pid_t(file.readAll().trimmed().toInt());
     ASSERT_GT(grandchild, 0);
-    QElapsedTimer timer;
-    timer.start();
-    while (isRunning(grandchild) && timer.elapsed() < 2000) {
-        std::this_thread::sleep_for(10ms);
-    }
-    const bool running = isRunning(grandchild);
+    const bool running = !ends([grandchild] { return isRunning(grandchild); });
     if (running) {
         ::kill(grandchild, SIGKILL); // never leave it behind, even on failure
     }

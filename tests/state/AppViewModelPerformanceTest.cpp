@@ -10,7 +10,6 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QSignalSpy>
@@ -202,7 +201,7 @@ TEST_F(PerformanceOperationsTest, ARefreshPublishesTheCaptureAndRenewsStorage)
     // The volume changes while the capture runs; the refresh reads it anew.
     *volume = VolumeCapacity{70, 2000};
     gate->release();
-    QTRY_VERIFY_WITH_TIMEOUT(!model->isRefreshingPerformance(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isRefreshingPerformance(); }, 5000));
 
     const PerformanceSnapshot &snapshot = model->performanceSnapshot();
     EXPECT_EQ(snapshot.memoryAvailablePercent, 25);
@@ -224,7 +223,7 @@ TEST_F(PerformanceOperationsTest, ARefreshWhileOneRunsDoesNothing)
 {
     auto model = makeModel();
     model->refreshPerformance();
-    QTRY_COMPARE_WITH_TIMEOUT(gate->calls.load(), 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->calls.load() == 1; }, 5000));
 
     QSignalSpy changes(model.get(), &AppViewModel::changed);
     model->refreshPerformance();
@@ -233,14 +232,14 @@ TEST_F(PerformanceOperationsTest, ARefreshWhileOneRunsDoesNothing)
     EXPECT_EQ(performanceEvents(), QStringList{QStringLiteral("started")});
 
     gate->release();
-    QTRY_VERIFY_WITH_TIMEOUT(!model->isRefreshingPerformance(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isRefreshingPerformance(); }, 5000));
     EXPECT_EQ(gate->calls.load(), 1);
     EXPECT_EQ(performanceEvents().size(), 2);
 
     // Once it has ended, the next refresh runs.
     model->refreshPerformance();
     EXPECT_TRUE(model->isRefreshingPerformance());
-    QTRY_VERIFY_WITH_TIMEOUT(!model->isRefreshingPerformance(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isRefreshingPerformance(); }, 5000));
     EXPECT_EQ(gate->calls.load(), 2);
     EXPECT_EQ(model->memoryHistory().size(), 2);
 }
@@ -258,12 +257,12 @@ TEST_F(PerformanceOperationsTest, ACaptureThatThrowsEndsAsFailedAndKeepsTheLastO
     gate->release();
     auto model = makeModel(std::move(sources));
     model->refreshPerformance();
-    QTRY_VERIFY_WITH_TIMEOUT(!model->isRefreshingPerformance(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isRefreshingPerformance(); }, 5000));
     const PerformanceSnapshot first = model->performanceSnapshot();
 
     *throws = true;
     model->refreshPerformance();
-    QTRY_VERIFY_WITH_TIMEOUT(!model->isRefreshingPerformance(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isRefreshingPerformance(); }, 5000));
     EXPECT_EQ(model->performanceSnapshot(), first);
     EXPECT_EQ(model->memoryHistory().size(), 1);
     EXPECT_EQ(performanceEvents().mid(2), (QStringList{QStringLiteral("started"), QStringLiteral("failed  app=0")}));
@@ -271,7 +270,7 @@ TEST_F(PerformanceOperationsTest, ACaptureThatThrowsEndsAsFailedAndKeepsTheLastO
     // The flag came down, so the next refresh runs.
     *throws = false;
     model->refreshPerformance();
-    QTRY_VERIFY_WITH_TIMEOUT(!model->isRefreshingPerformance(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isRefreshingPerformance(); }, 5000));
     EXPECT_EQ(model->memoryHistory().size(), 2);
 }
 
@@ -294,7 +293,7 @@ TEST_F(PerformanceOperationsTest, EventsCountStartupItemsAndIssues)
     gate->release();
     auto complete = makeModel(sources);
     complete->refreshPerformance();
-    QTRY_VERIFY_WITH_TIMEOUT(!complete->isRefreshingPerformance(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !complete->isRefreshingPerformance(); }, 5000));
     ASSERT_EQ(complete->startupItems().size(), 2);
     EXPECT_EQ(complete->startupItems()[0].label, QStringLiteral("a"));
     EXPECT_EQ(performanceEvents(),
@@ -305,7 +304,7 @@ TEST_F(PerformanceOperationsTest, EventsCountStartupItemsAndIssues)
     sources.readMemoryInformation = [] { return std::optional<QString>(); };
     auto partial = makeModel(sources);
     partial->refreshPerformance();
-    QTRY_VERIFY_WITH_TIMEOUT(!partial->isRefreshingPerformance(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !partial->isRefreshingPerformance(); }, 5000));
     EXPECT_EQ(partial->performanceIssues(), (QStringList{memoryIssue, swapIssue}));
     EXPECT_TRUE(partial->memoryHistory().isEmpty());
     EXPECT_EQ(partial->startupItems().size(), 2);
@@ -317,16 +316,14 @@ TEST_F(PerformanceOperationsTest, AHangingToolDoesNotLeaveTheRefreshStuck)
 {
     PerformanceService::Sources sources = cannedSources();
     sources.runTool = [](const QString &, const QStringList &) {
-        return ProcessRunner::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 10")},
-                                  300ms);
+        return ProcessRunner::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 30")},
+                                  500ms);
     };
     auto model = makeModel(sources);
 
-    QElapsedTimer timer;
-    timer.start();
+    // Ending in half the tool's own 30 s shows it was killed at the limit.
     model->refreshPerformance();
-    QTRY_VERIFY_WITH_TIMEOUT(!model->isRefreshingPerformance(), 5000);
-    EXPECT_LT(timer.elapsed(), 4000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isRefreshingPerformance(); }, 15'000));
     EXPECT_EQ(model->performanceIssues(), QStringList{processIssue});
     EXPECT_TRUE(model->performanceSnapshot().topProcesses.isEmpty());
     // The other readings of the same capture still arrive.
@@ -335,7 +332,7 @@ TEST_F(PerformanceOperationsTest, AHangingToolDoesNotLeaveTheRefreshStuck)
     // Later refreshes are not blocked.
     model->refreshPerformance();
     EXPECT_TRUE(model->isRefreshingPerformance());
-    QTRY_VERIFY_WITH_TIMEOUT(!model->isRefreshingPerformance(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isRefreshingPerformance(); }, 15'000));
     EXPECT_EQ(performanceEvents(),
               (QStringList{QStringLiteral("started"), QStringLiteral("partial  results=0  issues=1"),
                            QStringLiteral("started"), QStringLiteral("partial  results=0  issues=1")}));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/PathUtils.h"
+#include "state/BackgroundTask.h"
 #include "storage/StorageTestSupport.h"
 #include "support/AppFixture.h"
 
@@ -19,8 +20,18 @@ constexpr qint64 mebibyte = 1'048'576;
 constexpr qint64 largeMinimum = 100 * mebibyte;
 
 // Holds every walk step while closed, so a scan can be caught mid-walk.
-// Walks run in parallel, hence the atomics.
+// Walks run in parallel, hence the atomics. Leaving the test, early or not,
+// opens it and waits for the walks, which refer to it.
 struct ScanGate final {
+    ScanGate() = default;
+    ScanGate(const ScanGate &) = delete;
+    ScanGate &operator=(const ScanGate &) = delete;
+    ~ScanGate()
+    {
+        closed = false;
+        background::waitForDone(20'000);
+    }
+
     std::atomic<bool> closed = false;
     std::atomic<int> arrived = 0;
 
@@ -84,14 +95,15 @@ public:
     std::shared_ptr<std::atomic<int>> volumeReadings = std::make_shared<std::atomic<int>>(0);
 };
 
-inline void waitForLargeFileScan(const AppViewModel &model)
+// Whether the scan ended in time; callers assert it.
+[[nodiscard]] inline bool waitForLargeFileScan(const AppViewModel &model)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!model.isScanningLargeFiles(), 20'000);
+    return QTest::qWaitFor([&] { return !model.isScanningLargeFiles(); }, 20'000);
 }
 
-inline void waitForDuplicateScan(const AppViewModel &model)
+[[nodiscard]] inline bool waitForDuplicateScan(const AppViewModel &model)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(!model.isScanningDuplicates(), 20'000);
+    return QTest::qWaitFor([&] { return !model.isScanningDuplicates(); }, 20'000);
 }
 
 inline QStringList paths(const QList<StorageFileItem> &files)

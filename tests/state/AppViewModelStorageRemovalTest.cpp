@@ -39,7 +39,7 @@ struct DuplicateScene final {
         p1 = storage.file(u"A/p1.bin"_s, 2 * mebibyte, 2);
         p2 = storage.file(u"A/p2.bin"_s, 2 * mebibyte, 2);
         model->runDuplicateScan();
-        waitForDuplicateScan(*model);
+        EXPECT_TRUE(waitForDuplicateScan(*model)) << "the scan never ended";
         EXPECT_EQ(groupPaths(model->duplicateGroups()), (QList<QStringList>{{t1, t2, t3}, {p1, p2}}));
     }
 
@@ -62,16 +62,16 @@ struct LargeFileScene final {
             files.append(storage.file(folder + u"/file%1.bin"_s.arg(i), largeMinimum + count - i));
         }
         model->runLargeFileScan();
-        waitForLargeFileScan(*model);
+        EXPECT_TRUE(waitForLargeFileScan(*model)) << "the scan never ended";
         EXPECT_EQ(paths(model->largeFiles()), files);
     }
 
     StorageFileItem item(int index) const { return model->largeFiles().at(index); }
 };
 
-void waitForReceipts(const AppViewModel &model, qsizetype count)
+[[nodiscard]] bool waitForReceipts(const AppViewModel &model, qsizetype count)
 {
-    QTRY_COMPARE_WITH_TIMEOUT(model.receipts().size(), count, 20'000);
+    return QTest::qWaitFor([&] { return model.receipts().size() == count; }, 20'000);
 }
 
 QStringList outcomePaths(const CleanupReceipt &receipt)
@@ -215,7 +215,7 @@ TEST(AppViewModelStorageRemovalTest, LargeFileRunFoldsItsReceiptBack)
         EXPECT_EQ(model.largeFileMessage(), u"Moving selected files to Trash\u2026"_s);
         // The lists stay editable while the files move.
         model.setSelectedLargeFilePaths(QSet<QString>(model.selectedLargeFilePaths()) << u"/chosen/meanwhile"_s);
-        waitForReceipts(model, 1);
+        ASSERT_TRUE(waitForReceipts(model, 1));
 
         EXPECT_EQ(model.largeFileMessage(), c.summary);
         EXPECT_EQ(paths(model.largeFiles()), kept);
@@ -245,7 +245,7 @@ TEST(AppViewModelStorageRemovalTest, ARunIsConfinedToTheScopeWhenItStarts)
     model.setLargeFileFolder(scene.storage.folder(u"B"_s));
     model.performLargeFileRemoval();
     model.setLargeFileFolder(std::nullopt); // too late to widen the run
-    waitForReceipts(model, 1);
+    ASSERT_TRUE(waitForReceipts(model, 1));
 
     const CleanupReceipt &receipt = model.receipts().first();
     ASSERT_EQ(receipt.outcomes.size(), 2);
@@ -290,7 +290,7 @@ TEST(AppViewModelStorageRemovalTest, DuplicateRunDropsMovedCopiesAndLoneSets)
 
         model.performDuplicateRemoval();
         EXPECT_EQ(model.duplicateMessage(), u"Moving selected copies to Trash\u2026"_s);
-        waitForReceipts(model, 1);
+        ASSERT_TRUE(waitForReceipts(model, 1));
 
         EXPECT_EQ(groupPaths(model.duplicateGroups()), c.groups);
         // Sets stay as they were in the list, with their own key.
@@ -359,21 +359,21 @@ TEST(AppViewModelStorageRemovalTest, EveryRunAddsOneReceiptAtTheFrontOfTheHistor
     storage.file(u"A/b.bin"_s, 2 * mebibyte, 1);
     model->runLargeFileScan();
     model->runDuplicateScan();
-    waitForLargeFileScan(*model);
-    waitForDuplicateScan(*model);
+    ASSERT_TRUE(waitForLargeFileScan(*model));
+    ASSERT_TRUE(waitForDuplicateScan(*model));
 
     // Nothing moves in the first run; it is still kept.
     model->setLargeFile(model->largeFiles().first(), true);
     ASSERT_TRUE(QFile::remove(big));
     model->performLargeFileRemoval();
-    waitForReceipts(*model, 2);
+    ASSERT_TRUE(waitForReceipts(*model, 2));
     EXPECT_EQ(model->largeFileMessage(), u"Moved 0 item(s) to Trash; 1 changed or could not be moved."_s);
     EXPECT_EQ(paths(model->largeFiles()), QStringList{big});
     EXPECT_EQ(model->selectedLargeFilePaths(), QSet<QString>{big});
 
     model->setDuplicateFile(duplicateCopy(*model, a), true);
     model->performDuplicateRemoval();
-    waitForReceipts(*model, 3);
+    ASSERT_TRUE(waitForReceipts(*model, 3));
     EXPECT_TRUE(model->duplicateGroups().isEmpty()); // the lone copy is no longer listed
     EXPECT_EQ(model->duplicateMessage(), u"Moved 1 item to Trash."_s);
 

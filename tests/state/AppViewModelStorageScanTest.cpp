@@ -5,10 +5,8 @@
 #include <QSignalSpy>
 
 #include <cerrno>
-#include <chrono>
 #include <cstring>
 #include <system_error>
-#include <thread>
 
 using namespace Qt::StringLiterals;
 using namespace storagetest;
@@ -24,7 +22,7 @@ const QString duplicateNothing = u"The scan completed without finding exact dupl
 struct Tool final {
     const char *name;
     void (AppViewModel::*run)();
-    void (*wait)(const AppViewModel &);
+    bool (*wait)(const AppViewModel &);
     bool (AppViewModel::*hasTask)() const;
     const std::optional<QString> &(AppViewModel::*message)() const;
     const std::optional<Date> &(AppViewModel::*lastScanDate)() const;
@@ -147,7 +145,7 @@ TEST(AppViewModelStorageScanTest, LargeFileScanClearsPublishesAndRefusesASecondS
     EXPECT_TRUE(model->selectedLargeFilePaths().isEmpty());
     EXPECT_FALSE(model->largeFileMessage());
     EXPECT_EQ(model->largeFileLastScanDate(), previous);
-    waitForLargeFileScan(*model);
+    ASSERT_TRUE(waitForLargeFileScan(*model));
 
     // Larger first; equal sizes by path.
     EXPECT_EQ(paths(model->largeFiles()), (QStringList{biggest, equalA, equalB, exact}));
@@ -179,7 +177,7 @@ TEST(AppViewModelStorageScanTest, DuplicateScanPublishesGroupsWithNothingSelecte
     model->runDuplicateScan();
     EXPECT_EQ(model->destination(), SidebarDestination::duplicates);
     EXPECT_TRUE(model->isScanningDuplicates());
-    waitForDuplicateScan(*model);
+    ASSERT_TRUE(waitForDuplicateScan(*model));
 
     // The pair frees 5 MiB, the set of three 4 MiB.
     EXPECT_EQ(groupPaths(model->duplicateGroups()), (QList<QStringList>{{pairA, pairB}, {one, two, three}}));
@@ -202,7 +200,7 @@ TEST(AppViewModelStorageScanTest, NothingFoundCompletesOrIsPartialWithZeroResult
             storage.approve(*model, u"A"_s, !missingFolder);
             storage.file(u"A-sibling/big.bin"_s, largeMinimum); // outside the scope
             (model.get()->*tool.run)();
-            tool.wait(*model);
+            ASSERT_TRUE(tool.wait(*model));
             const bool large = tool.destination == SidebarDestination::largeFiles;
             EXPECT_EQ((model.get()->*tool.message)(), large ? largeNothing : duplicateNothing);
             const QList<StorageScanIssue> &issues = large ? model->largeFileIssues() : model->duplicateIssues();
@@ -237,8 +235,8 @@ TEST(AppViewModelStorageScanTest, BothToolsRunAtOnceAndBothPublish)
     EXPECT_TRUE(model->isScanningDuplicates());
     EXPECT_EQ(model->destination(), SidebarDestination::duplicates);
     gate.closed = false;
-    waitForLargeFileScan(*model);
-    waitForDuplicateScan(*model);
+    ASSERT_TRUE(waitForLargeFileScan(*model));
+    ASSERT_TRUE(waitForDuplicateScan(*model));
 
     EXPECT_EQ(paths(model->largeFiles()), (QStringList{big, copy}));
     EXPECT_EQ(groupPaths(model->duplicateGroups()), (QList<QStringList>{{big, copy}}));
@@ -265,19 +263,20 @@ TEST(AppViewModelStorageScanTest, WithdrawingAFolderCancelsTheRunningScan)
             storage.file(u"A/one.bin"_s, largeMinimum, 1);
             storage.file(u"B/two.bin"_s, largeMinimum, 1);
             (model.get()->*tool.run)();
-            tool.wait(*model);
+            ASSERT_TRUE(tool.wait(*model));
             const std::optional<Date> previous = (model.get()->*tool.lastScanDate)();
             ASSERT_TRUE(previous);
             (model.get()->*tool.setFolder)(b);
 
             if (afterWalk) {
                 (model.get()->*tool.run)();
-                // No events are processed here, so the report waits in the queue.
-                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                // The walk has ended once the pools are idle; no events are
+                // processed here, so its report waits in the queue.
+                ASSERT_TRUE(background::waitForDone(20'000));
             } else {
                 gate.closed = true;
                 (model.get()->*tool.run)();
-                QTRY_VERIFY_WITH_TIMEOUT(gate.arrived > 0, 20'000);
+                ASSERT_TRUE(QTest::qWaitFor([&] { return gate.arrived > 0; }, 20'000));
             }
             model->setSelectedLargeFilePaths({storage.folder(u"A/one.bin"_s)});
             model->setSelectedDuplicatePaths({storage.folder(u"A/one.bin"_s)});
@@ -286,7 +285,7 @@ TEST(AppViewModelStorageScanTest, WithdrawingAFolderCancelsTheRunningScan)
             EXPECT_TRUE(model->selectedLargeFilePaths().isEmpty());
             EXPECT_TRUE(model->selectedDuplicatePaths().isEmpty());
             gate.closed = false;
-            tool.wait(*model);
+            ASSERT_TRUE(tool.wait(*model));
 
             EXPECT_EQ((model.get()->*tool.message)(), tool.cancelledMessage);
             EXPECT_TRUE(model->largeFiles().isEmpty());
@@ -302,7 +301,7 @@ TEST(AppViewModelStorageScanTest, WithdrawingAFolderCancelsTheRunningScan)
 
             // The next scan covers what is still approved.
             (model.get()->*tool.run)();
-            tool.wait(*model);
+            ASSERT_TRUE(tool.wait(*model));
             EXPECT_NE((model.get()->*tool.message)(), tool.cancelledMessage);
         }
     }
@@ -322,7 +321,7 @@ TEST(AppViewModelStorageScanTest, AScanThatThrowsEndsAsFailedWithItsCategory)
         storage.approve(model, u"A"_s);
         storage.file(u"A/big.bin"_s, largeMinimum, 1);
         (model.*tool.run)();
-        tool.wait(model);
+        ASSERT_TRUE(tool.wait(model));
 
         const bool large = tool.destination == SidebarDestination::largeFiles;
         const QString reason = QString::fromLocal8Bit(std::strerror(EMFILE));

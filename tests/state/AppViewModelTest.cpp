@@ -1,4 +1,5 @@
 #include "support/AppFixture.h"
+#include "support/ReleaseGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -40,9 +41,9 @@ void makeCleanupHome(const AppFixture &fixture)
     });
 }
 
-void waitUntilIdle(const AppViewModel &model)
+[[nodiscard]] bool waitUntilIdle(const AppViewModel &model)
 {
-    QTRY_VERIFY_WITH_TIMEOUT(model.activity() == AppActivity::idle, 20'000);
+    return QTest::qWaitFor([&] { return model.activity() == AppActivity::idle; }, 20'000);
 }
 
 QStringList names(const QList<CleanupFinding> &findings)
@@ -228,7 +229,7 @@ TEST(AppViewModelCleanupTest, ScanPublishesStepsResultsAndSelection)
     EXPECT_EQ(model->destination(), SidebarDestination::scan);
     EXPECT_TRUE(model->isScanning());
     model->runScan(); // ignored while scanning
-    waitUntilIdle(*model);
+    ASSERT_TRUE(waitUntilIdle(*model));
 
     EXPECT_EQ(steps, (QStringList{QStringLiteral("Preparing scan"), QStringLiteral("Checking developer build caches"),
                                   QStringLiteral("Reviewing old diagnostic reports"),
@@ -254,7 +255,7 @@ TEST(AppViewModelCleanupTest, WithoutDownloadsTheScanEndsPartialWithItsIssueEven
     AppFixture fixture;
     const auto model = fixture.makeViewModel();
     model->runScan();
-    waitUntilIdle(*model);
+    ASSERT_TRUE(waitUntilIdle(*model));
     ASSERT_EQ(model->issues().size(), 1);
     EXPECT_EQ(model->issues().first().location, QStringLiteral("Downloads"));
     EXPECT_TRUE(model->findings().isEmpty());
@@ -268,17 +269,34 @@ TEST(AppViewModelCleanupTest, ARemovalEndingAtQuitStillSavesItsReceipt)
     AppFixture fixture;
     makeCleanupHome(fixture);
     AppEnvironment environment = fixture.environment();
-    // The receipt is dated last, so this holds the removal until after quit.
-    environment.cleanupService.now = [] {
-        QThread::msleep(300);
+    // The receipt is dated last: once the removal asks the time, it has
+    // moved everything, and it waits there until the test quits.
+    std::atomic<bool> holding = false;
+    std::atomic<bool> asked = false;
+    std::atomic<bool> released = false;
+    environment.cleanupService.now = [&] {
+        if (holding) {
+            asked = true;
+            while (!released) {
+                QThread::msleep(1);
+            }
+        }
         return Date::now();
     };
+    const testsupport::ReleaseGuard letGo([&] {
+        released = true;
+        background::waitForDone(10'000);
+    });
     auto model = std::make_unique<AppViewModel>(environment);
     model->runScan();
-    waitUntilIdle(*model);
+    ASSERT_TRUE(waitUntilIdle(*model));
     ASSERT_EQ(model->selectedCount(), 3);
 
+    holding = true;
     model->performCleanup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return asked.load(); }, 20'000));
+    // Its result cannot arrive before the event loop turns again: it ends at quit.
+    released = true;
     model->settleBeforeQuit(10'000);
     model.reset();
 
@@ -302,7 +320,7 @@ TEST(AppViewModelCleanupTest, CancelledScanDropsItsReportAndSaysSo)
     EXPECT_FALSE(model.hasScanTask());
     EXPECT_TRUE(model.isScanning()); // until the scan itself notices
     release = true;
-    waitUntilIdle(model);
+    ASSERT_TRUE(waitUntilIdle(model));
     EXPECT_TRUE(model.findings().isEmpty());
     EXPECT_EQ(model.cleanupScanInterruption(), QStringLiteral("Scan cancelled. Start a new scan when you’re ready."));
     EXPECT_EQ(model.progress().message, QStringLiteral("Scan cancelled"));
@@ -324,7 +342,7 @@ TEST(AppViewModelCleanupTest, WithdrawingDownloadsCancelsTheScanOtherFoldersDoNo
         model.runScan();
         model.setFolderAccess(downloads ? fixture.path(QStringLiteral("Downloads")) : other, false);
         release = true;
-        waitUntilIdle(model);
+        ASSERT_TRUE(waitUntilIdle(model));
         EXPECT_EQ(model.cleanupScanInterruption().has_value(), downloads);
         EXPECT_EQ(model.findings().isEmpty(), downloads);
     }
@@ -336,7 +354,7 @@ TEST(AppViewModelCleanupTest, SelectionOperationsAndSearch)
     makeCleanupHome(fixture);
     const auto model = fixture.makeViewModel();
     model->runScan();
-    waitUntilIdle(*model);
+    ASSERT_TRUE(waitUntilIdle(*model));
 
     model->clearSelection();
     EXPECT_EQ(model->selectedCount(), 0);
@@ -376,7 +394,7 @@ TEST(AppViewModelCleanupTest, RemovalMovesReceiptsAndSummarizes)
     const auto model = fixture.makeViewModel();
     model->setFolderAccess(fixture.path(QStringLiteral("Downloads")), true);
     model->runScan();
-    waitUntilIdle(*model);
+    ASSERT_TRUE(waitUntilIdle(*model));
     ASSERT_EQ(model->selectedCount(), 3);
     const QList<RemovalReviewItem> rows = model->cleanupRemovalReviewItems();
     ASSERT_EQ(rows.size(), 3);
@@ -387,7 +405,7 @@ TEST(AppViewModelCleanupTest, RemovalMovesReceiptsAndSummarizes)
     model->performCleanup();
     EXPECT_TRUE(model->isCleaning());
     model->runScan(); // ignored while cleaning
-    waitUntilIdle(*model);
+    ASSERT_TRUE(waitUntilIdle(*model));
 
     EXPECT_EQ(names(model->findings()), (QStringList{QStringLiteral("old.log"), QStringLiteral("setup.dmg")}));
     EXPECT_EQ(model->selectedCount(), 0);
@@ -403,7 +421,7 @@ TEST(AppViewModelCleanupTest, RemovalMovesReceiptsAndSummarizes)
     // One more, alone: the singular summary.
     model->setSelected(model->findings().last(), true);
     model->performCleanup();
-    waitUntilIdle(*model);
+    ASSERT_TRUE(waitUntilIdle(*model));
     EXPECT_EQ(model->statusMessage(), QStringLiteral("Moved 1 item to Trash."));
     EXPECT_EQ(model->receipts().size(), 2);
 }
@@ -426,7 +444,7 @@ TEST(AppViewModelCleanupTest, ScanThatThrowsEndsAsFailedWithItsCategory)
     });
     model.runScan();
     changes.clear();
-    waitUntilIdle(model);
+    ASSERT_TRUE(waitUntilIdle(model));
 
     // After the scanner's first step: activity, then the interruption, the
     // message and the progress.
@@ -449,7 +467,7 @@ TEST(AppViewModelCleanupTest, ScanThatThrowsEndsAsFailedWithItsCategory)
     model.runScan();
     EXPECT_TRUE(model.isScanning());
     EXPECT_FALSE(model.cleanupScanInterruption());
-    waitUntilIdle(model);
+    ASSERT_TRUE(waitUntilIdle(model));
 }
 
 TEST(AppViewModelCleanupTest, RemovalThatThrowsEndsAsFailedAndFreesTheWorkflow)
@@ -461,11 +479,11 @@ TEST(AppViewModelCleanupTest, RemovalThatThrowsEndsAsFailedAndFreesTheWorkflow)
     environment.cleanupService.now = []() -> Date { throw std::bad_alloc(); };
     AppViewModel model(environment);
     model.runScan();
-    waitUntilIdle(model);
+    ASSERT_TRUE(waitUntilIdle(model));
     ASSERT_EQ(model.selectedCount(), 3);
     model.performCleanup();
     EXPECT_TRUE(model.isCleaning());
-    waitUntilIdle(model);
+    ASSERT_TRUE(waitUntilIdle(model));
 
     EXPECT_EQ(model.statusMessage(), QString::fromLocal8Bit(std::strerror(ENOMEM)));
     // The receipt of what moved is kept; the list stays as it was.
@@ -499,14 +517,18 @@ TEST(AppViewModelCleanupTest, ShortWorkFinishesWhileScansFillTheirPool)
     sources.readMemoryInformation = [] { return std::optional<QString>(); };
     environment.performanceService = PerformanceService(sources);
     AppViewModel model(environment);
+    const testsupport::ReleaseGuard letGo([&] {
+        release = true;
+        background::waitForDone(10'000);
+    });
     model.runScan();
-    waitUntilIdle(model);
+    ASSERT_TRUE(waitUntilIdle(model));
     ASSERT_EQ(model.selectedCount(), 3);
 
     model.setFolderAccess(fixture.path(QStringLiteral("Movies")), true);
     model.runLargeFileScan();
     model.runDuplicateScan();
-    QTRY_COMPARE_WITH_TIMEOUT(heldScans.load() >= 2, true, 10'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heldScans.load() >= 2; }, 10'000));
     // Whatever threads the scan pool has left are taken by held scans too.
     QObject filler;
     const int spare = background::pool(background::Lane::scan).maxThreadCount() - 2;
@@ -521,17 +543,19 @@ TEST(AppViewModelCleanupTest, ShortWorkFinishesWhileScansFillTheirPool)
                         },
                         [](int) {}, [](const PlatformError &) {});
     }
-    QTRY_COMPARE_WITH_TIMEOUT(heldScans.load() >= spare + 2, true, 10'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return heldScans.load() >= spare + 2; }, 10'000));
 
     model.refreshPerformance();
     model.performCleanup();
-    QTRY_VERIFY_WITH_TIMEOUT(!model.isRefreshingPerformance() && model.activity() == AppActivity::idle, 10'000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !model.isRefreshingPerformance() && model.activity() == AppActivity::idle; }, 10'000));
     EXPECT_EQ(model.receipts().size(), 1);
     EXPECT_TRUE(model.isScanningLargeFiles());
     EXPECT_TRUE(model.isScanningDuplicates());
 
     release = true;
-    QTRY_VERIFY_WITH_TIMEOUT(!model.isScanningLargeFiles() && !model.isScanningDuplicates(), 10'000);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !model.isScanningLargeFiles() && !model.isScanningDuplicates(); }, 10'000));
     EXPECT_TRUE(background::waitForDone(10'000));
 }
 
@@ -576,7 +600,7 @@ TEST(AppViewModelLoadTest, BigScanKeepsTheEventLoopTurning)
     QObject::connect(&timer, &QTimer::timeout, [&] { ++ticks; });
     timer.start(1);
     model->runScan();
-    waitUntilIdle(*model);
+    ASSERT_TRUE(waitUntilIdle(*model));
     EXPECT_GT(ticks, 0);
     EXPECT_TRUE(model->findings().isEmpty()); // fresh, empty logs are not old enough
 }

@@ -109,7 +109,7 @@ public:
     void scan(AppViewModel &model)
     {
         model.scanInstalledApplications();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isScanningApplications(), timeout);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isScanningApplications(); }, timeout));
     }
 
     InstalledApplication listed(const AppViewModel &model, const QString &name)
@@ -126,7 +126,7 @@ public:
     void inspect(AppViewModel &model, const QString &name)
     {
         model.inspectApplication(listed(model, name));
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isAnalyzingApplication(), timeout);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isAnalyzingApplication(); }, timeout));
     }
 
     // A scanned model with Tool inspected.
@@ -153,7 +153,7 @@ public:
     void uninstall(AppViewModel &model)
     {
         model.performUninstall();
-        QTRY_VERIFY_WITH_TIMEOUT(!model.isScanningApplications(), timeout);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isScanningApplications(); }, timeout));
     }
 
     // The uninstaller's events, without the launch.
@@ -195,7 +195,7 @@ TEST_F(UninstallOperationsTest, AScanPublishesTheListThenItsEventThenTheFlags)
     EXPECT_EQ(model->selectedLeftoverIDs(), QSet<QString>{u"/kept/path"_s});
     EXPECT_EQ(events(), QStringList{u"appScan started"_s});
 
-    QTRY_VERIFY_WITH_TIMEOUT(!model->isScanningApplications(), timeout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isScanningApplications(); }, timeout));
     EXPECT_EQ(names(model->installedApplications()), (QStringList{u"Editor"_s, u"Tool"_s}));
     EXPECT_TRUE(model->hasScannedApplications());
     EXPECT_EQ(model->applicationSearch(), u"o"_s);
@@ -242,11 +242,12 @@ TEST_F(UninstallOperationsTest, ScansAndInspectionsAreRefusedWhileAnyRunRuns)
         EXPECT_TRUE(changes.isEmpty());
         EXPECT_EQ(events(), before);
 
-        QTRY_VERIFY_WITH_TIMEOUT(!model->isScanningApplications() && !model->isAnalyzingApplication(), timeout);
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !model->isScanningApplications() && !model->isAnalyzingApplication(); }, timeout));
         // Idle again: a scan starts.
         model->scanInstalledApplications();
         EXPECT_TRUE(model->isScanningApplications());
-        QTRY_VERIFY_WITH_TIMEOUT(!model->isScanningApplications(), timeout);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isScanningApplications(); }, timeout));
     }
 }
 
@@ -327,7 +328,7 @@ TEST_F(UninstallOperationsTest, AnInspectionPublishesTheAnalysisWithNothingChose
     EXPECT_EQ(changes, (QList<Member>{Member::selectedApplication, Member::uninstallAnalysis,
                                       Member::selectedLeftoverIDs, Member::isAnalyzingApplication}));
 
-    QTRY_VERIFY_WITH_TIMEOUT(!model->isAnalyzingApplication(), timeout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isAnalyzingApplication(); }, timeout));
     ASSERT_TRUE(model->uninstallAnalysis());
     QStringList kinds;
     for (const ApplicationLeftover &found : model->uninstallAnalysis()->leftovers) {
@@ -352,7 +353,7 @@ TEST_F(UninstallOperationsTest, AnAnalysisWithIssuesIsRecordedAsPartial)
     model->setInstalledApplications({odd});
 
     model->inspectApplication(odd);
-    QTRY_VERIFY_WITH_TIMEOUT(!model->isAnalyzingApplication(), timeout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isAnalyzingApplication(); }, timeout));
     ASSERT_TRUE(model->uninstallAnalysis());
     EXPECT_TRUE(model->uninstallAnalysis()->leftovers.isEmpty());
     EXPECT_EQ(model->uninstallAnalysis()->issues.size(), 1);
@@ -455,7 +456,7 @@ TEST_F(UninstallOperationsTest, AnUninstallMovesTheBundleAndTheChosenLeftoversAn
     EXPECT_EQ(events().last(), u"uninstall started 3"_s);
     // The run took its items already: a later choice does not reach it.
     model->setLeftover(leftover(*model, u"Application logs"_s), true);
-    QTRY_VERIFY_WITH_TIMEOUT(!model->isScanningApplications(), timeout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isScanningApplications(); }, timeout));
 
     EXPECT_TRUE(QFileInfo::exists(trashed(u"Tool.app"_s)));
     EXPECT_TRUE(QFileInfo::exists(trashed(u"com.example.tool"_s)));
@@ -551,7 +552,7 @@ TEST_F(UninstallOperationsTest, AnAnalysisArrivingAfterTheUninstallIsDropped)
     const InstalledApplication tool = listed(*model, u"Tool"_s);
 
     model->inspectApplication(tool);
-    QTRY_VERIFY_WITH_TIMEOUT(gate->arrivals.load() > 0, timeout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->arrivals.load() > 0; }, timeout));
     // Confirmed while the analysis runs: the bundle moves alone.
     uninstall(*model);
     ASSERT_EQ(model->uninstallReceipts().first().outcomes.size(), 1);
@@ -559,7 +560,7 @@ TEST_F(UninstallOperationsTest, AnAnalysisArrivingAfterTheUninstallIsDropped)
     EXPECT_EQ(model->statusMessage(), u"Moved 1 item(s) to Trash; 0 could not be moved."_s);
 
     gate->release();
-    QTRY_VERIFY_WITH_TIMEOUT(!model->isAnalyzingApplication(), timeout);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isAnalyzingApplication(); }, timeout));
     EXPECT_FALSE(model->uninstallAnalysis());
     EXPECT_FALSE(model->selectedApplication());
     EXPECT_TRUE(QFileInfo::exists(library() + u"/Caches/com.example.tool"_s));
@@ -579,7 +580,8 @@ TEST_F(UninstallOperationsTest, AnAnalysisArrivingBeforeTheUninstallEndsIsPublis
     ASSERT_TRUE(background::waitForDone(timeout));
     changes.clear();
 
-    QTRY_VERIFY_WITH_TIMEOUT(!model->isScanningApplications() && !model->isAnalyzingApplication(), timeout);
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return !model->isScanningApplications() && !model->isAnalyzingApplication(); }, timeout));
     EXPECT_EQ(changes.count(Member::uninstallAnalysis), 2);
     EXPECT_FALSE(model->uninstallAnalysis());
     EXPECT_EQ(model->uninstallReceipts().first().outcomes.size(), 1);

@@ -1,6 +1,7 @@
 #include "state/BackgroundTask.h"
 
 #include "platform/ThreadPriority.h"
+#include "support/ReleaseGuard.h"
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 
 #include <atomic>
 #include <cerrno>
+#include <chrono>
+#include <future>
 #include <memory>
 #include <new>
 #include <optional>
@@ -33,7 +36,7 @@ TEST(BackgroundTaskTest, ResultArrivesOnTheContextThread)
                         resultThread = QThread::currentThread();
                     },
                     [&](const PlatformError &) { failed = true; });
-    QTRY_COMPARE_WITH_TIMEOUT(value, 42, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return value == 42; }, 5000));
     EXPECT_EQ(resultThread, QThread::currentThread());
     EXPECT_FALSE(failed);
 }
@@ -68,7 +71,7 @@ TEST(BackgroundTaskTest, WhatAJobThrowsReachesItsFailurePathWithoutItsMessage)
                                 failure = error;
                                 failureThread = QThread::currentThread();
                             });
-            QTRY_VERIFY_WITH_TIMEOUT(failure.has_value(), 5000);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return failure.has_value(); }, 5000));
             EXPECT_EQ(failure->domain, c.domain) << c.name;
             EXPECT_EQ(failure->code, c.code) << c.name;
             EXPECT_FALSE(failure->description.isEmpty()) << c.name;
@@ -92,23 +95,27 @@ TEST(BackgroundTaskTest, QuickWorkNeverWaitsBehindScans)
         }
         return 0;
     };
+    const testsupport::ReleaseGuard letGo([&] {
+        release = true;
+        background::waitForDone(5000);
+    });
     const auto noFailure = [](const PlatformError &) { ADD_FAILURE(); };
     // Every scan thread busy, and one more scan waiting for a thread.
     const int scanThreads = background::pool(Lane::scan).maxThreadCount();
     for (int i = 0; i <= scanThreads; ++i) {
         background::run(&context, Lane::scan, held, [&](int) { ++scansDone; }, noFailure);
     }
-    QTRY_COMPARE_WITH_TIMEOUT(scansRunning.load(), scanThreads, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scansRunning.load() == scanThreads; }, 5000));
 
     bool quickDone = false;
     background::run(&context, Lane::quick, [](std::stop_token) { return 1; }, [&](int) { quickDone = true; },
                     noFailure);
-    QTRY_VERIFY_WITH_TIMEOUT(quickDone, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return quickDone; }, 5000));
     EXPECT_EQ(scansDone, 0);
     EXPECT_EQ(scansRunning.load(), scanThreads);
 
     release = true;
-    QTRY_COMPARE_WITH_TIMEOUT(scansDone, scanThreads + 1, 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return scansDone == scanThreads + 1; }, 5000));
     EXPECT_TRUE(background::waitForDone(5000));
 }
 
@@ -126,25 +133,29 @@ TEST(BackgroundTaskTest, AwaitedStepsRunInOrderAndCancelUnblocks)
                         return true;
                     },
                     [&](bool) { finished = true; }, [](const PlatformError &) { ADD_FAILURE(); });
-    QTRY_VERIFY_WITH_TIMEOUT(finished.load(), 5000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return finished.load(); }, 5000));
     EXPECT_EQ(published, (std::vector<int>{0, 1, 2}));
 
     // Nobody runs the posted step (no event loop turn) until cancelled: the
     // worker must come back on its own.
+    // Futures, not qWaitFor: waiting must not turn the event loop.
     auto handle = std::make_shared<TaskHandle>();
-    std::atomic<bool> returned = false;
-    std::atomic<bool> ran = true;
-    background::startOnPool(Lane::scan, [&] {
-        ran = background::postAndWait(guard, [] {}, handle->token());
-        returned = true;
+    std::promise<void> posting;
+    std::promise<bool> returned;
+    std::future<bool> ran = returned.get_future();
+    const testsupport::ReleaseGuard letGo([&] {
+        handle->cancel();
+        background::waitForDone(5000);
     });
-    QThread::msleep(50);
+    background::startOnPool(Lane::scan, [&] {
+        posting.set_value();
+        returned.set_value(background::postAndWait(guard, [] {}, handle->token()));
+    });
+    // Cancelled while posting or waiting, it comes back without the step.
+    posting.get_future().wait();
     handle->cancel();
-    for (int i = 0; i < 100 && !returned; ++i) {
-        QThread::msleep(20);
-    }
-    EXPECT_TRUE(returned.load());
-    EXPECT_FALSE(ran.load());
+    ASSERT_EQ(ran.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_FALSE(ran.get());
     QCoreApplication::processEvents();
 }
 

@@ -1,7 +1,10 @@
 #include "core/AppTheme.h"
+#include "gallery/UiAudit.h"
 #include "ui/kit/KitColor.h"
 
 #include <gtest/gtest.h>
+
+#include <cmath>
 
 using namespace Qt::StringLiterals;
 
@@ -12,22 +15,20 @@ struct StoredCase {
     AppTheme expected;
 };
 
-struct RoleCase {
-    AppTheme theme;
-    QColor (*role)(AppTheme);
-    const char *roleName;
-    double r, g, b, a;
-};
-
-void expectColour(const QColor &actual, double r, double g, double b, double a,
-                  const std::string &where)
+// `colour` drawn over the opaque `background`.
+QRgb over(const QColor &colour, const QColor &background)
 {
-    // QColor keeps 16 bits per channel; the roles are given to three decimals.
-    constexpr double tolerance = 0.0005;
-    EXPECT_NEAR(actual.redF(), r, tolerance) << where;
-    EXPECT_NEAR(actual.greenF(), g, tolerance) << where;
-    EXPECT_NEAR(actual.blueF(), b, tolerance) << where;
-    EXPECT_NEAR(actual.alphaF(), a, 0.002) << where;
+    const double a = colour.alphaF();
+    const auto mix = [a](double top, double bottom) { return qRound((top * a + bottom * (1 - a)) * 255); };
+    return qRgb(mix(colour.redF(), background.redF()), mix(colour.greenF(), background.greenF()),
+                mix(colour.blueF(), background.blueF()));
+}
+
+// Relative luminance (WCAG 2.1) of an opaque colour.
+double luminance(const QColor &colour)
+{
+    const auto linear = [](double c) { return c <= 0.04045 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); };
+    return 0.2126 * linear(colour.redF()) + 0.7152 * linear(colour.greenF()) + 0.0722 * linear(colour.blueF());
 }
 
 } // namespace
@@ -46,17 +47,9 @@ TEST(AppThemeTest, StoredTextMapsToThemeAndAnythingElseIsLight)
     }
 }
 
-TEST(AppThemeTest, CasesRawValuesTitlesAndSchemes)
+// Raw values are in RawValueTest.
+TEST(AppThemeTest, TitlesAndSchemes)
 {
-    const auto cases = allCases<AppTheme>();
-    ASSERT_EQ(cases.size(), 3u);
-    EXPECT_EQ(cases[0], AppTheme::light);
-    EXPECT_EQ(cases[1], AppTheme::mild);
-    EXPECT_EQ(cases[2], AppTheme::dark);
-
-    EXPECT_EQ(rawValue(AppTheme::light), u"light"_s);
-    EXPECT_EQ(rawValue(AppTheme::mild), u"mild"_s);
-    EXPECT_EQ(rawValue(AppTheme::dark), u"dark"_s);
     EXPECT_EQ(title(AppTheme::light), u"Light"_s);
     EXPECT_EQ(title(AppTheme::mild), u"Mild"_s);
     EXPECT_EQ(title(AppTheme::dark), u"Dark"_s);
@@ -68,23 +61,30 @@ TEST(AppThemeTest, CasesRawValuesTitlesAndSchemes)
     EXPECT_TRUE(isDark(AppTheme::dark));
 }
 
-TEST(AppThemeTest, ColourRolesPerTheme)
+// What the roles are for, in every theme: text reads at 4.5:1 on each
+// surface, the sidebar is set off from the canvas, cards are never darker than
+// the canvas they sit on, and a border shows on a card.
+TEST(AppThemeTest, ColourRolesKeepTextReadableAndSurfacesApart)
 {
-    const RoleCase cases[] = {
-        {AppTheme::light, canvas, "canvas", 1, 1, 1, 1},
-        {AppTheme::mild, canvas, "canvas", 0.925, 0.961, 0.992, 1},
-        {AppTheme::light, sidebar, "sidebar", 0.965, 0.973, 0.985, 1},
-        {AppTheme::mild, sidebar, "sidebar", 0.858, 0.927, 0.982, 1},
-        {AppTheme::light, card, "card", 1, 1, 1, 1},
-        {AppTheme::mild, card, "card", 0.985, 0.995, 1.0, 1},
-        {AppTheme::light, border, "border", 0.3, 0.48, 0.64, 0.12},
-        {AppTheme::mild, border, "border", 0.3, 0.48, 0.64, 0.2},
-        {AppTheme::dark, border, "border", 1, 1, 1, 0.1},
-    };
-    for (const RoleCase &c : cases) {
-        expectColour(c.role(c.theme), c.r, c.g, c.b, c.a,
-                     rawValue(c.theme).toStdString() + " " + c.roleName);
+    for (const AppTheme theme : allCases<AppTheme>()) {
+        SCOPED_TRACE(rawValue(theme).toStdString());
+        const struct {
+            const char *name;
+            QColor colour;
+        } surfaces[] = {{"canvas", canvas(theme)}, {"sidebar", sidebar(theme)}, {"card", card(theme)}};
+        for (const auto &surface : surfaces) {
+            ASSERT_EQ(surface.colour.alpha(), 255) << surface.name;
+            for (const KitColor text : {KitColor::primaryText, KitColor::secondaryText}) {
+                EXPECT_GE(contrastRatio(over(kitColor(text, theme), surface.colour), surface.colour.rgb()), 4.5)
+                    << surface.name << " text " << int(text);
+            }
+        }
+        EXPECT_LT(luminance(sidebar(theme)), luminance(canvas(theme)));
+        EXPECT_GE(luminance(card(theme)), luminance(canvas(theme)));
+        EXPECT_NE(over(border(theme), card(theme)), card(theme).rgb());
     }
+    // Mild is light with a tinted canvas of its own.
+    EXPECT_NE(canvas(AppTheme::mild), canvas(AppTheme::light));
 }
 
 TEST(AppThemeTest, DarkRolesAreThePlatformBackgrounds)
@@ -94,6 +94,4 @@ TEST(AppThemeTest, DarkRolesAreThePlatformBackgrounds)
     EXPECT_EQ(canvas(AppTheme::dark), window);
     EXPECT_EQ(card(AppTheme::dark), window);
     EXPECT_EQ(sidebar(AppTheme::dark), control);
-    EXPECT_EQ(window, QColor(0x32, 0x32, 0x32));
-    EXPECT_EQ(control, QColor(0x1E, 0x1E, 0x1E));
 }

@@ -45,7 +45,7 @@ TEST(CleanupReviewEndToEndTest, ScanSelectConfirmAndFindTheReceiptInHistory)
     f.view->show();
 
     f.view->startScanButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(f.model->activity() == AppActivity::idle, 20'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.model->activity() == AppActivity::idle; }, 20'000));
     settle();
     ASSERT_EQ(f.view->body(), CleanupReviewView::Body::review);
     EXPECT_EQ(names(f.model->findings()), (QStringList{u"App"_s, u"old.crash"_s, u"old.log"_s, u"setup.dmg"_s}));
@@ -69,7 +69,7 @@ TEST(CleanupReviewEndToEndTest, ScanSelectConfirmAndFindTheReceiptInHistory)
     buttonWithRole(*alert, QMessageBox::DestructiveRole)->click();
     EXPECT_FALSE(f.model->showsCleanupConfirmation());
 
-    QTRY_VERIFY_WITH_TIMEOUT(f.model->activity() == AppActivity::idle, 20'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.model->activity() == AppActivity::idle; }, 20'000));
     settle();
     EXPECT_EQ(f.view->reviewSheet(), nullptr);
 
@@ -104,7 +104,7 @@ TEST(CleanupReviewEndToEndTest, LeavingTheSheetAnyOtherWayMovesNothing)
     ReviewFixture f;
     testsupport::makeTree(f.app.homePath(), {{u"Library/Logs/old.log"_s, 70'000, daysAgo(40)}});
     f.view->startScanButton()->click();
-    QTRY_VERIFY_WITH_TIMEOUT(f.model->activity() == AppActivity::idle, 20'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.model->activity() == AppActivity::idle; }, 20'000));
     settle();
     ASSERT_EQ(f.model->selectedCount(), 1);
 

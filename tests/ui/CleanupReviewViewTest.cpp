@@ -222,7 +222,7 @@ TEST(CleanupReviewViewTest, CancelWhileScanningLeavesTheInterruptedState)
     EXPECT_EQ(f.view->body(), Body::scanProgress);
     f.view->cancelButton()->click();
     release = true;
-    QTRY_VERIFY_WITH_TIMEOUT(f.model->activity() == AppActivity::idle, 20'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.model->activity() == AppActivity::idle; }, 20'000));
     settle();
     EXPECT_EQ(f.view->body(), Body::neverScanned);
     EXPECT_TRUE(hasVisibleLabel(*f.view, u"Scan interrupted"_s));

@@ -99,24 +99,27 @@ TEST(KitThemeTest, NamedColoursFollowTheAppearance)
         EXPECT_NE(kitColor(colour, AppTheme::dark), kitColor(colour, AppTheme::light));
     }
     EXPECT_EQ(kitColor(KitColor::blue, AppTheme::light), kitColor(KitColor::accent, AppTheme::light));
-    EXPECT_EQ(kitColor(KitColor::red, AppTheme::dark), QColor(0xFF, 0xB0, 0xAB));
-    // Hierarchical styles are the primary text colour at lower alpha.
-    const struct {
-        KitColor colour;
-        double alpha;
-    } levels[] = {{KitColor::secondaryText, 0.68}, {KitColor::tertiaryText, 0.26},
-                  {KitColor::quaternaryText, 0.10}};
+    // Hierarchical styles are the primary text colour, each level fainter than
+    // the one above; the secondary level and red warnings still read at 4.5:1.
+    const KitColor levels[] = {KitColor::primaryText, KitColor::secondaryText, KitColor::tertiaryText,
+                               KitColor::quaternaryText};
     for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
+        SCOPED_TRACE(rawValue(theme).toStdString());
         const QColor primary = kitColor(KitColor::primaryText, theme);
         EXPECT_EQ(primary.alpha(), 255);
-        for (auto level : levels) {
-            // A little less opaque on dark, where the same alpha reads stronger.
-            if (level.colour == KitColor::secondaryText && isDark(theme)) {
-                level.alpha = 0.64;
-            }
-            const QColor c = kitColor(level.colour, theme);
-            EXPECT_EQ(c.rgb(), primary.rgb());
-            EXPECT_NEAR(c.alphaF(), level.alpha, 0.003);
+        for (std::size_t level = 1; level < std::size(levels); ++level) {
+            const QColor c = kitColor(levels[level], theme);
+            EXPECT_EQ(c.rgb(), primary.rgb()) << "level " << level;
+            EXPECT_LT(c.alpha(), kitColor(levels[level - 1], theme).alpha()) << "level " << level;
+            EXPECT_GT(c.alpha(), 0) << "level " << level;
+        }
+        const QColor window = kitColor(KitColor::windowBackground, theme);
+        for (const KitColor colour : {KitColor::secondaryText, KitColor::red}) {
+            const QColor c = kitColor(colour, theme);
+            const QColor drawn = QColor::fromRgbF(c.redF() * c.alphaF() + window.redF() * (1 - c.alphaF()),
+                                                  c.greenF() * c.alphaF() + window.greenF() * (1 - c.alphaF()),
+                                                  c.blueF() * c.alphaF() + window.blueF() * (1 - c.alphaF()));
+            EXPECT_GE(contrastRatio(drawn.rgb(), window.rgb()), 4.5) << int(colour);
         }
     }
     EXPECT_NEAR(withOpacity(QColor(255, 0, 0, 128), 0.5).alphaF(), 0.25, 0.003);

@@ -125,7 +125,7 @@ protected:
         // A probe left waiting would hold a pool thread for the whole run.
         folderCheck->release(true);
         if (view) {
-            waitFor([this] { return !view->isChecking(); });
+            EXPECT_TRUE(waitFor([this] { return !view->isChecking(); })) << "a folder check never ended";
         }
         view.reset();
         QTest::qWait(0);
@@ -187,7 +187,7 @@ protected:
         return child<QPushButton>(QString::fromLatin1(name));
     }
 
-    static bool waitFor(const std::function<bool()> &condition)
+    [[nodiscard]] static bool waitFor(const std::function<bool()> &condition)
     {
         return QTest::qWaitFor(condition, 5000);
     }

@@ -1,4 +1,5 @@
 #include "MessageBoxButtons.h"
+#include "PaintCounter.h"
 #include "PerformanceFixture.h"
 
 #include "ui/performance/MemoryTrendCard.h"
@@ -8,6 +9,7 @@
 #include "ui/performance/PerformanceView.h"
 #include "ui/performance/ProcessActivityCard.h"
 #include "ui/performance/RevealListView.h"
+#include "ui/performance/StartupItemListModel.h"
 #include "ui/performance/StartupItemsView.h"
 #include "ui/kit/AdaptiveGridLayout.h"
 #include "ui/kit/ContentUnavailableView.h"
@@ -23,7 +25,9 @@
 #include <QLineSeries>
 #include <QProgressBar>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QSet>
+#include <QSignalSpy>
 #include <QTest>
 #include <QValueAxis>
 
@@ -33,23 +37,54 @@ using namespace performancefixture;
 
 namespace {
 
-// A clock the test moves by hand.
+// A clock the test moves by hand. It counts the loop's readings, so a test
+// can wait for the sleeping loop to have looked at the time it was given.
 struct FakeClock {
     std::shared_ptr<std::chrono::milliseconds> now = std::make_shared<std::chrono::milliseconds>(1'000'000);
+    std::shared_ptr<int> reads = std::make_shared<int>(0);
     PerformanceRefreshLoop::Clock clock() const
     {
-        return [now = now] { return *now; };
+        return [now = now, reads = reads] {
+            ++*reads;
+            return *now;
+        };
     }
     void advance(std::chrono::milliseconds by) { *now += by; }
+    [[nodiscard]] bool readAgain() const
+    {
+        const int seen = *reads;
+        return QTest::qWaitFor([this, seen] { return *reads > seen; }, 5000);
+    }
 };
 
+// Queued signals and redraws run.
 void settle()
 {
-    // Queued redraws and the loop's short checks run.
-    QTest::qWait(20);
+    for (int i = 0; i < 3; ++i) {
+        QCoreApplication::sendPostedEvents();
+        QCoreApplication::processEvents();
+    }
 }
 
 QLabel *labelNamed(const QWidget &root, const QString &name) { return root.findChild<QLabel *>(name); }
+
+// A capture of 2,000 processes whose figures change with `round`, and the
+// same 500 startup items: fifty owners of nine items, the rest without one.
+PerformanceReport largeCapture(int round)
+{
+    QList<ResourceProcess> processes;
+    for (int i = 0; i < 2'000; ++i) {
+        processes.append(process(100 + i, u"process-%1"_s.arg(i), double((i * 7 + round * 13) % 997) / 10.0,
+                                 qint64(1 + (i * 31 + round) % 5000) * 4096, u"/usr/bin/process-%1"_s.arg(i)));
+    }
+    QList<StartupItem> items;
+    for (int i = 0; i < 500; ++i) {
+        items.append(startupItem(u"agent-%1"_s.arg(i), i < 450 ? std::optional(u"App %1"_s.arg(i % 50))
+                                                               : std::nullopt));
+    }
+    return report(std::move(processes), std::move(items), 40 + round % 20,
+                  sampleCaptureDate().addingSeconds(10.0 * round));
+}
 
 } // namespace
 
@@ -76,7 +111,8 @@ TEST(PerformanceViewTest, RefreshLoopRefreshesAtOnceThenAfterEachOwnRefreshAndSt
     EXPECT_TRUE(view.refreshLoop().isSleeping());
     // The interval counts from the end of the refresh, not from its start.
     clock.advance(9'999ms);
-    settle();
+    ASSERT_TRUE(clock.readAgain());
+    EXPECT_FALSE(screen.viewModel->isRefreshingPerformance());
     EXPECT_EQ(screen.gate->started(), 1);
     screen.gate->hold();
     clock.advance(1ms);
@@ -91,7 +127,7 @@ TEST(PerformanceViewTest, RefreshLoopRefreshesAtOnceThenAfterEachOwnRefreshAndSt
     view.findChild<QPushButton *>(u"refreshButton"_s)->click();
     ASSERT_TRUE(QTest::qWaitFor([&] { return screen.gate->started() == 3; }, 5000));
     clock.advance(10s);
-    settle();
+    ASSERT_TRUE(clock.readAgain());
     EXPECT_EQ(screen.gate->started(), 3);
     EXPECT_TRUE(view.refreshLoop().isSleeping());
     screen.gate->release();
@@ -339,4 +375,54 @@ TEST(PerformanceViewTest, QuitFlowNeverQuitsHereAndSaysSo)
     buttonWithRole(*view.quitResult(), QMessageBox::AcceptRole)->click();
     QApplication::processEvents();
     EXPECT_FALSE(view.quitMessage().has_value());
+}
+
+// What a refresh costs is in orvelo-bench-lists; here, what keeps it small:
+// of 2,000 processes thirty rows are laid out, the unchanged startup list is
+// left as it is, and a frame paints only the rows in view.
+TEST(PerformanceViewTest, ARefreshOfALargeCaptureRebuildsOnlyWhatChangedAndPaintsWhatShows)
+{
+    Screen screen;
+    PerformanceView view(*screen.viewModel);
+    view.refreshLoop().setTiming({10s, 1s, [] { return 0ms; }});
+    view.resize(1004, 820);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.viewModel->isRefreshingPerformance(); }, 5000));
+
+    ProcessActivityCard &processes = *view.insights()->processActivity();
+    for (int round = 0; round < 3; ++round) {
+        screen.viewModel->applyPerformanceReport(largeCapture(round));
+        QApplication::processEvents();
+        EXPECT_EQ(processes.rows()->rowCount(), ProcessActivityCard::rowLimit) << "round " << round;
+        PaintCounter counter(*processes.list());
+        EXPECT_LE(counter.paintedInFrame(), ProcessActivityCard::rowLimit) << "round " << round;
+    }
+
+    view.setSection(PerformanceSection::startup);
+    QApplication::processEvents();
+    StartupItemsView &startup = *view.startupItems();
+    // Fifty owners and the other services, each a heading over its items.
+    ASSERT_EQ(startup.rows()->rowCount(), 51 + 500);
+    QSignalSpy rebuilt(startup.rows(), &QAbstractItemModel::modelReset);
+    for (int round = 3; round < 6; ++round) {
+        screen.viewModel->applyPerformanceReport(largeCapture(round));
+        QApplication::processEvents();
+    }
+    EXPECT_EQ(rebuilt.count(), 0);
+
+    int shortestRow = startup.viewport()->height();
+    for (int row = 0; row < startup.rows()->rowCount(); ++row) {
+        shortestRow = qMin(shortestRow, startup.visualRect(startup.rows()->index(row)).height());
+    }
+    ASSERT_GT(shortestRow, 0);
+    const int visible = startup.viewport()->height() / shortestRow + 2;
+    PaintCounter counter(startup);
+    QScrollBar *bar = startup.verticalScrollBar();
+    ASSERT_GT(bar->maximum(), 0);
+    for (int frame = 0; frame <= 10; ++frame) {
+        bar->setValue(bar->maximum() * frame / 10);
+        const int painted = counter.paintedInFrame();
+        EXPECT_GT(painted, 0) << "frame " << frame;
+        EXPECT_LE(painted, visible) << "frame " << frame;
+    }
 }

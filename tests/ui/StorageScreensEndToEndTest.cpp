@@ -59,7 +59,7 @@ TEST(StorageScreensEndToEndTest, LargeFilesScanTickConfirmAndFindTheReceipt)
     settle();
 
     f.view->header()->scanButton()->click();
-    storagetest::waitForLargeFileScan(*f.model);
+    ASSERT_TRUE(storagetest::waitForLargeFileScan(*f.model));
     settle();
     ASSERT_EQ(f.view->body(), StorageToolPage::Body::results);
     ASSERT_EQ(f.listModel()->rowCount(), 2);
@@ -75,7 +75,7 @@ TEST(StorageScreensEndToEndTest, LargeFilesScanTickConfirmAndFindTheReceipt)
     ASSERT_EQ(sheet->items().size(), 1);
     EXPECT_EQ(sheet->items().first().url, big);
     confirmThroughTheSheet(*sheet);
-    QTRY_VERIFY_WITH_TIMEOUT(!f.model->receipts().isEmpty(), 20'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.model->receipts().isEmpty(); }, 20'000));
     settle();
 
     EXPECT_EQ(f.view->reviewSheet(), nullptr);
@@ -96,7 +96,7 @@ TEST(StorageScreensEndToEndTest, LargeFilesScanTickConfirmAndFindTheReceipt)
     settle();
     ASSERT_NE(f.view->reviewSheet(), nullptr);
     confirmThroughTheSheet(*f.view->reviewSheet());
-    QTRY_VERIFY_WITH_TIMEOUT(f.model->receipts().size() == 2, 20'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.model->receipts().size() == 2; }, 20'000));
     settle();
     EXPECT_EQ(f.view->body(), StorageToolPage::Body::emptyResult);
     EXPECT_TRUE(f.view->removalBar()->isHidden());
@@ -116,7 +116,7 @@ TEST(StorageScreensEndToEndTest, DuplicatesKeepOneCopyAndTheSheetListsTheKeptCop
     settle();
 
     f.view->firstUseState()->actionButton()->click();
-    storagetest::waitForDuplicateScan(*f.model);
+    ASSERT_TRUE(storagetest::waitForDuplicateScan(*f.model));
     settle();
     ASSERT_EQ(f.view->body(), StorageToolPage::Body::results);
     ASSERT_EQ(f.listModel()->rowCount(), 4);
@@ -135,7 +135,7 @@ TEST(StorageScreensEndToEndTest, DuplicatesKeepOneCopyAndTheSheetListsTheKeptCop
     EXPECT_EQ(storagetest::reviewPaths(sheet->items()), (QStringList{a, b}));
     EXPECT_EQ(storagetest::reviewPaths(sheet->keptItems()), QStringList{c});
     confirmThroughTheSheet(*sheet);
-    QTRY_VERIFY_WITH_TIMEOUT(!f.model->receipts().isEmpty(), 20'000);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.model->receipts().isEmpty(); }, 20'000));
     settle();
 
     EXPECT_EQ(trashed(f.home.fixture).size(), 2);

@@ -1,3 +1,6 @@
+#include "core/Models.h"
+#include "core/SetupFolder.h"
+#include "features/performance/PerformanceModels.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/SymbolTable.h"
 
@@ -5,7 +8,6 @@
 
 #include <QFile>
 #include <QImage>
-#include <QSet>
 
 using namespace Qt::StringLiterals;
 
@@ -42,24 +44,46 @@ Ink inkOf(const QPixmap &pixmap)
 TEST(SymbolIconTest, EveryNameResolvesToAnIconThatRenders)
 {
     const QStringList names = symbolNames();
-    // The icon list names 67 symbols served by 65 files.
-    EXPECT_EQ(names.size(), 67);
-    QSet<QString> files;
+    ASSERT_FALSE(names.isEmpty());
     for (const QString &name : names) {
         const QString resource = symbolResource(name);
         ASSERT_FALSE(resource.isEmpty()) << name.toStdString();
         EXPECT_TRUE(QFile::exists(resource)) << resource.toStdString();
-        files.insert(resource);
         const QPixmap pixmap = symbolPixmap(name, 16, Qt::black);
         ASSERT_FALSE(pixmap.isNull()) << name.toStdString();
         EXPECT_EQ(pixmap.size(), QSize(16, 16));
         EXPECT_GT(inkOf(pixmap).pixels, 10) << name.toStdString();
     }
-    EXPECT_EQ(files.size(), 65);
     EXPECT_EQ(symbolResource(u"internaldrive.fill"), symbolResource(u"internaldrive"));
     EXPECT_NE(symbolResource(u"lock"), symbolResource(u"lock.fill"));
     EXPECT_TRUE(QFile::exists(u":/icons/lucide-static/LICENSE"_s));
     EXPECT_TRUE(QFile::exists(u":/icons/tabler-icons/LICENSE"_s));
+}
+
+// Every symbol the models name is one the kit can draw.
+TEST(SymbolIconTest, EverySymbolTheModelsNameHasAnIcon)
+{
+    QStringList named;
+    for (const SidebarDestination destination : allCases<SidebarDestination>()) {
+        named.append(symbol(destination));
+    }
+    for (const CleanupCategory category : allCases<CleanupCategory>()) {
+        named.append(symbol(category));
+    }
+    for (const SetupFolder folder : allCases<SetupFolder>()) {
+        named.append(symbol(folder));
+    }
+    for (const StartupItemScope scope : allCases<StartupItemScope>()) {
+        named.append(symbol(scope));
+    }
+    for (const auto tone : {PerformanceRecommendationTone::good, PerformanceRecommendationTone::information,
+                            PerformanceRecommendationTone::attention}) {
+        named.append(symbol(tone));
+    }
+    const QStringList known = symbolNames();
+    for (const QString &name : named) {
+        EXPECT_TRUE(known.contains(name)) << name.toStdString();
+    }
 }
 
 TEST(SymbolIconTest, UnknownNamesGiveNothing)

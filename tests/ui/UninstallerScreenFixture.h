@@ -81,7 +81,7 @@ struct ScreenFixture {
         settle();
     }
 
-    bool waitUntilIdle() const
+    [[nodiscard]] bool waitUntilIdle() const
     {
         return QTest::qWaitFor(
             [this] { return !model->isScanningApplications() && !model->isAnalyzingApplication(); }, 20'000);
