@@ -192,7 +192,7 @@ TEST(StorageScreensEndToEndTest, LargeFilesTickAndConfirmWithTheKeyboardAlone)
     ASSERT_TRUE(keyboard::activate(*f.view));
     ASSERT_TRUE(keyboard::tabTo(f.view->header()->scanButton()));
     keyboard::press(Qt::Key_Space);
-    storagetest::waitForLargeFileScan(*f.model);
+    ASSERT_TRUE(storagetest::waitForLargeFileScan(*f.model));
     settle();
     ASSERT_EQ(f.listModel()->rowCount(), 2);
 
@@ -225,7 +225,7 @@ TEST(StorageScreensEndToEndTest, DuplicatesTickCopiesAndConfirmWithTheKeyboardAl
     ASSERT_TRUE(keyboard::activate(*f.view));
     ASSERT_TRUE(keyboard::tabTo(f.view->firstUseState()->actionButton()));
     keyboard::press(Qt::Key_Space);
-    storagetest::waitForDuplicateScan(*f.model);
+    ASSERT_TRUE(storagetest::waitForDuplicateScan(*f.model));
     settle();
     ASSERT_EQ(f.listModel()->rowCount(), 4);
 
