@@ -1,5 +1,6 @@
 #include "CleanupReviewFixtures.h"
 #include "MessageBoxButtons.h"
+#include "RemovalReviewSheetFixtures.h"
 
 #include "ui/review/RemovalReviewSheet.h"
 
@@ -41,12 +42,7 @@ TEST(RemovalResultFocusTest, TheSummaryLineTakesTheFocusWhenTheRemovalEnds)
     settle();
     RemovalReviewSheet *sheet = f.view->reviewSheet();
     ASSERT_NE(sheet, nullptr);
-    sheet->findChild<QCheckBox *>(u"reviewedSelection"_s)->click();
-    sheet->findChild<QCheckBox *>(u"understandsRisk"_s)->click();
-    sheet->findChild<QPushButton *>(u"continueButton"_s)->click();
-    auto *alert = sheet->findChild<QMessageBox *>(u"finalConfirmation"_s);
-    ASSERT_NE(alert, nullptr);
-    buttonWithRole(*alert, QMessageBox::DestructiveRole)->click();
+    ASSERT_TRUE(removalreview::confirmThroughTheSheet(*sheet));
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.model->activity() == AppActivity::idle; }, 20'000));
     settle();
 

@@ -78,4 +78,19 @@ struct SheetFixture {
     std::unique_ptr<RemovalReviewSheet> sheet;
 };
 
+// Ticks both acknowledgements, continues and confirms the final alert; false
+// when no alert came.
+[[nodiscard]] inline bool confirmThroughTheSheet(QWidget &sheet)
+{
+    sheet.findChild<QCheckBox *>(QStringLiteral("reviewedSelection"))->click();
+    sheet.findChild<QCheckBox *>(QStringLiteral("understandsRisk"))->click();
+    sheet.findChild<QPushButton *>(QStringLiteral("continueButton"))->click();
+    auto *alert = sheet.findChild<QMessageBox *>(QStringLiteral("finalConfirmation"));
+    if (alert == nullptr) {
+        return false;
+    }
+    buttonWithRole(*alert, QMessageBox::DestructiveRole)->click();
+    return true;
+}
+
 } // namespace removalreview

@@ -13,6 +13,7 @@
 using namespace Qt::StringLiterals;
 using removalreview::SheetFixture;
 using removalreview::sampleItems;
+using removalreview::confirmThroughTheSheet;
 
 namespace {
 
@@ -302,12 +303,7 @@ TEST(RemovalReviewSheetTest, ConfirmActionMayDeleteTheSheet)
                                    });
     QPointer<RemovalReviewSheet> watch(sheet);
     sheet->open();
-    sheet->findChild<QCheckBox *>(u"reviewedSelection"_s)->click();
-    sheet->findChild<QCheckBox *>(u"understandsRisk"_s)->click();
-    sheet->findChild<QPushButton *>(u"continueButton"_s)->click();
-    auto *alert = sheet->findChild<QMessageBox *>(u"finalConfirmation"_s);
-    ASSERT_NE(alert, nullptr);
-    buttonWithRole(*alert, QMessageBox::DestructiveRole)->click();
+    ASSERT_TRUE(confirmThroughTheSheet(*sheet));
     EXPECT_EQ(calls, 1);
     EXPECT_TRUE(watch.isNull());
 }
@@ -324,12 +320,7 @@ TEST(RemovalReviewSheetTest, SheetClosedByTheActionFinishesOnce)
     sheet = &owned;
     QSignalSpy finished(sheet, &QDialog::finished);
     sheet->open();
-    sheet->findChild<QCheckBox *>(u"reviewedSelection"_s)->click();
-    sheet->findChild<QCheckBox *>(u"understandsRisk"_s)->click();
-    sheet->findChild<QPushButton *>(u"continueButton"_s)->click();
-    auto *alert = sheet->findChild<QMessageBox *>(u"finalConfirmation"_s);
-    ASSERT_NE(alert, nullptr);
-    buttonWithRole(*alert, QMessageBox::DestructiveRole)->click();
+    ASSERT_TRUE(confirmThroughTheSheet(*sheet));
     EXPECT_EQ(calls, 1);
     EXPECT_FALSE(sheet->isVisible());
     EXPECT_EQ(finished.size(), 1);

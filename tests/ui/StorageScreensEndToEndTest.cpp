@@ -1,5 +1,6 @@
 #include "KeyboardDriver.h"
 #include "MessageBoxButtons.h"
+#include "RemovalReviewSheetFixtures.h"
 #include "StorageScreensFixtures.h"
 
 #include "ui/storage/StorageRemovalBar.h"
@@ -23,17 +24,6 @@ using namespace storagescreens;
 using storagetest::mebibyte;
 
 namespace {
-
-// Ticks both acknowledgements, continues and confirms the final alert.
-void confirmThroughTheSheet(RemovalReviewSheet &sheet)
-{
-    sheet.findChild<QCheckBox *>(u"reviewedSelection"_s)->click();
-    sheet.findChild<QCheckBox *>(u"understandsRisk"_s)->click();
-    sheet.findChild<QPushButton *>(u"continueButton"_s)->click();
-    auto *alert = sheet.findChild<QMessageBox *>(u"finalConfirmation"_s);
-    ASSERT_NE(alert, nullptr);
-    buttonWithRole(*alert, QMessageBox::DestructiveRole)->click();
-}
 
 QStringList trashed(const testsupport::AppFixture &app)
 {
@@ -74,7 +64,7 @@ TEST(StorageScreensEndToEndTest, LargeFilesScanTickConfirmAndFindTheReceipt)
     EXPECT_EQ(sheet->kind(), RemovalReviewKind::largeFiles);
     ASSERT_EQ(sheet->items().size(), 1);
     EXPECT_EQ(sheet->items().first().url, big);
-    confirmThroughTheSheet(*sheet);
+    ASSERT_TRUE(removalreview::confirmThroughTheSheet(*sheet));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.model->receipts().isEmpty(); }, 20'000));
     settle();
 
@@ -95,7 +85,7 @@ TEST(StorageScreensEndToEndTest, LargeFilesScanTickConfirmAndFindTheReceipt)
     f.view->removalBar()->button()->click();
     settle();
     ASSERT_NE(f.view->reviewSheet(), nullptr);
-    confirmThroughTheSheet(*f.view->reviewSheet());
+    ASSERT_TRUE(removalreview::confirmThroughTheSheet(*f.view->reviewSheet()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.model->receipts().size() == 2; }, 20'000));
     settle();
     EXPECT_EQ(f.view->body(), StorageToolPage::Body::emptyResult);
@@ -134,7 +124,7 @@ TEST(StorageScreensEndToEndTest, DuplicatesKeepOneCopyAndTheSheetListsTheKeptCop
     EXPECT_EQ(sheet->kind(), RemovalReviewKind::duplicates);
     EXPECT_EQ(storagetest::reviewPaths(sheet->items()), (QStringList{a, b}));
     EXPECT_EQ(storagetest::reviewPaths(sheet->keptItems()), QStringList{c});
-    confirmThroughTheSheet(*sheet);
+    ASSERT_TRUE(removalreview::confirmThroughTheSheet(*sheet));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.model->receipts().isEmpty(); }, 20'000));
     settle();
 
