@@ -14,6 +14,8 @@ void centre(QDialog &sheet, const QWidget &window)
 // Keeps a sheet centred over its window: a window manager places the window
 // after it is shown, so the first centring may be over where it no longer is.
 class SheetAnchor final : public QObject {
+    Q_OBJECT
+
 public:
     SheetAnchor(QDialog &sheet, QWidget &window) : QObject(&sheet), m_sheet(sheet), m_window(window)
     {
@@ -48,3 +50,5 @@ void presentSheet(QDialog &sheet, QWidget &over)
     sheet.raise();
     sheet.activateWindow();
 }
+
+#include "SheetPresenter.moc"

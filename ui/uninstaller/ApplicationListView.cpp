@@ -22,6 +22,8 @@ QMargins itemGaps(const QModelIndex &index)
 }
 
 class ApplicationListDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+
 public:
     ApplicationListDelegate(ApplicationIconCache &icons, QListView *view)
         : QStyledItemDelegate(view), m_icons(icons), m_view(view)
@@ -110,3 +112,5 @@ void ApplicationListView::showEvent(QShowEvent *event)
     PaintedListView::showEvent(event);
     scrollToTop();
 }
+
+#include "ApplicationListView.moc"
