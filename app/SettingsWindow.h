@@ -7,6 +7,8 @@ class AppViewModel;
 // The Settings window: a fixed 560 × 430 frame around the settings screen,
 // on the same state object as the main window.
 class SettingsWindow final : public QWidget {
+    Q_OBJECT
+
 public:
     static constexpr QSize fixedSize{560, 430};
 

@@ -32,7 +32,8 @@ std::optional<QStringList> UserDefaults::stringListValue(const QString &key) con
         return std::nullopt;
     }
     QStringList list;
-    for (const QJsonValue &element : stored.toArray()) {
+    const QJsonArray elements = stored.toArray();
+    for (const QJsonValue &element : elements) {
         if (!element.isString()) {
             return std::nullopt;
         }

@@ -203,12 +203,13 @@ std::optional<DuplicateFileScanReport> StorageToolsService::scanDuplicates(const
         if (!key) {
             continue;
         }
-        auto found = groupIndex.constFind(*key);
-        if (found == groupIndex.constEnd()) {
-            found = groupIndex.insert(*key, lists.size());
+        qsizetype index = groupIndex.value(*key, -1);
+        if (index < 0) {
+            index = lists.size();
+            groupIndex.insert(*key, index);
             lists.append(DuplicateFileGroup{*key, {}});
         }
-        lists[*found].files.append(std::move(walk->files[i].item));
+        lists[index].files.append(std::move(walk->files[i].item));
     }
 
     const QCollator finderOrder = localizedStandardCollator();

@@ -39,6 +39,8 @@ QWidget *screenArea(const Shell &shell)
 
 // Counts the paint events a widget receives.
 class PaintCounter final : public QObject {
+    Q_OBJECT
+
 public:
     explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
     int count = 0;
@@ -244,3 +246,5 @@ TEST(OrveloVelmorAppTest, TwoStartsAtOnceLeaveOneInstanceAndTheOtherEndsWithZero
         ASSERT_TRUE(running.waitForFinished(30'000));
     }
 }
+
+#include "OrveloVelmorAppTest.moc"

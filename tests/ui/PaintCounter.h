@@ -7,6 +7,8 @@
 // Stands between a list and its delegate and counts the rows the list
 // paints: one frame is a repaint of the viewport.
 class PaintCounter final : public QStyledItemDelegate {
+    Q_OBJECT
+
 public:
     explicit PaintCounter(QAbstractItemView &view) : m_view(&view), m_inner(view.itemDelegate())
     {

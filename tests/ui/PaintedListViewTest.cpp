@@ -34,6 +34,8 @@ void settle()
 
 // Rows that are checkable, named by number, with a tooltip of their own.
 class NumberRows final : public QAbstractListModel {
+    Q_OBJECT
+
 public:
     explicit NumberRows(int count) : m_checked(count, false) {}
 
@@ -68,6 +70,8 @@ private:
 
 // Counts what the list asks of its rows.
 class CountingDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+
 public:
     void paint(QPainter *, const QStyleOptionViewItem &, const QModelIndex &) const override { ++paints; }
     QSize sizeHint(const QStyleOptionViewItem &, const QModelIndex &) const override
@@ -81,6 +85,8 @@ public:
 
 // A row's left 30 pixels tick it, its right 30 reveal it, the rest activates it.
 class PartsList final : public PaintedListView {
+    Q_OBJECT
+
 public:
     using PaintedListView::PaintedListView;
     QList<std::pair<RowAction, int>> performed;
@@ -311,3 +317,5 @@ TEST(PaintedListViewTest, ABoundedListFitsItsContentAndLeavesTheWheelToThePage)
     QApplication::sendEvent(p.list->viewport(), &wheel);
     EXPECT_FALSE(wheel.isAccepted());
 }
+
+#include "PaintedListViewTest.moc"

@@ -55,6 +55,8 @@ QLabel *label(QWidget *parent, const QString &text, int pixels, QColor colour = 
 
 // Paints one text and one box, recording both as a painted row would.
 class PaintedProbe final : public QWidget {
+    Q_OBJECT
+
 public:
     PaintedProbe(QRect textRect, QColor boxColour, QWidget *parent)
         : QWidget(parent), m_textRect(textRect), m_boxColour(boxColour)
@@ -87,6 +89,8 @@ private:
 // A title shortened into `titleRect`, optionally with a second text on its
 // line from `blockerLeft` on, as a painted section header does.
 class PaintedTitle final : public QWidget {
+    Q_OBJECT
+
 public:
     PaintedTitle(QRect titleRect, int blockerLeft, QWidget *parent)
         : QWidget(parent), m_titleRect(titleRect), m_blockerLeft(blockerLeft)
@@ -389,3 +393,5 @@ TEST(UiAuditContrast, FollowsWcag)
 }
 
 } // namespace
+
+#include "UiAuditTest.moc"

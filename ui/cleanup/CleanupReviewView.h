@@ -30,6 +30,8 @@ class SymbolView;
 // object. Changes are applied once per turn of the event loop, since a
 // category tick changes the selection once per finding.
 class CleanupReviewView final : public QWidget {
+    Q_OBJECT
+
 public:
     // What fills the screen below the header, in the order it is chosen.
     enum class Body { scanProgress, review, neverScanned, completedEmpty };

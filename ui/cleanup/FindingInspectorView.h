@@ -21,6 +21,8 @@ class SymbolView;
 // found, its size, files and date, its exact path, and the ways to look at
 // it; a placeholder while nothing is inspected.
 class FindingInspectorView final : public QWidget {
+    Q_OBJECT
+
 public:
     explicit FindingInspectorView(AppViewModel &viewModel, QWidget *parent = nullptr);
 

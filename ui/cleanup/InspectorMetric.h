@@ -7,6 +7,8 @@ class QLabel;
 
 // One figure of the inspector: an upper-case caption over a monospaced value.
 class InspectorMetric final : public QWidget {
+    Q_OBJECT
+
 public:
     InspectorMetric(const QString &title, const QString &value, QWidget *parent = nullptr);
 

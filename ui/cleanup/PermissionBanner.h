@@ -8,6 +8,8 @@
 // permission stands in the way, a warning triangle otherwise. This desktop
 // has no privacy settings to send the user to, so the banner only tells.
 class PermissionBanner final : public QWidget {
+    Q_OBJECT
+
 public:
     explicit PermissionBanner(const ScanIssue &issue, QWidget *parent = nullptr);
 

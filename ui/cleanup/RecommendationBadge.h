@@ -11,6 +11,8 @@ class QPainter;
 // colour. The findings list paints it inside its rows; the inspector shows
 // it as a widget.
 class RecommendationBadge final : public QWidget {
+    Q_OBJECT
+
 public:
     explicit RecommendationBadge(FindingRecommendation recommendation, QWidget *parent = nullptr);
 

@@ -8,6 +8,8 @@ class QLabel;
 // The green confirmation line above the findings: a check mark and the
 // state object's status message.
 class StatusBanner final : public QWidget {
+    Q_OBJECT
+
 public:
     explicit StatusBanner(const QString &message, QWidget *parent = nullptr);
 

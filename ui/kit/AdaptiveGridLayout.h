@@ -10,6 +10,8 @@
 // paint outside their visible rectangle (a card's shadow) by `itemOutsets`,
 // which the gaps and widths leave out.
 class AdaptiveGridLayout final : public QLayout {
+    Q_OBJECT
+
 public:
     AdaptiveGridLayout(int minimumColumnWidth, int horizontalSpacing, int verticalSpacing,
                        QMargins itemOutsets = {}, QWidget *parent = nullptr);

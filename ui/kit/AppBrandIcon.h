@@ -5,6 +5,8 @@
 // The application's own icon in a `size` × `size` square, clipped to a rounded
 // rectangle of radius size × 0.22.
 class AppBrandIcon final : public QWidget {
+    Q_OBJECT
+
 public:
     explicit AppBrandIcon(qreal size, QWidget *parent = nullptr);
 

@@ -11,6 +11,8 @@ class QBoxLayout;
 // around its visible rectangle (contentsRect()); layouts that need an exact
 // gap between cards subtract them.
 class AppCardStyle final : public QFrame {
+    Q_OBJECT
+
 public:
     static constexpr qreal cornerRadius = 15;
     static constexpr int padding = 18;

@@ -9,6 +9,8 @@
 // `colour` of the current theme. It turns only while it is shown, so nothing
 // runs while hidden.
 class BusySpinner final : public QWidget {
+    Q_OBJECT
+
 public:
     explicit BusySpinner(int size, KitColor colour, QWidget *parent = nullptr);
 

@@ -10,6 +10,8 @@ class QWidget;
 // take a share of the width even when there is less than the limit, and a
 // wrapping label placed with an alignment gets a height for the wrong width.
 class CentringMargins final : public QObject {
+    Q_OBJECT
+
 public:
     CentringMargins(QWidget *widget, QLayout *layout, int width, int minimumSide = 0);
 

@@ -9,6 +9,8 @@ class SymbolView;
 // The platform's placeholder for missing content: a large symbol over a title
 // and a description, centred in whatever space it is given.
 class ContentUnavailableView final : public QWidget {
+    Q_OBJECT
+
 public:
     ContentUnavailableView(const QString &title, const QString &symbol, const QString &description,
                            QWidget *parent = nullptr);

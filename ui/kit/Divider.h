@@ -5,6 +5,8 @@
 // A one-pixel horizontal rule in the separator colour of the current theme.
 // A leading inset leaves the start of the line clear (indented dividers).
 class Divider final : public QWidget {
+    Q_OBJECT
+
 public:
     explicit Divider(QWidget *parent = nullptr);
 

@@ -6,6 +6,8 @@
 // ellipsis) to the field it has, rather than cutting it off mid-letter. The
 // list that opens shows every choice whole.
 class ElidedComboBox final : public QComboBox {
+    Q_OBJECT
+
 public:
     explicit ElidedComboBox(QWidget *parent = nullptr);
 

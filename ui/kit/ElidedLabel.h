@@ -6,6 +6,8 @@
 // given (in the middle by default) instead of being cut, with the whole text
 // as its tooltip. It asks for little width, so a row can squeeze it.
 class ElidedLabel final : public QLabel {
+    Q_OBJECT
+
 public:
     explicit ElidedLabel(Qt::TextElideMode mode = Qt::ElideMiddle, QWidget *parent = nullptr);
 

@@ -7,6 +7,8 @@
 // A plain area painted with one colour of the current theme (a canvas, a
 // divider, a bar), so it follows theme changes without a palette of its own.
 class FilledArea final : public QWidget {
+    Q_OBJECT
+
 public:
     using Fill = QColor (*)(AppTheme);
 

@@ -26,6 +26,8 @@ inline constexpr char borderedProperty[] = "orveloBorderedButton";
 //   window colour, which leaves it faint, nearly invisible on dark) and a small
 //   inner margin before the text.
 class KitStyle final : public QProxyStyle {
+    Q_OBJECT
+
 public:
     KitStyle();
 

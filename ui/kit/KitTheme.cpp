@@ -39,6 +39,8 @@ void setTextColour(QPalette &palette, QPalette::ColorRole role, const QColor &ac
 // Re-applies a widget's own colours. applyTheme() records the new theme before
 // it changes palettes or calls apply(), so appTheme() is current here.
 class ThemeFollower final : public QObject {
+    Q_OBJECT
+
 public:
     ThemeFollower(QWidget *widget, std::function<void(QWidget *, AppTheme)> restyle)
         : QObject(widget), m_widget(widget), m_restyle(std::move(restyle))
@@ -199,3 +201,5 @@ void setForeground(QWidget *widget, KitColor colour)
         w->setPalette(palette);
     });
 }
+
+#include "KitTheme.moc"

@@ -8,6 +8,8 @@
 // that wrap keep their line count sensible either way, instead of being
 // squeezed into a column of single words.
 class ReflowRow final : public QLayout {
+    Q_OBJECT
+
 public:
     ReflowRow(int minimumTextWidth, Qt::Alignment stackedAlignment, QWidget *parent = nullptr);
     ~ReflowRow() override;

@@ -7,6 +7,8 @@
 // sheet; this wraps anywhere instead and grows in height to show all of it,
 // or, given a maximum number of lines, shortens the path in its middle to fit.
 class SelectablePathText final : public QTextEdit {
+    Q_OBJECT
+
 public:
     explicit SelectablePathText(const QString &path, QWidget *parent = nullptr);
 

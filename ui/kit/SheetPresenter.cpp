@@ -16,6 +16,8 @@ void centre(QDialog &sheet, const QWidget &window)
 // Keeps a sheet centred over its window: a window manager places the window
 // after it is shown, so the first centring may be over where it no longer is.
 class SheetAnchor final : public QObject {
+    Q_OBJECT
+
 public:
     SheetAnchor(QDialog &sheet, QWidget &window) : QObject(&sheet), m_sheet(sheet), m_window(window)
     {
@@ -69,3 +71,5 @@ bool pressFocusedButton(QDialog &sheet, QKeyEvent *event)
     button->click();
     return true;
 }
+
+#include "SheetPresenter.moc"

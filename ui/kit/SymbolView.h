@@ -13,6 +13,8 @@
 // tile of that colour (the icon squares of the dashboard's cards). It reads
 // the theme when it paints, so a theme change needs only a repaint.
 class SymbolView final : public QWidget {
+    Q_OBJECT
+
 public:
     using Tint = std::function<QColor(AppTheme)>;
 

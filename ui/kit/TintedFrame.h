@@ -18,6 +18,8 @@ void paintTinted(QPainter &painter, const QRectF &rect, const QColor &colour, qr
 // A box that paints itself as paintTinted() in the current theme and holds its
 // content `padding` pixels inside. Text in it keeps the primary colour.
 class TintedFrame final : public QFrame {
+    Q_OBJECT
+
 public:
     using Fill = std::function<QColor(AppTheme)>;
 

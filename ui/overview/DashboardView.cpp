@@ -66,6 +66,8 @@ QWidget *alignedWithCards(QWidget *content)
 // The platform's large control size: taller than a regular button. The kit's
 // style sheet owns the minimum size, so the height comes through the hint.
 class LargeButton final : public QPushButton {
+    Q_OBJECT
+
 public:
     QSize sizeHint() const override
     {
@@ -78,6 +80,8 @@ public:
 // the one at its narrowest, which the scroll area would otherwise impose at
 // every width and so always scroll.
 class DashboardPage final : public QWidget {
+    Q_OBJECT
+
 public:
     QSize minimumSizeHint() const override { return {QWidget::minimumSizeHint().width(), 0}; }
 };
@@ -301,3 +305,5 @@ void DashboardView::refresh()
     m_lastScan->setDetail(lastScan ? shortTime(lastScan->toDateTime())
                                    : u"No sample results shown"_s);
 }
+
+#include "DashboardView.moc"

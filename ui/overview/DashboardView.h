@@ -11,6 +11,8 @@ class StorageCard;
 // and the performance overview, and two fixed sections on the approach. Keeps
 // no state of its own; every text follows the state object.
 class DashboardView final : public QScrollArea {
+    Q_OBJECT
+
 public:
     explicit DashboardView(AppViewModel &viewModel, QWidget *parent = nullptr);
 

@@ -12,6 +12,8 @@
 namespace {
 
 class StepNumber final : public QWidget {
+    Q_OBJECT
+
 public:
     explicit StepNumber(int number, QWidget *parent = nullptr) : QWidget(parent), m_number(number)
     {
@@ -54,3 +56,5 @@ ProcessStep::ProcessStep(int number, const QString &title, const QString &text, 
     texts->addStretch(1);
     row->addLayout(texts, 1);
 }
+
+#include "ProcessStep.moc"

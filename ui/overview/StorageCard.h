@@ -12,6 +12,8 @@ class StorageRing;
 // available of the total, a bar of the used part and the used amount. Shows
 // the snapshot the state object last took and follows its changes.
 class StorageCard final : public QWidget {
+    Q_OBJECT
+
 public:
     explicit StorageCard(AppViewModel &viewModel, QWidget *parent = nullptr);
 

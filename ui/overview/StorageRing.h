@@ -5,6 +5,8 @@
 // The storage card's 78 × 78 ring: a faint full circle, the used part as a
 // blue–purple arc growing clockwise from the top, and the drive symbol.
 class StorageRing final : public QWidget {
+    Q_OBJECT
+
 public:
     static constexpr int side = 78;
     static constexpr qreal lineWidth = 9;

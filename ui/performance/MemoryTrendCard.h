@@ -17,6 +17,8 @@ class QValueAxis;
 // green line on a fixed 0–100 scale, or a placeholder until two readings
 // exist. In a performance card.
 class MemoryTrendCard final : public QWidget {
+    Q_OBJECT
+
 public:
     // How the time axis labels a span: its ticks, evenly spread from the
     // first reading to the last, and their time format.

@@ -16,6 +16,8 @@ class QVBoxLayout;
 // five metric cards, the memory trend, the capture issues (when there are
 // any), the recommendations and the process activity.
 class PerformanceInsightsView final : public QWidget {
+    Q_OBJECT
+
 public:
     static constexpr int maximumWidth = 1040;
 

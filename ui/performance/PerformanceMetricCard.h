@@ -18,6 +18,8 @@ KitColor memoryColor(std::optional<int> availablePercent);
 // value that shrinks a little before it is cut, and a wrapping detail, in a
 // performance card.
 class PerformanceMetricCard final : public QWidget {
+    Q_OBJECT
+
 public:
     PerformanceMetricCard(const QString &title, const QString &detail, const QString &symbol,
                           KitColor color, QWidget *parent = nullptr);

@@ -15,6 +15,8 @@ class AppViewModel;
 // while the computer sleeps, checked at least every `checkStep`, so a
 // sleeping computer gets its refresh soon after it wakes.
 class PerformanceRefreshLoop final : public QObject {
+    Q_OBJECT
+
 public:
     using Clock = std::function<std::chrono::milliseconds()>;
 

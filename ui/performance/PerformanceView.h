@@ -36,6 +36,8 @@ struct RawValueTable<PerformanceSection> {
 // and Refresh, the section picker, and the chosen section in its own scroll
 // area. While shown it keeps the readings fresh with its refresh loop.
 class PerformanceView final : public QWidget {
+    Q_OBJECT
+
 public:
     explicit PerformanceView(AppViewModel &viewModel, QWidget *parent = nullptr);
     ~PerformanceView() override;

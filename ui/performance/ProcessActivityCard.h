@@ -16,6 +16,8 @@ class RevealListView;
 // "Process activity": the latest capture's processes, searched and sorted,
 // at most 30 rows with the busy badge, each with its reveal button.
 class ProcessActivityCard final : public QWidget {
+    Q_OBJECT
+
 public:
     static constexpr int rowLimit = 30;
 

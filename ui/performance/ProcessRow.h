@@ -10,6 +10,8 @@
 // when there is an executable, and a slot for the quit menu, which this
 // platform never fills. Every row but the last is followed by a divider.
 class ProcessRow final : public RevealRowDelegate {
+    Q_OBJECT
+
 public:
     using Model = ValueListModel<ResourceProcess>;
 

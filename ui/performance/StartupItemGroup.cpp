@@ -32,12 +32,13 @@ QList<StartupItemGroup> groupedStartupItems(const QList<StartupItem> &items)
     QHash<QString, qsizetype> indexByName;
     for (const StartupItem &item : items) {
         const QString name = item.ownerName.value_or(StartupItemGroup::otherServices());
-        auto found = indexByName.constFind(name);
-        if (found == indexByName.constEnd()) {
-            found = indexByName.insert(name, groups.size());
+        qsizetype index = indexByName.value(name, -1);
+        if (index < 0) {
+            index = groups.size();
+            indexByName.insert(name, index);
             groups.append(StartupItemGroup{name, {}});
         }
-        groups[*found].items.append(item);
+        groups[index].items.append(item);
     }
     const QCollator order = localizedStandardCollator();
     const QString other = StartupItemGroup::otherServices();

@@ -20,6 +20,8 @@ class AppViewModel;
 // the screen can clear its flag. Going away with the screen, it takes the
 // sheet along without acting.
 class RemovalReviewPresenter final : public QObject {
+    Q_OBJECT
+
 public:
     using Rows = std::function<QList<RemovalReviewItem>()>;
 

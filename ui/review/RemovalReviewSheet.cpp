@@ -35,6 +35,8 @@ constexpr int sectionPadding = 20;
 
 // A one-pixel rule in the separator colour of the current theme.
 class Divider final : public QWidget {
+    Q_OBJECT
+
 public:
     explicit Divider(QWidget *parent = nullptr) : QWidget(parent)
     {
@@ -52,6 +54,8 @@ protected:
 
 // The text of a checkbox: a click on it is a click on the box.
 class ClickableLabel final : public QLabel {
+    Q_OBJECT
+
 public:
     ClickableLabel(const QString &text, const QFont &font, std::function<void()> clicked)
         : m_clicked(std::move(clicked))
@@ -406,3 +410,5 @@ void RemovalReviewSheet::updateContinueButton()
 {
     m_continue->setEnabled(canConfirm());
 }
+
+#include "RemovalReviewSheet.moc"

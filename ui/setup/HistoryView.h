@@ -13,6 +13,8 @@ class QVBoxLayout;
 // then one card per clean-up receipt, newest first. It opens the Trash and,
 // after a confirmation, clears both histories.
 class HistoryView final : public QScrollArea {
+    Q_OBJECT
+
 public:
     explicit HistoryView(AppViewModel &viewModel, QWidget *parent = nullptr);
 

@@ -44,6 +44,8 @@ private:
 // What both link groups hold: the addresses they were built from and one
 // button per link, in order.
 class LinkGroup : public QWidget {
+    Q_OBJECT
+
 public:
     const LegalConfiguration &configuration() const { return m_configuration; }
     QList<ExternalLegalButton *> buttons() const { return m_buttons; }

@@ -12,6 +12,8 @@ class SidebarView;
 // current destination on the theme's canvas, with the first-run sheet over it
 // while `showsWelcome` is true.
 class RootView final : public QWidget {
+    Q_OBJECT
+
 public:
     explicit RootView(AppViewModel &viewModel, QWidget *parent = nullptr);
 

@@ -6,6 +6,8 @@
 // its title, 9 apart, on a rounded highlight when selected; section headings
 // in small secondary text; the gap as nothing.
 class SidebarDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+
 public:
     static constexpr int rowHeight = 28;
     static constexpr int headerHeight = 28;

@@ -10,6 +10,8 @@ class SidebarModel;
 // sections with the selection bound both ways to the state object's
 // `destination`, and the "Local by design" box.
 class SidebarView final : public QWidget {
+    Q_OBJECT
+
 public:
     static constexpr int fixedWidth = 236;
 

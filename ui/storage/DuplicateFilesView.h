@@ -6,6 +6,8 @@
 // approved folders, one card per set of identical files, and the removal of
 // chosen copies while every set keeps one.
 class DuplicateFilesView final : public StorageToolPage {
+    Q_OBJECT
+
 public:
     explicit DuplicateFilesView(AppViewModel &viewModel, QWidget *parent = nullptr);
 

@@ -5,6 +5,8 @@
 // The page of the "Large Files" destination: the large-file scan of the
 // approved folders, its results largest first, and their removal.
 class LargeFilesView final : public StorageToolPage {
+    Q_OBJECT
+
 public:
     explicit LargeFilesView(AppViewModel &viewModel, QWidget *parent = nullptr);
 

@@ -13,6 +13,8 @@ class AppViewModel;
 // file's check state is the state object's selection, and setting it only
 // asks the state object, which may refuse. A file's tooltip is its full path.
 class StorageFileListModel final : public QAbstractListModel {
+    Q_OBJECT
+
 public:
     enum class Tool { largeFiles, duplicates };
 

@@ -11,6 +11,8 @@ class QVBoxLayout;
 // with its wrapping text. It adds no frame of its own: the rows are spaced
 // like the column holding the list, and an empty list is hidden.
 class StorageIssueList final : public QWidget {
+    Q_OBJECT
+
 public:
     explicit StorageIssueList(int spacing, QWidget *parent = nullptr);
 

@@ -13,6 +13,8 @@ class QPushButton;
 // has one), the selection line with the reminder that nothing is erased,
 // and the button that opens the removal review.
 class StorageRemovalBar final : public QWidget {
+    Q_OBJECT
+
 public:
     StorageRemovalBar(const QString &buttonTitle, std::function<void()> action,
                       QWidget *parent = nullptr);

@@ -12,6 +12,8 @@ class QLabel;
 // The strip above storage results: a count line over the scan date, and a
 // figure on the right.
 class StorageResultsSummary final : public QWidget {
+    Q_OBJECT
+
 public:
     explicit StorageResultsSummary(QWidget *parent = nullptr);
 

@@ -8,6 +8,8 @@ class QLabel;
 // A storage scan under way: a busy indicator over a title and a detail,
 // centred in all the space it is given.
 class StorageScanProgress final : public QWidget {
+    Q_OBJECT
+
 public:
     StorageScanProgress(const QString &title, const QString &detail, QWidget *parent = nullptr);
 

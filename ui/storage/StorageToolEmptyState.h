@@ -12,6 +12,8 @@ class SymbolView;
 // The call to action of a storage page: a large symbol, a title, a detail
 // and one always-enabled button, centred in all the space it is given.
 class StorageToolEmptyState final : public QWidget {
+    Q_OBJECT
+
 public:
     explicit StorageToolEmptyState(std::function<void()> action, QWidget *parent = nullptr);
 

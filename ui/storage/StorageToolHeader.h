@@ -17,6 +17,8 @@ class QPushButton;
 // button. It shows what setState() was last given; the picker's choice goes
 // straight to `chooseFolder` (none for every approved folder).
 class StorageToolHeader final : public QWidget {
+    Q_OBJECT
+
 public:
     struct Actions {
         std::function<void(std::optional<QString>)> chooseFolder;

@@ -56,6 +56,8 @@ struct StorageTool {
 // confirmation flag is set. It keeps no state of its own and redraws from
 // the state object once per turn of the event loop.
 class StorageToolPage : public QWidget {
+    Q_OBJECT
+
 public:
     enum class Body { scanProgress, firstUse, results, emptyResult };
 

@@ -52,6 +52,8 @@ constexpr int minimumHeadingTextWidth = 220;
 
 // The application's icon, drawn by the shared icon cache.
 class ApplicationIconView final : public QWidget {
+    Q_OBJECT
+
 public:
     ApplicationIconView(ApplicationIconCache &icons, const QString &path)
         : m_icons(icons), m_path(path)
@@ -84,6 +86,8 @@ private:
 
 // The card of the possible support files, in the kit's card material.
 class OutlinedCard final : public QWidget {
+    Q_OBJECT
+
 public:
     OutlinedCard() = default;
 
@@ -492,3 +496,5 @@ void ApplicationInspectorView::showSelection()
         row->setSelected(chosen.contains(row->leftover().id()));
     }
 }
+
+#include "ApplicationInspectorView.moc"

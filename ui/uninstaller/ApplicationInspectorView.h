@@ -25,6 +25,8 @@ class QVBoxLayout;
 // placeholder while no listed application is inspected. It keeps no state of
 // its own and redraws from the state object.
 class ApplicationInspectorView final : public QWidget {
+    Q_OBJECT
+
 public:
     ApplicationInspectorView(AppViewModel &viewModel, ApplicationIconCache &icons, QWidget *parent = nullptr);
 

@@ -11,6 +11,8 @@ class AppViewModel;
 // their order. Whether a row is the inspected one is a role; while an
 // analysis runs every row is disabled.
 class ApplicationListModel final : public QAbstractListModel {
+    Q_OBJECT
+
 public:
     enum Role {
         PathRole = Qt::UserRole + 1, // the bundle's path, the application's id

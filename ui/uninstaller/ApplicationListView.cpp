@@ -22,6 +22,8 @@ QMargins itemGaps(const QModelIndex &index)
 }
 
 class ApplicationListDelegate final : public QStyledItemDelegate {
+    Q_OBJECT
+
 public:
     ApplicationListDelegate(ApplicationIconCache &icons, QListView *view)
         : QStyledItemDelegate(view), m_icons(icons), m_view(view)
@@ -127,3 +129,5 @@ bool ApplicationListView::isRowSelected(const QModelIndex &index) const
 QRect ApplicationListView::focusRect(const QModelIndex &index) const { return rowRect(index); }
 
 qreal ApplicationListView::focusRadius(const QModelIndex &) const { return 10; }
+
+#include "ApplicationListView.moc"

@@ -15,6 +15,8 @@ class SelectablePathText;
 // kind and size over its full path, and a button that reveals it. The
 // checkbox only reports a toggle; it shows whatever `selected` it is given.
 class LeftoverRow final : public QWidget {
+    Q_OBJECT
+
 public:
     using SelectionChanged = std::function<void(bool)>;
     using Reveal = std::function<void()>;

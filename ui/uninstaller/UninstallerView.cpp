@@ -44,6 +44,8 @@ QColor verticalRule(AppTheme theme) { return kitColor(KitColor::separator, theme
 // The list, a one-pixel rule and the inspector, sized by the width rule
 // whatever width the screen gets.
 class SplitArea final : public QWidget {
+    Q_OBJECT
+
 public:
     SplitArea(QWidget *list, QWidget *inspector) : m_list(list), m_rule(new FilledArea(&verticalRule)), m_inspector(inspector)
     {
@@ -232,3 +234,5 @@ void UninstallerView::paintEvent(QPaintEvent *)
 {
     QPainter(this).fillRect(rect(), canvas(appTheme(this)));
 }
+
+#include "UninstallerView.moc"

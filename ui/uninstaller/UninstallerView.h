@@ -19,6 +19,8 @@ class RemovalReviewSheet;
 // the inspector, and presents the removal review before anything moves. It
 // keeps no state of its own: everything follows the state object.
 class UninstallerView final : public QWidget {
+    Q_OBJECT
+
 public:
     enum class Content { progress, split, empty };
 
