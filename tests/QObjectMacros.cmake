@@ -5,7 +5,9 @@ cmake_minimum_required(VERSION 3.25)
 
 # Qt classes that are not QObjects; add one here when a class derives from it.
 set(not_qobjects QIconEngine QRunnable QEvent QSharedData QLayoutItem QSpacerItem
-  QGraphicsItem QStyleOption QTextObjectInterface QAbstractNativeEventFilter)
+  QGraphicsItem QStyleOption QTextObjectInterface QAbstractNativeEventFilter
+  QAccessibleInterface QAccessibleObject QAccessibleWidget QAccessibleActionInterface
+  QAccessibleTableCellInterface QAccessibleSelectionInterface)
 
 set(ws "[ \t\r\n]")
 set(declaration

@@ -124,6 +124,8 @@ private:
 
 // Two painted rows, the second selected and shown as `selection` paints it.
 class PaintedRows final : public QWidget {
+    Q_OBJECT
+
 public:
     using Selection = std::function<void(QPainter &, const QRect &, const QWidget *)>;
 

@@ -44,6 +44,8 @@ QWidget *hostFor(const QWidget *target)
 // Drawn beside the focused control, over its host: a child of the control
 // itself would be clipped to it.
 class Ring final : public QWidget {
+    Q_OBJECT
+
 public:
     Ring()
     {
@@ -173,6 +175,8 @@ void markKeyboardDriven(QWidget *window, bool driven)
 }
 
 class FocusFollower final : public QObject {
+    Q_OBJECT
+
 public:
     using QObject::QObject;
 
@@ -244,3 +248,5 @@ QWidget *shownRing()
 }
 
 } // namespace focusring
+
+#include "FocusRing.moc"
