@@ -17,12 +17,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-mode_t modeOf(const QString &path)
-{
-    struct stat info {};
-    EXPECT_EQ(::stat(QFile::encodeName(path).constData(), &info), 0) << path.toStdString();
-    return info.st_mode & 07777;
-}
+using testsupport::modeOf;
 
 } // namespace
 

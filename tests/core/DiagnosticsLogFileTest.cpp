@@ -31,14 +31,7 @@ QByteArray eventArray(int count)
     return '[' + events.join(',') + ']';
 }
 
-mode_t modeOf(const QString &path)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0) {
-        return 0;
-    }
-    return info.st_mode & 07777;
-}
+using testsupport::modeOf;
 
 QJsonArray fileArray(const QString &path)
 {

@@ -37,11 +37,7 @@ UninstallReceipt uninstallAt(double createdAt)
                                               u"No."_s}}};
 }
 
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
+using testsupport::contentsOf;
 
 void writeRaw(const QString &path, const QByteArray &contents)
 {

@@ -28,11 +28,7 @@ UninstallOutcome movedBundle(const QString &name)
                             u"/h/.local/share/Trash/files/"_s + name, true, u"Moved to Trash"_s};
 }
 
-QByteArray contentsOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<unreadable>");
-}
+using testsupport::contentsOf;
 
 bool exists(const QString &path)
 {

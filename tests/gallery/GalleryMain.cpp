@@ -29,12 +29,7 @@ struct Tally {
     int faults = 0;
 };
 
-void settle()
-{
-    // Twice: layouts settle, then deferred deletions and repaints run.
-    QApplication::processEvents();
-    QApplication::processEvents();
-}
+using testsupport::settle;
 
 bool renderOne(QWidget *target, const QString &file, const QString &where, Tally &tally)
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <sys/types.h>
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -20,6 +22,14 @@ namespace testsupport {
 // Prepares the process before any test: temporary HOME and XDG folders, UTC,
 // en_US, and the diagnostics log kept in memory. Called by both test mains.
 void prepareProcessEnvironment();
+
+// Delivers what is posted and lets the event loop turn a few times.
+void settle();
+
+// A file's bytes, empty when it cannot be read; its permission bits, 0 when
+// it cannot be seen.
+QByteArray contentsOf(const QString &path);
+mode_t modeOf(const QString &path);
 
 // The temporary home the whole test process runs in.
 QString processHome();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/TestSupport.h"
 #include "support/AppFixture.h"
 #include "ui/cleanup/CleanupReviewView.h"
 #include "ui/cleanup/FindingListModel.h"
@@ -32,13 +33,7 @@ inline CleanupFinding finding(CleanupCategory category, const QString &name, qin
 
 // Lets queued refreshes run: the screen and the list apply changes once per
 // turn of the event loop.
-inline void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
+using testsupport::settle;
 
 // A state object on a temporary home and the review screen over it.
 struct ReviewFixture {

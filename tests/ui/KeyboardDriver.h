@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/TestSupport.h"
 #include "MessageBoxButtons.h"
 
 #include <gtest/gtest.h>
@@ -14,13 +15,7 @@
 // the focus, never to a widget picked by the test.
 namespace keyboard {
 
-inline void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
+using testsupport::settle;
 
 // Shows `window` and makes it the active one, as the user's desktop does.
 inline bool activate(QWidget &window)

@@ -1,3 +1,4 @@
+#include "support/TestSupport.h"
 #include "ui/kit/PaintedListView.h"
 
 #include <gtest/gtest.h>
@@ -24,13 +25,7 @@ namespace {
 
 constexpr int rowHeight = 40;
 
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
+using testsupport::settle;
 
 // Rows that are checkable, named by number, with a tooltip of their own.
 class NumberRows final : public QAbstractListModel {

@@ -1,3 +1,4 @@
+#include "support/TestSupport.h"
 #include "MessageBoxButtons.h"
 #include "PaintCounter.h"
 #include "PerformanceFixture.h"
@@ -58,13 +59,7 @@ struct FakeClock {
 };
 
 // Queued signals and redraws run.
-void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
+using testsupport::settle;
 
 QLabel *labelNamed(const QWidget &root, const QString &name) { return root.findChild<QLabel *>(name); }
 

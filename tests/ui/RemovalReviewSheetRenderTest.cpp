@@ -51,11 +51,7 @@ QList<RemovalReviewItem> uninstallItems()
     };
 }
 
-void settle()
-{
-    QCoreApplication::sendPostedEvents();
-    QCoreApplication::processEvents();
-}
+using testsupport::settle;
 
 QString save(const QImage &image, const QString &name)
 {

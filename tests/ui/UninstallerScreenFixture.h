@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/TestSupport.h"
 #include "ui/uninstaller/ApplicationInspectorView.h"
 #include "ui/uninstaller/ApplicationListModel.h"
 #include "ui/uninstaller/ApplicationListView.h"
@@ -30,13 +31,7 @@ inline ApplicationLeftover leftover(const QString &path, const QString &kind, qi
     return ApplicationLeftover{path, path.section(u'/', -1), u"com.example.atlas"_s, kind, size, std::nullopt};
 }
 
-inline void settle()
-{
-    for (int i = 0; i < 3; ++i) {
-        QCoreApplication::sendPostedEvents();
-        QCoreApplication::processEvents();
-    }
-}
+using testsupport::settle;
 
 // A state object on a temporary home and the uninstaller screen over it.
 struct ScreenFixture {
