@@ -686,7 +686,12 @@ void OnboardingView::keepInView(QWidget *widget)
     // Scrolled only as far as the control and its focus ring need: the list
     // otherwise stays where the user left it.
     const auto show = [this](QWidget *target) {
-        m_scroll->ensureWidgetVisible(target, focusring::margin, focusring::margin);
+        // A control already in view keeps the list still, even where its
+        // ring touches the edge.
+        const QRect shown(target->mapTo(m_scroll->viewport(), QPoint(0, 0)), target->size());
+        if (!m_scroll->viewport()->rect().contains(shown)) {
+            m_scroll->ensureWidgetVisible(target, focusring::margin, focusring::margin);
+        }
     };
     show(widget);
     // The rows' new statuses may change their heights once laid out.
