@@ -116,7 +116,7 @@ QWidget *diagnosticsSheet(Shell &shell)
 }
 
 
-QList<ScanIssue> sampleIssues()
+QList<ScanIssue> sampleCleanupIssues()
 {
     return {ScanIssue{QUuid::createUuid(), u"Downloads"_s,
                       u"Approve Downloads in the setup to include installers."_s, true},
@@ -223,7 +223,7 @@ QWidget *setupFolderStatuses(Shell &shell)
 
 // One photo in three places, the first one kept: what a duplicate scan and
 // the user's choice leave in the state object.
-void publishDuplicates(AppViewModel &state, const QString &home)
+void publishDuplicateSelection(AppViewModel &state, const QString &home)
 {
     const Date modified = shellfixture::sampleScanDate().addingSeconds(-30.0 * 86'400);
     DuplicateFileGroup group{u"4f1c9e0a7b"_s, {}};
@@ -267,7 +267,7 @@ void publishUninstall(AppViewModel &state, const QString &home)
 RemovalReviewSheet *duplicatesReview(Shell &shell)
 {
     AppViewModel &state = shell.viewModel();
-    publishDuplicates(state, shell.fixture.homePath());
+    publishDuplicateSelection(state, shell.fixture.homePath());
     return removalReview(shell, RemovalReviewKind::duplicates, state.duplicateRemovalReviewItems(),
                          state.duplicateKeptReviewItems());
 }
@@ -364,7 +364,7 @@ const GalleryRegistration coreScreens{
          return destinationWith(shell, SidebarDestination::scan, [&shell](AppViewModel &state) {
              shellfixture::publishScanResult(state, shellfixture::sampleFindings(shell.fixture.homePath()));
              state.setInspectedFindingID(state.findings().first().id);
-             state.setIssues(sampleIssues().mid(0, 1));
+             state.setIssues(sampleCleanupIssues().mid(0, 1));
              state.setStatusMessage(u"Path copied."_s);
          });
      }},
@@ -393,7 +393,7 @@ const GalleryRegistration coreScreens{
      [](Shell &shell) {
          return destinationWith(shell, SidebarDestination::scan, [](AppViewModel &state) {
              state.setLastScanDate(shellfixture::sampleScanDate());
-             state.setIssues(sampleIssues());
+             state.setIssues(sampleCleanupIssues());
              state.setStatusMessage(u"Moved 4 items to Trash."_s);
          });
      }},

@@ -27,7 +27,7 @@ QString approveFolders(Shell &shell)
     return home;
 }
 
-QList<StorageScanIssue> sampleIssues(const QString &home)
+QList<StorageScanIssue> sampleStorageIssues(const QString &home)
 {
     return {StorageScanIssue{
         QUuid::createUuid(), home + u"/Projects/Client Work/Archive/2019 Shoots/Raw Footage"_s,
@@ -53,7 +53,7 @@ void publishLargeFiles(Shell &shell, bool withIssues)
     state.setSelectedLargeFilePaths({state.largeFiles()[1].url, state.largeFiles()[3].url});
     state.setLargeFileMessage(u"Review paths carefully before selecting files."_s);
     if (withIssues) {
-        state.setLargeFileIssues(sampleIssues(home));
+        state.setLargeFileIssues(sampleStorageIssues(home));
     }
 }
 
@@ -139,7 +139,7 @@ const GalleryRegistration storageScreens{
          return page(shell, SidebarDestination::largeFiles, [](Shell &s) {
              const QString home = approveFolders(s);
              s.viewModel().setLargeFileLastScanDate(shellfixture::sampleScanDate());
-             s.viewModel().setLargeFileIssues(sampleIssues(home));
+             s.viewModel().setLargeFileIssues(sampleStorageIssues(home));
          });
      }},
     {"large-files-sheet", true,
@@ -165,7 +165,7 @@ const GalleryRegistration storageScreens{
      [](Shell &shell) {
          return page(shell, SidebarDestination::duplicates, [](Shell &s) {
              publishDuplicates(s);
-             s.viewModel().setDuplicateIssues(sampleIssues(s.fixture.homePath()));
+             s.viewModel().setDuplicateIssues(sampleStorageIssues(s.fixture.homePath()));
              s.viewModel().setDuplicateMessage(std::nullopt);
          });
      }},
@@ -182,7 +182,7 @@ const GalleryRegistration storageScreens{
          return page(shell, SidebarDestination::duplicates, [](Shell &s) {
              const QString home = approveFolders(s);
              s.viewModel().setDuplicateLastScanDate(shellfixture::sampleScanDate());
-             s.viewModel().setDuplicateIssues(sampleIssues(home));
+             s.viewModel().setDuplicateIssues(sampleStorageIssues(home));
          });
      }},
     {"duplicates-sheet-kept-copies", true,

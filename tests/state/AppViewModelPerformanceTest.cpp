@@ -3,6 +3,7 @@
 #include "platform/Pasteboard.h"
 #include "platform/SystemMetrics.h"
 #include "platform/UserDefaults.h"
+#include "support/Gate.h"
 #include "support/RecordingWorkspace.h"
 #include "support/TestSupport.h"
 
@@ -16,8 +17,6 @@
 #include <QTest>
 
 #include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <stdexcept>
 #include <sys/stat.h>
 
@@ -47,27 +46,6 @@ ProcessRunner::Result toolOutput(const QByteArray &output)
     result.output = output;
     return result;
 }
-
-// Holds every capture inside the process tool until opened.
-struct Gate final {
-    std::mutex mutex;
-    std::condition_variable opened;
-    bool open = false;
-    std::atomic<int> calls = 0;
-
-    void release()
-    {
-        const std::lock_guard lock(mutex);
-        open = true;
-        opened.notify_all();
-    }
-    void wait()
-    {
-        ++calls;
-        std::unique_lock lock(mutex);
-        opened.wait(lock, [this] { return open; });
-    }
-};
 
 StartupItem startupItem(int index, bool runsAtLoad, bool keepsAlive = false)
 {
@@ -130,7 +108,7 @@ protected:
     ~PerformanceOperationsTest() override
     {
         // A capture still held must not outlive its gate waiting.
-        gate->release();
+        gate->open();
     }
 
     // Canned memory and process readings, no startup folders, a gated tool.
@@ -138,7 +116,7 @@ protected:
     {
         PerformanceService::Sources sources;
         sources.runTool = [gate = gate](const QString &, const QStringList &) {
-            gate->wait();
+            gate->pass();
             return toolOutput(cannedListing);
         };
         sources.readMemoryInformation = [] { return std::optional(cannedMemInfo); };
@@ -183,7 +161,7 @@ protected:
     RecordingWorkspace workspace;
     MemoryPasteboard pasteboard;
     std::shared_ptr<VolumeCapacity> volume = std::make_shared<VolumeCapacity>(VolumeCapacity{50, 1000});
-    std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+    std::shared_ptr<testsupport::Gate> gate = std::make_shared<testsupport::Gate>();
 };
 
 } // namespace
@@ -200,7 +178,7 @@ TEST_F(PerformanceOperationsTest, ARefreshPublishesTheCaptureAndRenewsStorage)
 
     // The volume changes while the capture runs; the refresh reads it anew.
     *volume = VolumeCapacity{70, 2000};
-    gate->release();
+    gate->open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isRefreshingPerformance(); }, 5000));
 
     const PerformanceSnapshot &snapshot = model->performanceSnapshot();
@@ -223,7 +201,7 @@ TEST_F(PerformanceOperationsTest, ARefreshWhileOneRunsDoesNothing)
 {
     auto model = makeModel();
     model->refreshPerformance();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->calls.load() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->arrivals() == 1; }, 5000));
 
     QSignalSpy changes(model.get(), &AppViewModel::changed);
     model->refreshPerformance();
@@ -231,16 +209,16 @@ TEST_F(PerformanceOperationsTest, ARefreshWhileOneRunsDoesNothing)
     EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(performanceEvents(), QStringList{QStringLiteral("started")});
 
-    gate->release();
+    gate->open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isRefreshingPerformance(); }, 5000));
-    EXPECT_EQ(gate->calls.load(), 1);
+    EXPECT_EQ(gate->arrivals(), 1);
     EXPECT_EQ(performanceEvents().size(), 2);
 
     // Once it has ended, the next refresh runs.
     model->refreshPerformance();
     EXPECT_TRUE(model->isRefreshingPerformance());
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isRefreshingPerformance(); }, 5000));
-    EXPECT_EQ(gate->calls.load(), 2);
+    EXPECT_EQ(gate->arrivals(), 2);
     EXPECT_EQ(model->memoryHistory().size(), 2);
 }
 
@@ -254,7 +232,7 @@ TEST_F(PerformanceOperationsTest, ACaptureThatThrowsEndsAsFailedAndKeepsTheLastO
         }
         return std::optional(cannedMemInfo);
     };
-    gate->release();
+    gate->open();
     auto model = makeModel(std::move(sources));
     model->refreshPerformance();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isRefreshingPerformance(); }, 5000));
@@ -290,7 +268,7 @@ TEST_F(PerformanceOperationsTest, EventsCountStartupItemsAndIssues)
 
     PerformanceService::Sources sources = cannedSources();
     sources.startupFolders = {{folder, StartupItemScope::user}};
-    gate->release();
+    gate->open();
     auto complete = makeModel(sources);
     complete->refreshPerformance();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !complete->isRefreshingPerformance(); }, 5000));

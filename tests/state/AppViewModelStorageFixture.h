@@ -18,6 +18,9 @@ namespace storagetest {
 
 constexpr qint64 mebibyte = 1'048'576;
 constexpr qint64 largeMinimum = 100 * mebibyte;
+// The duplicate finder's message once copies are found.
+inline const QString duplicateFound =
+    QStringLiteral("Select only the copies you recognize. Orvelo always requires one copy to remain.");
 
 // Holds every walk step while closed, so a scan can be caught mid-walk.
 // Walks run in parallel, hence the atomics. Leaving the test, early or not,

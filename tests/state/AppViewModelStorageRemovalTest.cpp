@@ -18,7 +18,6 @@ const QString keepOneMessage =
     u"Keep at least one copy in every duplicate set. Unselect another copy before choosing this one."_s;
 const QString unselectMessage =
     u"Select only copies you recognize. Check that a copy you keep still exists; scan again if anything changed."_s;
-const QString duplicateFound = u"Select only the copies you recognize. Orvelo always requires one copy to remain."_s;
 const QString keptDetail = u"Not selected for removal \u00B7 verify this copy still exists and is usable"_s;
 const QString changedMessage = u"The file changed after the scan. Scan again before moving it."_s;
 const QString outsideMessage = u"The file is outside the folder that was scanned."_s;

@@ -15,7 +15,6 @@ namespace {
 
 const QString largeFound = u"Review paths carefully before selecting files."_s;
 const QString largeNothing = u"The scan completed without finding large files in this scope."_s;
-const QString duplicateFound = u"Select only the copies you recognize. Orvelo always requires one copy to remain."_s;
 const QString duplicateNothing = u"The scan completed without finding exact duplicates in this scope."_s;
 
 // The two tools side by side, so one table drives both.

@@ -1,14 +1,12 @@
 #include "uninstaller/UninstallerFixture.h"
 #include "support/AppFixture.h"
+#include "support/Gate.h"
 
 #include <gtest/gtest.h>
 
 #include <QTest>
 #include <QThreadPool>
 
-#include <atomic>
-#include <condition_variable>
-#include <mutex>
 #include <stdexcept>
 
 using namespace Qt::StringLiterals;
@@ -20,30 +18,6 @@ using Member = AppViewModel::Member;
 namespace {
 
 constexpr int timeout = 10'000;
-
-// Holds the walks below one folder until released, so a run can be kept
-// going while the test acts.
-struct Gate final {
-    void pass()
-    {
-        arrivals.fetch_add(1);
-        std::unique_lock lock(mutex);
-        opened.wait(lock, [this] { return isOpen; });
-    }
-    void release()
-    {
-        {
-            std::lock_guard lock(mutex);
-            isOpen = true;
-        }
-        opened.notify_all();
-    }
-
-    std::mutex mutex;
-    std::condition_variable opened;
-    bool isOpen = false;
-    std::atomic<int> arrivals = 0;
-};
 
 QStringList names(const QList<InstalledApplication> &applications)
 {
@@ -59,7 +33,7 @@ public:
     ~UninstallOperationsTest() override
     {
         // A held walk must end before its gate and folders go away.
-        gate->release();
+        gate->open();
         background::waitForDone();
     }
 
@@ -165,7 +139,7 @@ public:
     }
 
     AppFixture fixture;
-    std::shared_ptr<Gate> gate = std::make_shared<Gate>();
+    std::shared_ptr<testsupport::Gate> gate = std::make_shared<testsupport::Gate>();
     QList<Member> changes;
 };
 
@@ -552,14 +526,14 @@ TEST_F(UninstallOperationsTest, AnAnalysisArrivingAfterTheUninstallIsDropped)
     const InstalledApplication tool = listed(*model, u"Tool"_s);
 
     model->inspectApplication(tool);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->arrivals.load() > 0; }, timeout));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->arrivals() > 0; }, timeout));
     // Confirmed while the analysis runs: the bundle moves alone.
     uninstall(*model);
     ASSERT_EQ(model->uninstallReceipts().first().outcomes.size(), 1);
     EXPECT_TRUE(model->isAnalyzingApplication());
     EXPECT_EQ(model->statusMessage(), u"Moved 1 item(s) to Trash; 0 could not be moved."_s);
 
-    gate->release();
+    gate->open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isAnalyzingApplication(); }, timeout));
     EXPECT_FALSE(model->uninstallAnalysis());
     EXPECT_FALSE(model->selectedApplication());

@@ -377,8 +377,16 @@ TEST_F(OnboardingFolderTest, TheListStaysWhereTheUserLeftItWhileFoldersAreChecke
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
     sheet.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
-    QScrollBar *scroll = child<QScrollArea>(u"stepContent"_s)->verticalScrollBar();
+    // The layout settles first: a position read before it may leave the
+    // row half under the top edge, where the focus rightly scrolls to it.
+    testsupport::settle();
+    auto *area = child<QScrollArea>(u"stepContent"_s);
+    QScrollBar *scroll = area->verticalScrollBar();
     ASSERT_GT(scroll->maximum(), 0);
+    QPushButton *rowButton = checkButton(SetupFolder::pictures);
+    const int rowInMiddle = rowButton->mapTo(area->widget(), QPoint(0, 0)).y() - area->viewport()->height() / 2;
+    ASSERT_GT(rowInMiddle, 0);
+    ASSERT_LT(rowInMiddle, scroll->maximum());
 
     // From the top with the mouse, and from the middle with the keyboard:
     // disabling the pressed control must not carry the list along.
@@ -390,7 +398,7 @@ TEST_F(OnboardingFolderTest, TheListStaysWhereTheUserLeftItWhileFoldersAreChecke
     };
     const Case cases[] = {
         {"check all, at the top", button("checkAllButton"), 0, false},
-        {"one row, scrolled", checkButton(SetupFolder::pictures), scroll->maximum() / 2, true},
+        {"one row, scrolled", rowButton, rowInMiddle, true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

@@ -8,55 +8,20 @@
 #include <QThreadPool>
 #include <QTimeZone>
 
-#include <condition_variable>
+#include "support/Gate.h"
+
 #include <memory>
-#include <mutex>
 
 // The real state object with a capture service whose process tool answers
 // a canned listing and can be held on its worker thread until released.
 namespace performancefixture {
-
-class CaptureGate final {
-public:
-    void hold()
-    {
-        const std::lock_guard lock(m_mutex);
-        m_held = true;
-    }
-    void release()
-    {
-        {
-            const std::lock_guard lock(m_mutex);
-            m_held = false;
-        }
-        m_changed.notify_all();
-    }
-    // Called by each capture; waits while the gate is held.
-    void pass()
-    {
-        std::unique_lock lock(m_mutex);
-        ++m_started;
-        m_changed.wait(lock, [this] { return !m_held; });
-    }
-    int started()
-    {
-        const std::lock_guard lock(m_mutex);
-        return m_started;
-    }
-
-private:
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_held = false;
-    int m_started = 0;
-};
 
 inline const QString cannedMemInfo = QStringLiteral(
     "MemTotal: 16000000 kB\nMemAvailable: 8000000 kB\nSwapTotal: 2097152 kB\nSwapFree: 1048576 kB\n");
 
 struct Screen final {
     explicit Screen(QByteArray listing = "  12 3.0 100 /usr/bin/alpha\n  7 1.0 50 beta\n")
-        : gate(std::make_shared<CaptureGate>())
+        : gate(std::make_shared<testsupport::Gate>(testsupport::Gate::State::open))
     {
         AppEnvironment environment = fixture.environment();
         PerformanceService::Sources sources;
@@ -77,12 +42,12 @@ struct Screen final {
     ~Screen()
     {
         // A held capture must end before the state object goes.
-        gate->release();
+        gate->open();
         background::waitForDone(5000);
     }
 
     testsupport::AppFixture fixture;
-    std::shared_ptr<CaptureGate> gate;
+    std::shared_ptr<testsupport::Gate> gate;
     std::unique_ptr<AppViewModel> viewModel;
 };
 

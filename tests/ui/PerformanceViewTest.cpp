@@ -89,18 +89,18 @@ TEST(PerformanceViewTest, RefreshLoopRefreshesAtOnceThenAfterEachOwnRefreshAndSt
     PerformanceView view(*screen.viewModel);
     FakeClock clock;
     view.refreshLoop().setTiming({10s, 1ms, clock.clock()});
-    screen.gate->hold();
+    screen.gate->close();
     view.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.gate->started() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.gate->arrivals() == 1; }, 5000));
     EXPECT_TRUE(screen.viewModel->isRefreshingPerformance());
     EXPECT_TRUE(view.refreshLoop().isWaitingForRefresh());
 
     // While its refresh runs the loop never starts another one.
     clock.advance(60s);
     settle();
-    EXPECT_EQ(screen.gate->started(), 1);
+    EXPECT_EQ(screen.gate->arrivals(), 1);
 
-    screen.gate->release();
+    screen.gate->open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.viewModel->isRefreshingPerformance(); }, 5000));
     settle();
     EXPECT_TRUE(view.refreshLoop().isSleeping());
@@ -108,35 +108,35 @@ TEST(PerformanceViewTest, RefreshLoopRefreshesAtOnceThenAfterEachOwnRefreshAndSt
     clock.advance(9'999ms);
     ASSERT_TRUE(clock.readAgain());
     EXPECT_FALSE(screen.viewModel->isRefreshingPerformance());
-    EXPECT_EQ(screen.gate->started(), 1);
-    screen.gate->hold();
+    EXPECT_EQ(screen.gate->arrivals(), 1);
+    screen.gate->close();
     clock.advance(1ms);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.gate->started() == 2; }, 5000));
-    screen.gate->release();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.gate->arrivals() == 2; }, 5000));
+    screen.gate->open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.viewModel->isRefreshingPerformance(); }, 5000));
     settle();
 
     // A Refresh press while the loop sleeps refreshes at once; the loop's
     // tick that finds it still running does nothing and sleeps again.
-    screen.gate->hold();
+    screen.gate->close();
     view.findChild<QPushButton *>(u"refreshButton"_s)->click();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.gate->started() == 3; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.gate->arrivals() == 3; }, 5000));
     clock.advance(10s);
     ASSERT_TRUE(clock.readAgain());
-    EXPECT_EQ(screen.gate->started(), 3);
+    EXPECT_EQ(screen.gate->arrivals(), 3);
     EXPECT_TRUE(view.refreshLoop().isSleeping());
-    screen.gate->release();
+    screen.gate->open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.viewModel->isRefreshingPerformance(); }, 5000));
 
     view.hide();
     EXPECT_FALSE(view.refreshLoop().isRunning());
     clock.advance(3'600s);
     settle();
-    EXPECT_EQ(screen.gate->started(), 3);
+    EXPECT_EQ(screen.gate->arrivals(), 3);
 
     // Shown again: a refresh at once.
     view.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.gate->started() == 4; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.gate->arrivals() == 4; }, 5000));
 }
 
 TEST(PerformanceViewTest, LeavingDuringARefreshStillPublishesButNeverSleepsAgain)
@@ -145,16 +145,16 @@ TEST(PerformanceViewTest, LeavingDuringARefreshStillPublishesButNeverSleepsAgain
     auto view = std::make_unique<PerformanceView>(*screen.viewModel);
     FakeClock clock;
     view->refreshLoop().setTiming({10s, 1ms, clock.clock()});
-    screen.gate->hold();
+    screen.gate->close();
     view->show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.gate->started() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.gate->arrivals() == 1; }, 5000));
     view.reset();
-    screen.gate->release();
+    screen.gate->open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.viewModel->isRefreshingPerformance(); }, 5000));
     EXPECT_NE(screen.viewModel->performanceSnapshot().capturedAt, Date::distantPast());
     clock.advance(60s);
     settle();
-    EXPECT_EQ(screen.gate->started(), 1);
+    EXPECT_EQ(screen.gate->arrivals(), 1);
 }
 
 TEST(PerformanceViewTest, HeaderShowsTheReadingTimeAndABusyRefreshButton)
@@ -162,9 +162,9 @@ TEST(PerformanceViewTest, HeaderShowsTheReadingTimeAndABusyRefreshButton)
     Screen screen;
     PerformanceView view(*screen.viewModel);
     view.refreshLoop().setTiming({10s, 1s, FakeClock().clock()});
-    screen.gate->hold();
+    screen.gate->close();
     view.show();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.gate->started() == 1; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.gate->arrivals() == 1; }, 5000));
     settle();
     auto *refresh = view.findChild<QPushButton *>(u"refreshButton"_s);
     EXPECT_FALSE(labelNamed(view, u"updatedLabel"_s)->isVisible());
@@ -172,7 +172,7 @@ TEST(PerformanceViewTest, HeaderShowsTheReadingTimeAndABusyRefreshButton)
     EXPECT_TRUE(view.findChild<QWidget *>(u"refreshSpinner"_s)->isVisible());
     EXPECT_TRUE(view.insights()->isWaiting());
 
-    screen.gate->release();
+    screen.gate->open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.viewModel->isRefreshingPerformance(); }, 5000));
     screen.viewModel->applyPerformanceReport(report());
     settle();
