@@ -139,6 +139,13 @@ QString pathExtension(const QString &path)
     return extensionOf(lastComponent(path));
 }
 
+QString nameWithoutExtension(const QString &path)
+{
+    const QString name = lastComponent(path);
+    const qsizetype dot = name.lastIndexOf(u'.');
+    return dot > 0 ? name.left(dot) : name;
+}
+
 bool isHiddenName(QStringView name)
 {
     return name.startsWith(u'.');

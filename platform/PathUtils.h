@@ -32,6 +32,8 @@ QString parentPath(const QString &path);
 // The text after the last "." of the last component, as written; empty when
 // there is none or the only dot starts the name (".profile").
 QString pathExtension(const QString &path);
+// The last component without that extension.
+QString nameWithoutExtension(const QString &path);
 
 bool isHiddenName(QStringView name);
 bool isHiddenName(const QByteArray &name);

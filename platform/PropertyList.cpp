@@ -23,4 +23,13 @@ std::optional<QVariant> readFile(const QString &path)
     return parse(*data);
 }
 
+std::optional<QString> textValue(const QVariantMap &dictionary, const QString &key)
+{
+    const auto found = dictionary.constFind(key);
+    if (found == dictionary.constEnd() || found->typeId() != QMetaType::QString) {
+        return std::nullopt;
+    }
+    return found->toString();
+}
+
 } // namespace PropertyList

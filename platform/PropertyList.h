@@ -30,4 +30,8 @@ std::optional<QVariant> parse(const QByteArray &data);
 // file, larger than maximumFileSize, or not a property list.
 std::optional<QVariant> readFile(const QString &path);
 
+// A dictionary's text under `key`. Only a text value counts: a number or a
+// list where text belongs is as good as no value.
+std::optional<QString> textValue(const QVariantMap &dictionary, const QString &key);
+
 } // namespace PropertyList

@@ -2,8 +2,8 @@
 
 #include "features/performance/AutostartEntry.h"
 #include "platform/BoundedFile.h"
-
 #include "platform/FileStat.h"
+#include "platform/PathUtils.h"
 #include "platform/PropertyList.h"
 #include "platform/StandardLocations.h"
 #include "platform/SystemMetrics.h"
@@ -174,21 +174,6 @@ bool hasPlistExtension(const QString &name)
 {
     const qsizetype dot = name.lastIndexOf(u'.');
     return dot > 0 && QStringView(name).sliced(dot + 1).compare(u"plist", Qt::CaseInsensitive) == 0;
-}
-
-QString nameWithoutExtension(const QString &name)
-{
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot > 0 ? name.left(dot) : name;
-}
-
-std::optional<QString> textValue(const QVariantMap &map, const QString &key)
-{
-    const QVariant value = map.value(key);
-    if (value.typeId() != QMetaType::QString) {
-        return std::nullopt;
-    }
-    return value.toString();
 }
 
 std::optional<bool> booleanValue(const QVariantMap &map, const QString &key)
@@ -460,9 +445,9 @@ std::optional<StartupItem> PerformanceService::parseStartupItem(const QString &p
     StartupItem item;
     item.configurationURL = path;
     item.scope = scope;
-    item.label = textValue(definition, QStringLiteral("Label"))
-                     .value_or(nameWithoutExtension(path.sliced(path.lastIndexOf(u'/') + 1)));
-    item.executable = textValue(definition, QStringLiteral("Program"));
+    item.label = PropertyList::textValue(definition, QStringLiteral("Label"))
+                     .value_or(PathUtils::nameWithoutExtension(path));
+    item.executable = PropertyList::textValue(definition, QStringLiteral("Program"));
     if (!item.executable) {
         item.executable = firstProgramArgument(definition);
     }

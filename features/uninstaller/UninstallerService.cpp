@@ -60,17 +60,6 @@ bool isIdentifierCharacter(QChar character)
         || c == u'.' || c == u'-';
 }
 
-// Only a text value counts; a number or a list where text belongs is as
-// good as no value.
-std::optional<QString> textValue(const QVariantMap &values, const QString &key)
-{
-    const auto found = values.constFind(key);
-    if (found == values.constEnd() || found->typeId() != QMetaType::QString) {
-        return std::nullopt;
-    }
-    return found->toString();
-}
-
 std::optional<QVariantMap> infoDictionary(const QString &bundlePath)
 {
     const std::optional<QVariant> root =
@@ -79,13 +68,6 @@ std::optional<QVariantMap> infoDictionary(const QString &bundlePath)
         return std::nullopt;
     }
     return root->toMap();
-}
-
-QString nameWithoutExtension(const QString &path)
-{
-    const QString name = PathUtils::lastComponent(path);
-    const qsizetype dot = name.lastIndexOf(u'.');
-    return dot > 0 ? name.left(dot) : name;
 }
 
 // Nothing at the path: it, or a folder on the way to it, is not there.
@@ -162,7 +144,7 @@ bool UninstallerService::isSafeBundleIdentifier(const QString &identifier)
 std::optional<QString> UninstallerService::bundleIdentifierAt(const QString &bundlePath) const
 {
     const std::optional<QVariantMap> info = infoDictionary(bundlePath);
-    return info ? textValue(*info, identifierKey) : std::nullopt;
+    return info ? PropertyList::textValue(*info, identifierKey) : std::nullopt;
 }
 
 QList<InstalledApplication> UninstallerService::scanApplications() const
@@ -187,7 +169,7 @@ QList<InstalledApplication> UninstallerService::scanApplications() const
             }
             const std::optional<QVariantMap> info = infoDictionary(item.path);
             const std::optional<QString> identifier =
-                info ? textValue(*info, identifierKey) : std::nullopt;
+                info ? PropertyList::textValue(*info, identifierKey) : std::nullopt;
             if (!identifier || !isSafeBundleIdentifier(*identifier)
                 || identifier->startsWith(applePrefix)) {
                 return WalkAction::proceed;
@@ -198,13 +180,13 @@ QList<InstalledApplication> UninstallerService::scanApplications() const
             }
             listedIdentifiers.insert(*identifier);
 
-            std::optional<QString> displayName = textValue(*info, displayNameKey);
+            std::optional<QString> displayName = PropertyList::textValue(*info, displayNameKey);
             if (!displayName) {
-                displayName = textValue(*info, nameKey);
+                displayName = PropertyList::textValue(*info, nameKey);
             }
             applications.append(InstalledApplication{
-                item.path, *identifier, displayName.value_or(nameWithoutExtension(item.path)),
-                textValue(*info, shortVersionKey),
+                item.path, *identifier, displayName.value_or(PathUtils::nameWithoutExtension(item.path)),
+                PropertyList::textValue(*info, shortVersionKey),
                 root.isUserInstalled, m_environment.isWritableFolder(PathUtils::parentPath(item.path))});
             return WalkAction::skipDescendants;
         };

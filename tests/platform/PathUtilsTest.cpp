@@ -131,6 +131,14 @@ TEST(PathUtilsTest, NamesAndExtensions)
         EXPECT_EQ(PathUtils::isPackageName(QByteArray(entry.name)), entry.package) << entry.name;
         EXPECT_EQ(PathUtils::pathExtension(QStringLiteral("/x/") + name), text(entry.extension)) << entry.name;
     }
+    const struct {
+        const char *path;
+        const char *stem;
+    } stems[] = {{"/a/Tool.app", "Tool"},     {"/a/archive.tar.gz", "archive.tar"}, {"/a/.cache", ".cache"},
+                 {"/a/trailing.", "trailing"}, {"/a/item.plist/", "item"},           {"plain", "plain"}};
+    for (const auto &entry : stems) {
+        EXPECT_EQ(PathUtils::nameWithoutExtension(text(entry.path)), text(entry.stem)) << entry.path;
+    }
     EXPECT_EQ(PathUtils::lastComponent(QStringLiteral("/a/b/")), QStringLiteral("b"));
     EXPECT_EQ(PathUtils::lastComponent(QStringLiteral("/")), QStringLiteral("/"));
     EXPECT_EQ(PathUtils::parentPath(QStringLiteral("/a/b/")), QStringLiteral("/a"));
