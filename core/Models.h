@@ -127,6 +127,9 @@ struct StorageSnapshot final {
 
 // One row of the removal review.
 struct RemovalReviewItem final {
+    // Joins the parts of a detail: "Cache · 88 MB".
+    static inline const QString detailSeparator = QStringLiteral(" \u00B7 ");
+
     QString url;
     QString detail;
 

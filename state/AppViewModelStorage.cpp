@@ -55,8 +55,6 @@ const StorageToolDescription duplicateTool{
     u"Selected duplicate copy"_s,
 };
 
-const auto separator = u" \u00B7 "_s;
-
 const StorageToolDescription &describe(const StorageToolState<StorageFileItem> &) { return largeFileTool; }
 const StorageToolDescription &describe(const StorageToolState<DuplicateFileGroup> &) { return duplicateTool; }
 
@@ -425,6 +423,7 @@ QList<RemovalReviewItem> AppViewModel::storageRemovalReviewItems(StorageToolId t
 {
     return withStorageTool(tool, [](const auto &state) {
         const StorageToolDescription &description = describe(state);
+        const QString &separator = RemovalReviewItem::detailSeparator;
         QList<RemovalReviewItem> items;
         for (const StorageFileItem &file : chosenFiles(state)) {
             items.append(RemovalReviewItem{file.url, description.reviewDetail + separator + fileSize(file.size)});

@@ -13,8 +13,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-const auto separator = u" · "_s;
-
 QString uninstallSummary(qsizetype moved, qsizetype failed)
 {
     return u"Moved %1 item(s) to Trash; %2 could not be moved."_s.arg(moved).arg(failed);
@@ -199,6 +197,7 @@ QList<RemovalReviewItem> AppViewModel::uninstallRemovalReviewItems() const
     if (!m_selectedApplication) {
         return items;
     }
+    const QString &separator = RemovalReviewItem::detailSeparator;
     items.append(RemovalReviewItem{m_selectedApplication->url,
                                    u"Application bundle"_s + separator + m_selectedApplication->bundleIdentifier});
     for (const ApplicationLeftover &leftover : chosenLeftovers()) {
