@@ -21,7 +21,7 @@ using testsupport::makeTree;
 
 namespace {
 
-const auto moved = u"Moved to Trash"_s;
+const auto movedMessage = u"Moved to Trash"_s;
 const auto symbolicLinkMessage = u"Skipped a symbolic link for safety."_s;
 const auto missingMessage = u"The item no longer exists."_s;
 const auto unsupportedMessage = u"The file type is not approved for this cleanup category."_s;
@@ -102,19 +102,19 @@ TEST_F(CleanupServiceTest, ValidationDecidesEachFindingInOrder)
         QString expectedMessage;
     };
     const Case cases[] = {
-        {CleanupCategory::applicationLogs, u"Library/Logs/App/old.log"_s, moved},
-        {CleanupCategory::applicationLogs, u"Library/Logs/DiagnosticReports/inner.log"_s, moved},
-        {CleanupCategory::diagnosticReports, u"Library/Logs/DiagnosticReports/a.crash"_s, moved},
-        {CleanupCategory::developerCaches, u"Library/Developer/Xcode/DerivedData/App-abc"_s, moved},
-        {CleanupCategory::downloadedInstallers, u"Downloads/Setup.DMG"_s, moved},
-        {CleanupCategory::downloadedInstallers, u"Downloads/sub/deep.zip"_s, moved},
-        {CleanupCategory::downloadedInstallers, u"Downloads/tool.deb"_s, moved},
-        {CleanupCategory::downloadedInstallers, u"Downloads/tool.RPM"_s, moved},
-        {CleanupCategory::downloadedInstallers, u"Downloads/Tool.AppImage"_s, moved},
-        {CleanupCategory::downloadedInstallers, u"Downloads/app.flatpak"_s, moved},
-        {CleanupCategory::downloadedInstallers, u"Downloads/app.flatpakref"_s, moved},
-        {CleanupCategory::downloadedInstallers, u"Downloads/tool.snap"_s, moved},
-        {CleanupCategory::downloadedInstallers, u"Downloads/debian.iso"_s, moved},
+        {CleanupCategory::applicationLogs, u"Library/Logs/App/old.log"_s, movedMessage},
+        {CleanupCategory::applicationLogs, u"Library/Logs/DiagnosticReports/inner.log"_s, movedMessage},
+        {CleanupCategory::diagnosticReports, u"Library/Logs/DiagnosticReports/a.crash"_s, movedMessage},
+        {CleanupCategory::developerCaches, u"Library/Developer/Xcode/DerivedData/App-abc"_s, movedMessage},
+        {CleanupCategory::downloadedInstallers, u"Downloads/Setup.DMG"_s, movedMessage},
+        {CleanupCategory::downloadedInstallers, u"Downloads/sub/deep.zip"_s, movedMessage},
+        {CleanupCategory::downloadedInstallers, u"Downloads/tool.deb"_s, movedMessage},
+        {CleanupCategory::downloadedInstallers, u"Downloads/tool.RPM"_s, movedMessage},
+        {CleanupCategory::downloadedInstallers, u"Downloads/Tool.AppImage"_s, movedMessage},
+        {CleanupCategory::downloadedInstallers, u"Downloads/app.flatpak"_s, movedMessage},
+        {CleanupCategory::downloadedInstallers, u"Downloads/app.flatpakref"_s, movedMessage},
+        {CleanupCategory::downloadedInstallers, u"Downloads/tool.snap"_s, movedMessage},
+        {CleanupCategory::downloadedInstallers, u"Downloads/debian.iso"_s, movedMessage},
         {CleanupCategory::downloadedInstallers, u"Downloads/tool.deb.part"_s, unsupportedMessage},
         {CleanupCategory::applicationLogs, u"Library/Logs"_s, outsideMessage},
         {CleanupCategory::developerCaches, u"Library/Developer/Xcode/DerivedData"_s, outsideMessage},
@@ -143,7 +143,7 @@ TEST_F(CleanupServiceTest, ValidationDecidesEachFindingInOrder)
         const CleanupOutcome &outcome = receipt.outcomes[i];
         SCOPED_TRACE(c.relative.toStdString());
         EXPECT_EQ(outcome.message, c.expectedMessage);
-        EXPECT_EQ(outcome.succeeded, c.expectedMessage == moved);
+        EXPECT_EQ(outcome.succeeded, c.expectedMessage == movedMessage);
         EXPECT_EQ(outcome.originalPath, inHome(c.relative));
         EXPECT_EQ(outcome.displayName, findings[i].displayName);
         EXPECT_EQ(outcome.size, 7);
@@ -322,7 +322,7 @@ TEST_F(CleanupServiceTest, ARootSwappedForALinkDuringTheRemovalMovesNothingFromO
         testsupport::makeEntry(inHome(u"Library/Logs"_s), {name, 0, {}, false, {}, QByteArray("inside")});
         testsupport::makeEntry(outside, {name, 0, {}, false, {}, QByteArray("outside")});
     }
-    int moved = 0;
+    int movedCount = 0;
     int movedFromOutside = 0;
     testsupport::FolderLinkSwapper swapper(inHome(u"Library/Logs"_s), outside);
     for (int run = 0; run < runs; ++run) {
@@ -330,7 +330,7 @@ TEST_F(CleanupServiceTest, ARootSwappedForALinkDuringTheRemovalMovesNothingFromO
             {finding(CleanupCategory::applicationLogs, inHome(u"Library/Logs/item-%1.log"_s.arg(run)))});
         const CleanupOutcome &outcome = receipt.outcomes.at(0);
         if (outcome.succeeded) {
-            ++moved;
+            ++movedCount;
             movedFromOutside += contents(outcome.trashedPath.value_or(QString())) != QByteArray("inside");
         } else {
             EXPECT_TRUE(outcome.message == symbolicLinkMessage || outcome.message == missingMessage)
@@ -339,7 +339,7 @@ TEST_F(CleanupServiceTest, ARootSwappedForALinkDuringTheRemovalMovesNothingFromO
     }
     EXPECT_GT(swapper.stop(), 0);
     EXPECT_EQ(movedFromOutside, 0);
-    EXPECT_GT(moved, 0);
+    EXPECT_GT(movedCount, 0);
     EXPECT_EQ(QDir(outside).entryList(QDir::Files).size(), runs);
 }
 

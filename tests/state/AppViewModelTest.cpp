@@ -46,7 +46,7 @@ void makeCleanupHome(const AppFixture &fixture)
     return QTest::qWaitFor([&] { return model.activity() == AppActivity::idle; }, 20'000);
 }
 
-QStringList names(const QList<CleanupFinding> &findings)
+QStringList findingNames(const QList<CleanupFinding> &findings)
 {
     QStringList result;
     for (const CleanupFinding &finding : findings) {
@@ -237,7 +237,7 @@ TEST(AppViewModelCleanupTest, ScanPublishesStepsResultsAndSelection)
                                   QStringLiteral("Checking downloaded installers"),
                                   // The scanner's last step, then the published result.
                                   QStringLiteral("Scan complete"), QStringLiteral("Scan complete")}));
-    EXPECT_EQ(names(model->findings()), (QStringList{QStringLiteral("App"), QStringLiteral("old.crash"),
+    EXPECT_EQ(findingNames(model->findings()), (QStringList{QStringLiteral("App"), QStringLiteral("old.crash"),
                                                      QStringLiteral("old.log"), QStringLiteral("setup.dmg")}));
     EXPECT_TRUE(model->issues().isEmpty());
     EXPECT_TRUE(model->lastScanDate());
@@ -367,7 +367,7 @@ TEST(AppViewModelCleanupTest, SelectionOperationsAndSearch)
         QString text;
         QStringList expected;
     } searches[] = {
-        {QStringLiteral("  "), names(model->findings())},
+        {QStringLiteral("  "), findingNames(model->findings())},
         {QStringLiteral("LOG"), {QStringLiteral("old.crash"), QStringLiteral("old.log")}}, // path and category title
         {QStringLiteral(" log"), {QStringLiteral("old.log")}},                               // "Old Application Logs"
         {QStringLiteral("developer build"), {QStringLiteral("App")}},
@@ -376,7 +376,7 @@ TEST(AppViewModelCleanupTest, SelectionOperationsAndSearch)
     const qint64 total = model->totalFoundBytes();
     for (const auto &search : searches) {
         model->setSearchText(search.text);
-        EXPECT_EQ(names(model->filteredFindings()), search.expected) << search.text.toStdString();
+        EXPECT_EQ(findingNames(model->filteredFindings()), search.expected) << search.text.toStdString();
         EXPECT_EQ(model->totalFoundBytes(), total);
     }
 
@@ -407,7 +407,7 @@ TEST(AppViewModelCleanupTest, RemovalMovesReceiptsAndSummarizes)
     model->runScan(); // ignored while cleaning
     ASSERT_TRUE(waitUntilIdle(*model));
 
-    EXPECT_EQ(names(model->findings()), (QStringList{QStringLiteral("old.log"), QStringLiteral("setup.dmg")}));
+    EXPECT_EQ(findingNames(model->findings()), (QStringList{QStringLiteral("old.log"), QStringLiteral("setup.dmg")}));
     EXPECT_EQ(model->selectedCount(), 0);
     EXPECT_EQ(model->inspectedFinding()->displayName, QStringLiteral("old.log"));
     EXPECT_EQ(model->statusMessage(), QStringLiteral("Moved 2 item(s) to Trash; 1 could not be moved."));

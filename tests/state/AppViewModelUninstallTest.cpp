@@ -19,7 +19,7 @@ namespace {
 
 constexpr int timeout = 10'000;
 
-QStringList names(const QList<InstalledApplication> &applications)
+QStringList applicationNames(const QList<InstalledApplication> &applications)
 {
     QStringList result;
     for (const InstalledApplication &application : applications) {
@@ -170,7 +170,7 @@ TEST_F(UninstallOperationsTest, AScanPublishesTheListThenItsEventThenTheFlags)
     EXPECT_EQ(events(), QStringList{u"appScan started"_s});
 
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isScanningApplications(); }, timeout));
-    EXPECT_EQ(names(model->installedApplications()), (QStringList{u"Editor"_s, u"Tool"_s}));
+    EXPECT_EQ(applicationNames(model->installedApplications()), (QStringList{u"Editor"_s, u"Tool"_s}));
     EXPECT_TRUE(model->hasScannedApplications());
     EXPECT_EQ(model->applicationSearch(), u"o"_s);
     EXPECT_EQ(model->statusMessage(), u"Earlier result"_s);
@@ -408,7 +408,7 @@ TEST_F(UninstallOperationsTest, TheFilterMatchesTrimmedTextInNameOrIdentifier)
     for (const auto &test : cases) {
         SCOPED_TRACE(test.search);
         model->setApplicationSearch(QString::fromUtf8(test.search));
-        EXPECT_EQ(names(model->filteredApplications()), test.expected);
+        EXPECT_EQ(applicationNames(model->filteredApplications()), test.expected);
     }
 }
 
@@ -450,7 +450,7 @@ TEST_F(UninstallOperationsTest, AnUninstallMovesTheBundleAndTheChosenLeftoversAn
     ASSERT_EQ(saved.size(), 2);
     EXPECT_EQ(saved.first().id, receipt.id);
 
-    EXPECT_EQ(names(model->installedApplications()), QStringList{u"Editor"_s});
+    EXPECT_EQ(applicationNames(model->installedApplications()), QStringList{u"Editor"_s});
     EXPECT_FALSE(model->selectedApplication());
     EXPECT_FALSE(model->uninstallAnalysis());
     EXPECT_TRUE(model->selectedLeftoverIDs().isEmpty());
@@ -490,7 +490,7 @@ TEST_P(UninstallOutcomeTest, TheApplicationLeavesTheListOnlyWhenItsBundleMoved)
 
     EXPECT_EQ(events().last(), QString::fromUtf8(test.event));
     EXPECT_EQ(model->statusMessage(), QString::fromUtf8(test.summary));
-    EXPECT_EQ(names(model->installedApplications()).contains(u"Tool"_s), test.stillListed);
+    EXPECT_EQ(applicationNames(model->installedApplications()).contains(u"Tool"_s), test.stillListed);
     EXPECT_EQ(QFileInfo::exists(applications() + u"/Tool.app"_s), test.stillListed);
     ASSERT_EQ(model->uninstallReceipts().size(), 1);
     EXPECT_EQ(model->uninstallReceipts().first().outcomes.size(), 3);

@@ -1,4 +1,5 @@
 #include "CleanupReviewFixtures.h"
+#include "VisibleLabel.h"
 
 #include "core/Formatting.h"
 #include "ui/kit/ContentUnavailableView.h"
@@ -28,17 +29,9 @@ namespace {
 const QString defaultMessage = u"The first scan checks a conservative set of caches, old reports, logs, "
                                u"and installers. It does not change any files."_s;
 
-ScanIssue issue(const QString &location, bool requiresPermission)
+ScanIssue cleanupIssue(const QString &location, bool requiresPermission)
 {
     return ScanIssue{QUuid::createUuid(), location, u"Could not be read."_s, requiresPermission};
-}
-
-bool hasVisibleLabel(const QWidget &root, const QString &text)
-{
-    const auto labels = root.findChildren<QLabel *>();
-    return std::any_of(labels.begin(), labels.end(), [&](const QLabel *label) {
-        return label->text() == text && label->isVisibleTo(&root);
-    });
 }
 
 template <typename T>
@@ -76,7 +69,7 @@ TEST(CleanupReviewViewTest, ChoosesTheBodyInItsOrder)
         {"interrupted", AppActivity::idle, false, false, u"Scan cancelled."_s, {}, Body::neverScanned},
         {"completed empty", AppActivity::idle, false, true, std::nullopt, {}, Body::completedEmpty},
         {"completed partial", AppActivity::idle, false, true, std::nullopt,
-         {issue(u"Downloads"_s, true), issue(u"Application logs"_s, false)}, Body::completedEmpty},
+         {cleanupIssue(u"Downloads"_s, true), cleanupIssue(u"Application logs"_s, false)}, Body::completedEmpty},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.name);
@@ -236,7 +229,7 @@ TEST(CleanupReviewViewTest, FilterKeepsBannersAndShowsNoResultsWhenNothingMatche
     f.setFindings({finding(CleanupCategory::applicationLogs, u"a.log"_s, 1000),
                    finding(CleanupCategory::diagnosticReports, u"b.crash"_s, 2000)});
     f.model->setStatusMessage(u"Path copied."_s);
-    f.model->setIssues({issue(u"Downloads"_s, true)});
+    f.model->setIssues({cleanupIssue(u"Downloads"_s, true)});
     settle();
 
     QTest::keyClicks(f.view->filterField(), u"crash"_s);
@@ -269,7 +262,7 @@ TEST(CleanupReviewViewTest, PermissionBannersShowTheirKind)
 {
     ReviewFixture f;
     f.setFindings({finding(CleanupCategory::applicationLogs, u"a.log"_s, 1000)});
-    f.model->setIssues({issue(u"Downloads"_s, true), issue(u"Application logs"_s, false)});
+    f.model->setIssues({cleanupIssue(u"Downloads"_s, true), cleanupIssue(u"Application logs"_s, false)});
     settle();
     const auto banners = visibleChildren<PermissionBanner>(*f.view);
     ASSERT_EQ(banners.size(), 2);
@@ -281,6 +274,6 @@ TEST(CleanupReviewViewTest, PermissionBannersShowTheirKind)
     for (const QLabel *label : banners[0]->findChildren<QLabel *>()) {
         texts.append(label->text());
     }
-    EXPECT_EQ(texts, QStringList({u"Downloads"_s, issue(u"Downloads"_s, true).message}));
+    EXPECT_EQ(texts, QStringList({u"Downloads"_s, cleanupIssue(u"Downloads"_s, true).message}));
     EXPECT_TRUE(banners[0]->findChildren<QAbstractButton *>().isEmpty());
 }

@@ -37,6 +37,24 @@ inline void press(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
     settle();
 }
 
+// One key to whatever has the focus inside `window`, or to the window when
+// nothing in it has: for a sheet or alert tested on its own.
+inline void typeIn(QWidget &window, Qt::Key key)
+{
+    QWidget *target = window.focusWidget() != nullptr ? window.focusWidget() : &window;
+    QTest::keyClick(target, key);
+}
+
+// Tabs inside `window` until `target` has the focus; false when 40 presses
+// never reach it.
+inline bool tabIn(QWidget &window, const QWidget *target)
+{
+    for (int presses = 0; presses < 40 && window.focusWidget() != target; ++presses) {
+        typeIn(window, Qt::Key_Tab);
+    }
+    return window.focusWidget() == target;
+}
+
 // Presses Tab until `target` has the focus; false when a whole round of the
 // window's tab order never reaches it.
 inline bool tabTo(const QWidget *target, int limit = 80)

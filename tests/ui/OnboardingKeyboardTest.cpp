@@ -1,4 +1,5 @@
 #include "OnboardingFixture.h"
+#include "KeyboardDriver.h"
 
 #include <gtest/gtest.h>
 
@@ -8,23 +9,11 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using keyboard::tabIn;
+using keyboard::typeIn;
 using onboarding::OnboardingTest;
 
 namespace {
-
-void type(QWidget &window, Qt::Key key)
-{
-    QWidget *target = window.focusWidget() != nullptr ? window.focusWidget() : &window;
-    QTest::keyClick(target, key);
-}
-
-bool tabTo(QWidget &window, const QWidget *target)
-{
-    for (int presses = 0; presses < 40 && window.focusWidget() != target; ++presses) {
-        type(window, Qt::Key_Tab);
-    }
-    return window.focusWidget() == target;
-}
 
 // Whether all of `widget` shows in the scroll area's viewport.
 bool inView(const QScrollArea &scroll, const QWidget &widget)
@@ -54,15 +43,15 @@ TEST_F(OnboardingTest, TheSetupRunsByKeyboardAlone)
     // The scroll area is no stop of its own.
     EXPECT_EQ(scroll->focusPolicy(), Qt::NoFocus);
 
-    type(sheet, Qt::Key_Return);
+    typeIn(sheet, Qt::Key_Return);
     ASSERT_EQ(sheet.step(), 1);
     // The new step's heading has the focus, and a reader hears its text.
     EXPECT_EQ(sheet.focusWidget(), sheet.stepHeading(1));
     EXPECT_EQ(accessibleName(sheet.focusWidget()), u"Set up folder access"_s);
 
     QPushButton *checkAll = button("checkAllButton");
-    ASSERT_TRUE(tabTo(sheet, checkAll));
-    type(sheet, Qt::Key_Space);
+    ASSERT_TRUE(tabIn(sheet, checkAll));
+    typeIn(sheet, Qt::Key_Space);
     ASSERT_TRUE(waitFor([&] { return !sheet.isChecking(); }));
     for (const SetupFolder folder : allCases<SetupFolder>()) {
         EXPECT_EQ(statusLabel(folder)->text(), u"Readable at last check"_s) << rawValue(folder).toStdString();
@@ -75,7 +64,7 @@ TEST_F(OnboardingTest, TheSetupRunsByKeyboardAlone)
     // Every other stop on the way to Continue is in view when it has the focus.
     QPushButton *primary = button("primaryButton");
     for (int presses = 0; presses < 40 && sheet.focusWidget() != primary; ++presses) {
-        type(sheet, Qt::Key_Tab);
+        typeIn(sheet, Qt::Key_Tab);
         QWidget *focused = sheet.focusWidget();
         ASSERT_NE(focused, nullptr);
         EXPECT_TRUE(focused->isVisible());
@@ -85,12 +74,12 @@ TEST_F(OnboardingTest, TheSetupRunsByKeyboardAlone)
         EXPECT_FALSE(accessibleName(focused).isEmpty()) << focused->objectName().toStdString();
     }
     ASSERT_EQ(sheet.focusWidget(), primary);
-    type(sheet, Qt::Key_Return);
+    typeIn(sheet, Qt::Key_Return);
     ASSERT_EQ(sheet.step(), 2);
     EXPECT_EQ(sheet.focusWidget(), sheet.stepHeading(2));
     EXPECT_EQ(accessibleName(sheet.focusWidget()), u"Ready to scan"_s);
 
-    type(sheet, Qt::Key_Return);
+    typeIn(sheet, Qt::Key_Return);
     EXPECT_EQ(finishCalls, 1);
     EXPECT_EQ(events().constLast(), u"setup completed 5"_s);
 }

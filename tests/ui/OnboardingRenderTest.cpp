@@ -15,7 +15,7 @@ namespace {
 
 // ORVELO_SETUP_RENDERS keeps the pictures for a look; otherwise they go to
 // the test's temporary home.
-QString renderFolder()
+QString setupRenderFolder()
 {
     const QString chosen = qEnvironmentVariable("ORVELO_SETUP_RENDERS");
     const QString folder = chosen.isEmpty() ? testsupport::processHome() + u"/setup-render"_s : chosen;
@@ -39,7 +39,7 @@ TEST_F(OnboardingTest, RendersEveryStepAndFolderStateInLightAndDark)
     folderCheck->setStatus(location(SetupFolder::desktop), FolderReadStatus::missing);
     folderCheck->setStatus(location(SetupFolder::movies), FolderReadStatus::unavailable);
 
-    const QString folder = renderFolder();
+    const QString folder = setupRenderFolder();
     for (const AppTheme theme : {AppTheme::light, AppTheme::dark}) {
         SCOPED_TRACE(rawValue(theme).toStdString());
         applyTheme(*qApp, theme);

@@ -1,4 +1,5 @@
 #include "RemovalReviewSheetFixtures.h"
+#include "VisibleLabel.h"
 
 #include "platform/Workspace.h"
 #include "ui/review/RemovalReviewListModel.h"
@@ -20,18 +21,6 @@
 using namespace Qt::StringLiterals;
 using removalreview::SheetFixture;
 using removalreview::sampleItems;
-
-namespace {
-
-bool hasVisibleLabel(const RemovalReviewSheet &sheet, const QString &text)
-{
-    const auto labels = sheet.findChildren<QLabel *>();
-    return std::any_of(labels.begin(), labels.end(), [&](const QLabel *label) {
-        return label->text() == text && label->isVisibleTo(&sheet);
-    });
-}
-
-} // namespace
 
 TEST(RemovalReviewListModelTest, PassesTheModelTesterAndGivesPlainData)
 {

@@ -17,7 +17,7 @@ using removalreview::SheetFixture;
 
 namespace {
 
-QString renderFolder()
+QString reviewRenderFolder()
 {
     // ORVELO_RENDER_DIR keeps the pictures after the run, for a look by eye.
     const QString chosen = qEnvironmentVariable("ORVELO_RENDER_DIR");
@@ -55,7 +55,7 @@ using testsupport::settle;
 
 QString save(const QImage &image, const QString &name)
 {
-    const QString file = renderFolder() + u'/' + name + u".png"_s;
+    const QString file = reviewRenderFolder() + u'/' + name + u".png"_s;
     return image.save(file) ? file : QString();
 }
 
@@ -63,7 +63,7 @@ QString save(const QImage &image, const QString &name)
 
 TEST(RemovalReviewSheetRenderTest, RendersInLightAndDarkWithAndWithoutKeptItems)
 {
-    ASSERT_TRUE(QDir().mkpath(renderFolder()));
+    ASSERT_TRUE(QDir().mkpath(reviewRenderFolder()));
     struct Variant {
         const char *name;
         RemovalReviewKind kind;

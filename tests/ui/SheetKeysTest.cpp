@@ -1,3 +1,4 @@
+#include "KeyboardDriver.h"
 #include "MessageBoxButtons.h"
 #include "OnboardingFixture.h"
 #include "RemovalReviewSheetFixtures.h"
@@ -15,6 +16,8 @@
 #include <QTest>
 
 using namespace Qt::StringLiterals;
+using keyboard::tabIn;
+using keyboard::typeIn;
 using removalreview::SheetFixture;
 
 namespace {
@@ -27,26 +30,6 @@ void presentAndFocus(QDialog &window)
     ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
 }
 
-// A key as the user types it: to whatever has the focus in `window`.
-void type(QWidget &window, Qt::Key key)
-{
-    QWidget *target = window.focusWidget() != nullptr ? window.focusWidget() : &window;
-    QTest::keyClick(target, key);
-}
-
-// Tabs forward until `target` has the focus; false when a whole round
-// passes without reaching it.
-bool tabTo(QWidget &window, const QWidget *target)
-{
-    for (int presses = 0; presses < 40; ++presses) {
-        if (window.focusWidget() == target) {
-            return true;
-        }
-        type(window, Qt::Key_Tab);
-    }
-    return window.focusWidget() == target;
-}
-
 QMessageBox *visibleAlert(const SheetFixture &f) { return f.alert(); }
 
 } // namespace
@@ -55,7 +38,7 @@ TEST(SheetKeysTest, EscapeClosesTheReviewSheetWithoutConfirming)
 {
     SheetFixture f;
     presentAndFocus(*f.sheet);
-    type(*f.sheet, Qt::Key_Escape);
+    typeIn(*f.sheet, Qt::Key_Escape);
     EXPECT_FALSE(f.sheet->isVisible());
     EXPECT_EQ(f.sheet->result(), QDialog::Rejected);
     EXPECT_EQ(f.confirmations, 0);
@@ -67,22 +50,22 @@ TEST(SheetKeysTest, ReturnPressesTheFocusedButtonOfTheReviewSheetOnly)
 {
     SheetFixture f;
     presentAndFocus(*f.sheet);
-    ASSERT_TRUE(tabTo(*f.sheet, f.reviewed()));
-    type(*f.sheet, Qt::Key_Space);
-    type(*f.sheet, Qt::Key_Return);
+    ASSERT_TRUE(tabIn(*f.sheet, f.reviewed()));
+    typeIn(*f.sheet, Qt::Key_Space);
+    typeIn(*f.sheet, Qt::Key_Return);
     EXPECT_TRUE(f.sheet->isVisible());
     EXPECT_TRUE(f.reviewed()->isChecked());
-    ASSERT_TRUE(tabTo(*f.sheet, f.understands()));
-    type(*f.sheet, Qt::Key_Space);
+    ASSERT_TRUE(tabIn(*f.sheet, f.understands()));
+    typeIn(*f.sheet, Qt::Key_Space);
 
-    ASSERT_TRUE(tabTo(*f.sheet, f.continueButton()));
-    type(*f.sheet, Qt::Key_Return);
+    ASSERT_TRUE(tabIn(*f.sheet, f.continueButton()));
+    typeIn(*f.sheet, Qt::Key_Return);
     QMessageBox *alert = visibleAlert(f);
     ASSERT_NE(alert, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(alert));
     // The alert opens on its Cancel, which Return presses.
     EXPECT_EQ(alert->focusWidget(), buttonWithRole(*alert, QMessageBox::RejectRole));
-    type(*alert, Qt::Key_Return);
+    typeIn(*alert, Qt::Key_Return);
     EXPECT_EQ(visibleAlert(f), nullptr);
     EXPECT_EQ(f.confirmations, 0);
     EXPECT_TRUE(f.sheet->isVisible());
@@ -90,13 +73,13 @@ TEST(SheetKeysTest, ReturnPressesTheFocusedButtonOfTheReviewSheetOnly)
     // Tab to the destructive button and Return confirms.
     f.sheet->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(f.sheet.get()));
-    ASSERT_TRUE(tabTo(*f.sheet, f.continueButton()));
-    type(*f.sheet, Qt::Key_Enter);
+    ASSERT_TRUE(tabIn(*f.sheet, f.continueButton()));
+    typeIn(*f.sheet, Qt::Key_Enter);
     alert = visibleAlert(f);
     ASSERT_NE(alert, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(alert));
-    ASSERT_TRUE(tabTo(*alert, buttonWithRole(*alert, QMessageBox::DestructiveRole)));
-    type(*alert, Qt::Key_Return);
+    ASSERT_TRUE(tabIn(*alert, buttonWithRole(*alert, QMessageBox::DestructiveRole)));
+    typeIn(*alert, Qt::Key_Return);
     EXPECT_EQ(f.confirmations, 1);
     EXPECT_FALSE(f.sheet->isVisible());
     EXPECT_EQ(f.sheet->result(), QDialog::Accepted);
@@ -110,8 +93,8 @@ TEST(SheetKeysTest, ReturnOnTheFocusedCancelOrCloseButtonClosesTheReviewSheet)
         presentAndFocus(*f.sheet);
         auto *button = f.sheet->findChild<QAbstractButton *>(QLatin1String(name));
         ASSERT_NE(button, nullptr);
-        ASSERT_TRUE(tabTo(*f.sheet, button));
-        type(*f.sheet, Qt::Key_Return);
+        ASSERT_TRUE(tabIn(*f.sheet, button));
+        typeIn(*f.sheet, Qt::Key_Return);
         EXPECT_FALSE(f.sheet->isVisible());
         EXPECT_EQ(f.sheet->result(), QDialog::Rejected);
         EXPECT_EQ(f.confirmations, 0);
@@ -126,19 +109,19 @@ TEST(SheetKeysTest, EscapeClosesTheDiagnosticsSheetAndEveryAlert)
     presentAndFocus(diagnostics);
     auto *clear = diagnostics.findChild<QPushButton *>(u"clearLog"_s);
     ASSERT_NE(clear, nullptr);
-    ASSERT_TRUE(tabTo(diagnostics, clear));
+    ASSERT_TRUE(tabIn(diagnostics, clear));
     // Return on the focused button opens its alert; Escape closes the alert.
-    type(diagnostics, Qt::Key_Return);
+    typeIn(diagnostics, Qt::Key_Return);
     QMessageBox *alert = diagnostics.clearConfirmation();
     ASSERT_NE(alert, nullptr);
     ASSERT_TRUE(QTest::qWaitForWindowActive(alert));
-    type(*alert, Qt::Key_Escape);
+    typeIn(*alert, Qt::Key_Escape);
     EXPECT_TRUE(QTest::qWaitFor([&] { return diagnostics.clearConfirmation() == nullptr; }, 2000));
     EXPECT_TRUE(diagnostics.isVisible());
 
     diagnostics.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&diagnostics));
-    type(diagnostics, Qt::Key_Escape);
+    typeIn(diagnostics, Qt::Key_Escape);
     EXPECT_FALSE(diagnostics.isVisible());
 }
 
@@ -148,7 +131,7 @@ TEST_F(SetupSheetKeysTest, EscapeLeavesTheSetupSheetOpen)
 {
     OnboardingView &sheet = makeView();
     presentAndFocus(sheet);
-    type(sheet, Qt::Key_Escape);
+    typeIn(sheet, Qt::Key_Escape);
     EXPECT_TRUE(sheet.isVisible());
     EXPECT_EQ(finishCalls, 0);
 }

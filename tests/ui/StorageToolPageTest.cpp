@@ -104,7 +104,7 @@ struct Page {
     std::unique_ptr<StorageToolPage> view;
 };
 
-StorageScanIssue issue(const QString &location)
+StorageScanIssue storageIssue(const QString &location)
 {
     return StorageScanIssue{QUuid::createUuid(), location, u"The folder could not be read."_s};
 }
@@ -166,7 +166,7 @@ TEST(StorageToolPageTest, StatesFollowThePublishedValuesInTheirOrder)
         EXPECT_EQ(p.view->emptyResultState()->actionButton()->text(), u"Scan Again"_s);
         EXPECT_TRUE(p.view->emptyResultIssues()->isHidden());
 
-        c.publishIssues(*p.model, {issue(u"/data/locked"_s)});
+        c.publishIssues(*p.model, {storageIssue(u"/data/locked"_s)});
         c.setMessage(*p.model, QString());
         settle();
         EXPECT_EQ(p.view->emptyResultState()->title(), c.emptyPartialTitle);
