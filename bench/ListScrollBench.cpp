@@ -13,7 +13,7 @@
 
 #include "state/AppViewModel.h"
 #include "support/AppFixture.h"
-#include "ui/PerformanceFixture.h"
+#include "ui/performance/PerformanceFixture.h"
 #include "ui/cleanup/CleanupReviewView.h"
 #include "ui/cleanup/FindingListView.h"
 #include "ui/kit/KitTheme.h"

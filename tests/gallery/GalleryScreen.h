@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/ShellFixture.h"
+#include "ui/support/ShellFixture.h"
 #include "ui/review/RemovalReviewKind.h"
 #include "core/Models.h"
 

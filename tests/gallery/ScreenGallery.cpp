@@ -5,7 +5,7 @@
 #include "state/BackgroundTask.h"
 #include "core/DiagnosticsLog.h"
 #include "support/TestSupport.h"
-#include "ui/ShellFixture.h"
+#include "ui/support/ShellFixture.h"
 #include "ui/review/RemovalReviewSheet.h"
 #include "ui/shell/RootView.h"
 #include "ui/shell/SidebarView.h"

@@ -2,7 +2,7 @@
 #include "gallery/GalleryScreen.h"
 
 #include "state/BackgroundTask.h"
-#include "uninstaller/UninstallerFixture.h"
+#include "support/UninstallerFixture.h"
 #include "ui/shell/RootView.h"
 
 #include <QApplication>

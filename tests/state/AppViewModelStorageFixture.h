@@ -2,7 +2,7 @@
 
 #include "platform/PathUtils.h"
 #include "state/BackgroundTask.h"
-#include "storage/StorageTestSupport.h"
+#include "support/StorageTestSupport.h"
 #include "support/AppFixture.h"
 
 #include <gtest/gtest.h>

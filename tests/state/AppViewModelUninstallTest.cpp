@@ -1,4 +1,4 @@
-#include "uninstaller/UninstallerFixture.h"
+#include "support/UninstallerFixture.h"
 #include "support/AppFixture.h"
 #include "support/Gate.h"
 

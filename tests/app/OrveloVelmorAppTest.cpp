@@ -1,0 +1,250 @@
+#include "app/SettingsWindow.h"
+#include "ui/support/ShellFixture.h"
+#include "ui/kit/KitColor.h"
+#include "ui/shell/RootView.h"
+#include "ui/shell/SidebarModel.h"
+#include "ui/shell/SidebarView.h"
+#include "ui/setup/SettingsView.h"
+
+#include <gtest/gtest.h>
+
+#include "support/PrivateBus.h"
+
+#include <QApplication>
+#include <QDBusConnectionInterface>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QJsonValue>
+#include <QTest>
+
+#include <cstdlib>
+#include <memory>
+
+using namespace Qt::StringLiterals;
+using shellfixture::Shell;
+
+namespace {
+
+// Compared at 8 bits a channel, as painted.
+QRgb pixelAt(QWidget *widget, QPoint point)
+{
+    return widget->grab().toImage().pixel(point);
+}
+
+QWidget *screenArea(const Shell &shell)
+{
+    return shell.app->mainWindow().findChild<QWidget *>(u"screenArea"_s);
+}
+
+// Counts the paint events a widget receives.
+class PaintCounter final : public QObject {
+    Q_OBJECT
+
+public:
+    explicit PaintCounter(QWidget *widget) { widget->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint) {
+            ++count;
+        }
+        return false;
+    }
+};
+
+} // namespace
+
+TEST(OrveloVelmorAppTest, StoredThemeTextNamesTheThemeOrFallsBackToLight)
+{
+    struct Case {
+        QJsonValue stored;
+        AppTheme expected;
+    };
+    const Case cases[] = {
+        {u"light"_s, AppTheme::light}, {u"mild"_s, AppTheme::mild},
+        {u"dark"_s, AppTheme::dark},   {u"Dark"_s, AppTheme::light},
+        {u""_s, AppTheme::light},      {u"sepia"_s, AppTheme::light},
+        {QJsonValue(true), AppTheme::light}, {QJsonValue(QJsonValue::Null), AppTheme::light},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.stored.toVariant().toString().toStdString());
+        Shell shell;
+        shell.fixture.defaults.setValue(OrveloVelmorApp::themeKey, c.stored);
+        EXPECT_EQ(shell.app->theme(), c.expected);
+        // The appearance and the roles both follow: the palette is light or
+        // dark, and the screen area paints the theme's canvas.
+        EXPECT_EQ(QApplication::palette().color(QPalette::Window),
+                  kitColor(KitColor::windowBackground, c.expected));
+        shell.app->showMainWindow();
+        EXPECT_EQ(pixelAt(screenArea(shell), {2, 2}), canvas(c.expected).rgb());
+        // The stored text itself is never rewritten.
+        EXPECT_EQ(shell.fixture.defaults.value(OrveloVelmorApp::themeKey), c.stored);
+    }
+}
+
+TEST(OrveloVelmorAppTest, NothingStoredStartsLight)
+{
+    testsupport::AppFixture fixture;
+    OrveloVelmorApp app(fixture.defaults, fixture.environment());
+    EXPECT_EQ(app.themeName(), u"light"_s);
+    EXPECT_EQ(app.theme(), AppTheme::light);
+    applyTheme(*qApp, AppTheme::light);
+}
+
+TEST(OrveloVelmorAppTest, ThemeChangeRepaintsBothWindowsAtOnce)
+{
+    Shell shell(u"light"_s);
+    shell.app->showMainWindow();
+    shell.app->showSettingsWindow();
+    QWidget *settings = &shell.app->settingsWindow();
+    QWidget *sidebarView = shell.app->mainWindow().sidebar();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&shell.app->mainWindow()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(settings));
+    QApplication::processEvents();
+
+    for (const AppTheme theme : {AppTheme::dark, AppTheme::mild, AppTheme::light}) {
+        SCOPED_TRACE(rawValue(theme).toStdString());
+        PaintCounter mainPaints(screenArea(shell));
+        PaintCounter settingsPaints(shell.app->settingsWindow().content());
+        shell.fixture.defaults.setString(OrveloVelmorApp::themeKey, rawValue(theme));
+        QApplication::processEvents();
+        // Mild shares light's palette, so only a repaint from the roles shows it.
+        EXPECT_GT(mainPaints.count, 0);
+        EXPECT_GT(settingsPaints.count, 0);
+        EXPECT_EQ(pixelAt(screenArea(shell), {2, 2}), canvas(theme).rgb());
+        EXPECT_EQ(pixelAt(sidebarView, {2, sidebarView->height() / 2}), sidebar(theme).rgb());
+        EXPECT_EQ(pixelAt(settings, {2, settings->height() - 2}), canvas(theme).rgb());
+        EXPECT_EQ(settings->palette().color(QPalette::WindowText),
+                  kitColor(KitColor::primaryText, theme));
+    }
+}
+
+TEST(OrveloVelmorAppTest, BothWindowsShareOneStateObject)
+{
+    Shell shell;
+    AppViewModel &state = shell.viewModel();
+    EXPECT_EQ(&shell.app->mainWindow().viewModel(), &state);
+    EXPECT_EQ(&shell.app->settingsWindow().viewModel(), &state);
+    // The settings window is built once and kept.
+    EXPECT_EQ(&shell.app->settingsWindow(), &shell.app->settingsWindow());
+    state.setDestination(SidebarDestination::history);
+    EXPECT_EQ(shell.app->mainWindow().sidebar()->model()->current(), SidebarDestination::history);
+}
+
+TEST(OrveloVelmorAppTest, WindowsHaveTheirSizesTitleAndShortcut)
+{
+    Shell shell;
+    RootView &main = shell.app->mainWindow();
+    shell.app->showMainWindow();
+    EXPECT_EQ(main.size(), QSize(1240, 820));
+    EXPECT_EQ(main.minimumSize(), QSize(960, 700));
+    EXPECT_EQ(main.windowTitle(), u"Orvelo Velmor"_s);
+    EXPECT_EQ(main.sidebar()->width(), 236);
+
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&main));
+    QTest::keyClick(&main, Qt::Key_Comma, Qt::ControlModifier);
+    SettingsWindow &settings = shell.app->settingsWindow();
+    EXPECT_TRUE(settings.isVisible());
+    EXPECT_EQ(settings.size(), QSize(560, 430));
+    EXPECT_EQ(settings.minimumSize(), settings.maximumSize());
+    EXPECT_NE(dynamic_cast<SettingsView *>(settings.content()), nullptr);
+}
+
+TEST(OrveloVelmorAppTest, QtMessagesGoToStandardErrorFromWarningsUp)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            OrveloVelmorApp::installMessageHandler();
+            qWarning("a warning of Qt's");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "a warning of Qt's");
+    EXPECT_DEATH(
+        {
+            OrveloVelmorApp::installMessageHandler();
+            qFatal("a fatal message of Qt's");
+        },
+        "a fatal message of Qt's");
+#ifdef NDEBUG
+    EXPECT_EXIT(
+        {
+            OrveloVelmorApp::installMessageHandler();
+            qDebug("a debug message");
+            qInfo("an info message");
+            std::_Exit(0);
+        },
+        ::testing::ExitedWithCode(0), "^$");
+#endif
+}
+
+namespace {
+
+// The real program on a temporary home and runtime folder, offscreen, on
+// `bus` or on no session bus at all.
+std::unique_ptr<QProcess> startProgram(const testsupport::TempHome &home, const QString &bus)
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(u"HOME"_s, home.path());
+    for (const char *name : {"XDG_RUNTIME_DIR", "XDG_CONFIG_HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+        environment.insert(QString::fromLatin1(name), home.filePath(QString::fromLatin1(name)));
+    }
+    environment.insert(u"QT_QPA_PLATFORM"_s, u"offscreen"_s);
+    environment.remove(u"DBUS_SESSION_BUS_ADDRESS"_s);
+    if (!bus.isEmpty()) {
+        environment.insert(u"DBUS_SESSION_BUS_ADDRESS"_s, bus);
+    }
+    auto program = std::make_unique<QProcess>();
+    program->setProcessEnvironment(environment);
+    program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    program->start(QStringLiteral(ORVELO_PROGRAM), {});
+    return program;
+}
+
+bool ended(const QProcess &program) { return program.state() == QProcess::NotRunning; }
+
+} // namespace
+
+TEST(OrveloVelmorAppTest, TwoStartsAtOnceLeaveOneInstanceAndTheOtherEndsWithZero)
+{
+    testsupport::PrivateBus privateBus;
+    // With a session bus the later start also asks the first to come
+    // forward; without one the lock alone decides.
+    for (const QString &bus : {QString(), privateBus.address()}) {
+        SCOPED_TRACE(bus.toStdString());
+        if (!bus.isEmpty() && !privateBus.isAvailable()) {
+            continue;
+        }
+        testsupport::TempHome home;
+        ASSERT_TRUE(QDir(home.path()).mkpath(u"XDG_RUNTIME_DIR"_s));
+        QFile::setPermissions(home.filePath(u"XDG_RUNTIME_DIR"_s),
+                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        auto first = startProgram(home, bus);
+        auto second = startProgram(home, bus);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended(*first) || ended(*second); }, 60'000));
+        QProcess &later = ended(*first) ? *first : *second;
+        QProcess &running = ended(*first) ? *second : *first;
+        EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(later.exitCode(), 0);
+
+        if (!bus.isEmpty()) {
+            // The one instance answers on the bus for later starts.
+            const QDBusConnection observer = privateBus.connect(u"observer"_s);
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return observer.interface()->isServiceRegistered(u"com.orvelo.velmor"_s).value(); }, 30'000));
+        }
+        // Every further start ends too, while the one instance stays.
+        auto third = startProgram(home, bus);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return ended(*third); }, 60'000));
+        EXPECT_EQ(third->exitCode(), 0);
+        EXPECT_FALSE(ended(running));
+
+        running.terminate();
+        ASSERT_TRUE(running.waitForFinished(30'000));
+    }
+}
+
+#include "OrveloVelmorAppTest.moc"

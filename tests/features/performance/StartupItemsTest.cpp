@@ -1,0 +1,331 @@
+#include "support/PlistFixtures.h"
+
+#include "features/performance/PerformanceService.h"
+#include "platform/PropertyList.h"
+#include "support/TestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <cerrno>
+
+using testsupport::TempHome;
+using testsupport::TreeEntry;
+
+namespace {
+
+const QByteArray helperDefinition = plistfixtures::xml(R"(<dict>
+  <key>Label</key><string>beta</string>
+  <key>Program</key>
+  <string>/Applications/Mail Tools.app/Contents/Library/LoginItems/Helper.app/Contents/MacOS/Helper</string>
+  <key>RunAtLoad</key><true/>
+</dict>)");
+
+// Three launchd folders below one temporary root, in the service's order.
+struct Folders {
+    TempHome root;
+    QList<StartupFolder> folders{
+        {root.filePath(QStringLiteral("home/Library/LaunchAgents")), StartupItemScope::user},
+        {root.filePath(QStringLiteral("Library/LaunchAgents")), StartupItemScope::allUsers},
+        {root.filePath(QStringLiteral("Library/LaunchDaemons")), StartupItemScope::system},
+    };
+};
+
+PerformanceReport captureWith(const QList<StartupFolder> &folders, FileWalker walker = {})
+{
+    PerformanceService::Sources sources;
+    sources.runTool = [](const QString &, const QStringList &) {
+        ProcessRunner::Result result;
+        result.started = result.exitedNormally = true;
+        result.exitStatus = 0;
+        return result;
+    };
+    sources.readMemoryInformation = [] {
+        return std::optional(QStringLiteral("MemTotal: 10 kB\nMemAvailable: 5 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n"));
+    };
+    sources.startupFolders = folders;
+    sources.walker = std::move(walker);
+    return PerformanceService(std::move(sources)).capture();
+}
+
+} // namespace
+
+TEST(StartupItemsTest, ReadsDefinitionsFromTheThreeFoldersInOrder)
+{
+    Folders f;
+    const QByteArray example = plistfixtures::binary(QVariantMap{
+        {QStringLiteral("ProgramArguments"), QVariantList{QStringLiteral("/opt/x"), QStringLiteral("-v")}},
+        {QStringLiteral("KeepAlive"), QVariantMap{{QStringLiteral("SuccessfulExit"), false}}},
+    });
+    testsupport::makeTree(f.root.path(), {
+        // User folder.
+        {.path = QStringLiteral("home/Library/LaunchAgents/com.b.agent.plist"), .content = helperDefinition},
+        {.path = QStringLiteral("home/Library/LaunchAgents/Example.PLIST"), .content = example},
+        {.path = QStringLiteral("home/Library/LaunchAgents/notes.txt"), .content = helperDefinition},
+        {.path = QStringLiteral("home/Library/LaunchAgents/.hidden.plist"), .content = helperDefinition},
+        {.path = QStringLiteral("home/Library/LaunchAgents/folder.plist"), .directory = true},
+        {.path = QStringLiteral("home/Library/LaunchAgents/folder.plist/inner.plist"), .content = helperDefinition},
+        {.path = QStringLiteral("home/Library/LaunchAgents/link.plist"),
+         .linkTarget = f.root.filePath(QStringLiteral("home/Library/LaunchAgents/com.b.agent.plist"))},
+        {.path = QStringLiteral("home/Library/LaunchAgents/array.plist"),
+         .content = plistfixtures::xml("<array><string>x</string></array>")},
+        {.path = QStringLiteral("home/Library/LaunchAgents/garbage.plist"), .content = "not a plist"},
+        // All users.
+        {.path = QStringLiteral("Library/LaunchAgents/z.plist"), .content = plistfixtures::xml(R"(<dict>
+  <key>Label</key><string>Zulu</string>
+  <key>Program</key><string>/usr/bin/z</string>
+  <key>ProgramArguments</key><array><string>/other</string></array>
+  <key>KeepAlive</key><string>yes</string>
+  <key>RunAtLoad</key><integer>1</integer>
+</dict>)")},
+        {.path = QStringLiteral("Library/LaunchAgents/a.plist"), .content = plistfixtures::xml(R"(<dict>
+  <key>Label</key><string>alpha</string>
+  <key>ProgramArguments</key><array/>
+  <key>KeepAlive</key><false/>
+  <key>RunAtLoad</key><true/>
+</dict>)")},
+        {.path = QStringLiteral("Library/LaunchAgents/m.plist"), .content = plistfixtures::xml(R"(<dict>
+  <key>Label</key><integer>7</integer>
+  <key>ProgramArguments</key><array><string>/x</string><integer>5</integer></array>
+</dict>)")},
+        // System.
+        {.path = QStringLiteral("Library/LaunchDaemons/s.plist"),
+         .content = plistfixtures::binary(QVariantMap{{QStringLiteral("Label"), QStringLiteral("sierra")},
+                                                      {QStringLiteral("KeepAlive"), true}})},
+    });
+
+    const PerformanceReport report = captureWith(f.folders);
+    EXPECT_TRUE(report.issues.isEmpty()) << report.issues.join(u'|').toStdString();
+
+    QStringList labels;
+    for (const StartupItem &item : report.startupItems) {
+        labels.append(item.label);
+    }
+    // "All Users", then "System", then "User"; labels without regard to case.
+    ASSERT_EQ(labels, (QStringList{QStringLiteral("alpha"), QStringLiteral("m"), QStringLiteral("Zulu"),
+                                   QStringLiteral("sierra"), QStringLiteral("beta"),
+                                   QStringLiteral("Example")}));
+    const auto &items = report.startupItems;
+
+    EXPECT_EQ(items[0].executable, std::nullopt);
+    EXPECT_EQ(items[0].ownerName, std::nullopt);
+    EXPECT_EQ(items[0].behavior(), QStringLiteral("Runs at load"));
+    EXPECT_EQ(items[0].scope, StartupItemScope::allUsers);
+
+    // A label that is no text falls back to the file name; arguments that
+    // are not all texts give no executable.
+    EXPECT_EQ(items[1].executable, std::nullopt);
+
+    // "Program" wins; a text KeepAlive and an integer RunAtLoad count as false.
+    EXPECT_EQ(items[2].executable, QStringLiteral("/usr/bin/z"));
+    EXPECT_EQ(items[2].behavior(), QStringLiteral("On demand"));
+
+    EXPECT_EQ(items[3].scope, StartupItemScope::system);
+    EXPECT_EQ(items[3].behavior(), QStringLiteral("Kept running"));
+
+    EXPECT_EQ(items[4], (StartupItem{
+        f.root.filePath(QStringLiteral("home/Library/LaunchAgents/com.b.agent.plist")),
+        QStringLiteral("beta"),
+        QStringLiteral("/Applications/Mail Tools.app/Contents/Library/LoginItems/Helper.app/Contents/MacOS/Helper"),
+        QStringLiteral("Mail Tools"), StartupItemScope::user, true, false}));
+
+    // Binary, no label, KeepAlive as a dictionary.
+    EXPECT_EQ(items[5].configurationURL,
+              f.root.filePath(QStringLiteral("home/Library/LaunchAgents/Example.PLIST")));
+    EXPECT_EQ(items[5].executable, QStringLiteral("/opt/x"));
+    EXPECT_TRUE(items[5].keepsAlive);
+    EXPECT_FALSE(items[5].runsAtLoad);
+    EXPECT_EQ(items[5].behavior(), QStringLiteral("Kept running"));
+}
+
+TEST(StartupItemsTest, HugeDefinitionsAreSkipped)
+{
+    Folders f;
+    QByteArray huge = helperDefinition;
+    huge.insert(huge.indexOf("</dict>"),
+                QByteArray("<key>Pad</key><string>") + QByteArray(PropertyList::maximumFileSize, 'x')
+                    + "</string>");
+    testsupport::makeTree(f.root.path(), {
+        {.path = QStringLiteral("Library/LaunchAgents/huge.plist"), .content = huge},
+        {.path = QStringLiteral("Library/LaunchAgents/small.plist"), .content = helperDefinition},
+    });
+    const PerformanceReport report = captureWith(f.folders);
+    ASSERT_EQ(report.startupItems.size(), 1);
+    EXPECT_TRUE(report.startupItems[0].configurationURL.endsWith(u"/small.plist"));
+    EXPECT_TRUE(report.issues.isEmpty());
+}
+
+TEST(StartupItemsTest, MissingFoldersAreNoIssueButUnlistableOnesAre)
+{
+    Folders f;
+    // Only the system folder exists: the two missing ones are silent.
+    testsupport::makeTree(f.root.path(), {
+        {.path = QStringLiteral("Library/LaunchDaemons/s.plist"), .content = helperDefinition},
+    });
+    EXPECT_TRUE(captureWith(f.folders).issues.isEmpty());
+
+    testsupport::makeTree(f.root.path(), {
+        {.path = QStringLiteral("home/Library/LaunchAgents/u.plist"), .content = helperDefinition},
+        {.path = QStringLiteral("Library/LaunchAgents"), .directory = true},
+    });
+    const QString refused = f.folders[2].path;
+    const FileWalker refusing([refused](WalkStep step, const QString &path) {
+        return step == WalkStep::openDirectory && path == refused ? EACCES : 0;
+    });
+    const PerformanceReport one = captureWith(f.folders, refusing);
+    EXPECT_EQ(one.issues, QList<QString>{QStringLiteral("Could not read system background-item definitions.")});
+    ASSERT_EQ(one.startupItems.size(), 1);
+    EXPECT_EQ(one.startupItems[0].scope, StartupItemScope::user);
+
+    const FileWalker refusingAll([](WalkStep step, const QString &) {
+        return step == WalkStep::openDirectory ? EIO : 0;
+    });
+    EXPECT_EQ(captureWith(f.folders, refusingAll).issues,
+              (QList<QString>{QStringLiteral("Could not read user background-item definitions."),
+                              QStringLiteral("Could not read all users background-item definitions."),
+                              QStringLiteral("Could not read system background-item definitions.")}));
+}
+
+TEST(StartupItemsTest, OwnerIsTheOutermostApplication)
+{
+    struct Case {
+        const char *executable;
+        std::optional<QString> owner;
+    };
+    const Case cases[] = {
+        {"/Applications/Mail Tools.app/Contents/Library/LoginItems/Helper.app/Contents/MacOS/Helper",
+         QStringLiteral("Mail Tools")},
+        {"/Applications/Shouting.APP/Contents/MacOS/tool", QStringLiteral("Shouting")},
+        {"/Applications/.app/Contents/MacOS/tool", std::nullopt},
+        {"/usr/local/bin/tool", std::nullopt},
+        {"/opt/apps/Not.application/tool", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(PerformanceService::owningApplicationName(QString::fromUtf8(c.executable)), c.owner)
+            << c.executable;
+    }
+    // A relative executable counts from the current folder.
+    TempHome home;
+    const QString inside = home.filePath(QStringLiteral("Outer.app/Contents"));
+    ASSERT_TRUE(QDir().mkpath(inside));
+    const QString previous = QDir::currentPath();
+    ASSERT_TRUE(QDir::setCurrent(inside));
+    const auto owner = PerformanceService::owningApplicationName(QStringLiteral("MacOS/tool"));
+    QDir::setCurrent(previous);
+    EXPECT_EQ(owner, QStringLiteral("Outer"));
+}
+
+TEST(StartupItemsTest, AFolderThatIsADanglingLinkIsMissingNotAnIssue)
+{
+    Folders f;
+    testsupport::makeTree(f.root.path(), {
+        {.path = QStringLiteral("home/Library/LaunchAgents"),
+         .linkTarget = f.root.filePath(QStringLiteral("nowhere"))},
+        // A link to a real folder is read through.
+        {.path = QStringLiteral("real/a.plist"), .content = helperDefinition},
+        {.path = QStringLiteral("Library/LaunchAgents"), .linkTarget = f.root.filePath(QStringLiteral("real"))},
+    });
+    const PerformanceReport report = captureWith(f.folders);
+    EXPECT_TRUE(report.issues.isEmpty()) << report.issues.join(u'|').toStdString();
+    ASSERT_EQ(report.startupItems.size(), 1);
+    EXPECT_EQ(report.startupItems[0].scope, StartupItemScope::allUsers);
+}
+
+namespace {
+
+// The user's autostart folder and two all-users ones below one root.
+struct AutostartFolders {
+    TempHome root;
+    QList<StartupFolder> folders = PerformanceService::autostartStartupFolders(
+        root.filePath(QStringLiteral("config/autostart")),
+        {root.filePath(QStringLiteral("xdg1/autostart")), root.filePath(QStringLiteral("xdg2/autostart"))});
+};
+
+QByteArray desktopEntry(const char *lines)
+{
+    return QByteArray("[Desktop Entry]\nType=Application\n") + lines;
+}
+
+} // namespace
+
+TEST(StartupItemsTest, ReadsAutostartEntriesWithUserOnesHidingSystemOnes)
+{
+    AutostartFolders f;
+    QByteArray huge = desktopEntry("Exec=big\n");
+    huge.append(QByteArray(PropertyList::maximumFileSize, '#'));
+    testsupport::makeTree(f.root.path(), {
+        {.path = QStringLiteral("config/autostart/mine.desktop"), .content = desktopEntry("Name=My Tool\nExec=mine\n")},
+        // Hidden: deleted for this user, so neither it nor the all-users
+        // entry of its name is listed.
+        {.path = QStringLiteral("config/autostart/shared.desktop"),
+         .content = desktopEntry("Name=Mine\nExec=mine\nHidden=true\n")},
+        {.path = QStringLiteral("config/autostart/notes.txt"), .content = desktopEntry("Exec=x\n")},
+        {.path = QStringLiteral("config/autostart/.hidden.desktop"), .content = desktopEntry("Exec=x\n")},
+        {.path = QStringLiteral("config/autostart/sub.desktop"), .directory = true},
+        {.path = QStringLiteral("config/autostart/sub.desktop/inner.desktop"), .content = desktopEntry("Exec=x\n")},
+        {.path = QStringLiteral("config/autostart/link.desktop"),
+         .linkTarget = f.root.filePath(QStringLiteral("xdg1/autostart/Quoted.desktop"))},
+        {.path = QStringLiteral("config/autostart/huge.desktop"), .content = huge},
+        {.path = QStringLiteral("config/autostart/nogroup.desktop"), .content = "Exec=x\n"},
+        {.path = QStringLiteral("xdg1/autostart/shared.desktop"), .content = desktopEntry("Name=Theirs\nExec=theirs\n")},
+        {.path = QStringLiteral("xdg1/autostart/Quoted.desktop"),
+         .content = desktopEntry("Name=Big Tool Helper\n"
+                                 "Exec=\"/Applications/Big Tool.app/Contents/MacOS/run\" --now\n")},
+        // Without a name the file name labels the entry.
+        {.path = QStringLiteral("xdg1/autostart/off.desktop"),
+         .content = desktopEntry("Exec=/usr/bin/off\nX-GNOME-Autostart-enabled=false\n")},
+        // The first all-users folder hides the second one's entry too.
+        {.path = QStringLiteral("xdg2/autostart/off.desktop"), .content = desktopEntry("Name=On\nExec=/usr/bin/on\n")},
+        {.path = QStringLiteral("xdg2/autostart/applet.desktop"), .content = desktopEntry("Name=Applet\nExec=applet\n")},
+        {.path = QStringLiteral("xdg2/autostart/blank.desktop"), .content = desktopEntry("Name= \nExec=blank\n")},
+        {.path = QStringLiteral("xdg2/autostart/gone.desktop"),
+         .content = desktopEntry("Name=Gone\nExec=gone\nHidden=true\n")},
+    });
+
+    const PerformanceReport report = captureWith(f.folders);
+    EXPECT_TRUE(report.issues.isEmpty()) << report.issues.join(u'|').toStdString();
+    QStringList labels;
+    for (const StartupItem &item : report.startupItems) {
+        labels.append(item.label + u' ' + rawValue(item.scope) + u' ' + item.behavior());
+    }
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("Applet All Users Runs at load"),
+                                   QStringLiteral("Big Tool Helper All Users Runs at load"),
+                                   QStringLiteral("blank All Users Runs at load"),
+                                   QStringLiteral("off All Users On demand"),
+                                   QStringLiteral("My Tool User Runs at load")}));
+    const auto &items = report.startupItems;
+    EXPECT_EQ(items[3].executable, QStringLiteral("/usr/bin/off"));
+    EXPECT_EQ(items[1], (StartupItem{f.root.filePath(QStringLiteral("xdg1/autostart/Quoted.desktop")),
+                                     QStringLiteral("Big Tool Helper"),
+                                     QStringLiteral("/Applications/Big Tool.app/Contents/MacOS/run"),
+                                     QStringLiteral("Big Tool"), StartupItemScope::allUsers, true, false}));
+    EXPECT_EQ(items[4].executable, QStringLiteral("mine"));
+    EXPECT_EQ(items[4].ownerName, std::nullopt);
+}
+
+TEST(StartupItemsTest, AnUnreadableAutostartFolderGivesItsScopeIssueOnce)
+{
+    AutostartFolders f;
+    testsupport::makeTree(f.root.path(), {
+        {.path = QStringLiteral("config/autostart/a.desktop"), .content = desktopEntry("Exec=a\n")},
+        {.path = QStringLiteral("xdg1/autostart"), .directory = true},
+        {.path = QStringLiteral("xdg2/autostart"), .directory = true},
+    });
+    const FileWalker refusingSystem([](WalkStep step, const QString &path) {
+        return step == WalkStep::openDirectory && path.contains(u"/xdg") ? EACCES : 0;
+    });
+    const PerformanceReport report = captureWith(f.folders, refusingSystem);
+    EXPECT_EQ(report.issues,
+              QList<QString>{QStringLiteral("Could not read all users background-item definitions.")});
+    ASSERT_EQ(report.startupItems.size(), 1);
+
+    const FileWalker refusingUser([](WalkStep step, const QString &path) {
+        return step == WalkStep::openDirectory && path.contains(u"/config/") ? EIO : 0;
+    });
+    EXPECT_EQ(captureWith(f.folders, refusingUser).issues,
+              QList<QString>{QStringLiteral("Could not read user background-item definitions.")});
+}

@@ -1,0 +1,184 @@
+#include "ui/cleanup/CleanupReviewFixtures.h"
+#include "ui/support/KeyboardDriver.h"
+#include "ui/support/MessageBoxButtons.h"
+
+#include "ui/review/RemovalReviewSheet.h"
+#include "ui/setup/HistoryView.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+using cleanupreview::ReviewFixture;
+using cleanupreview::settle;
+using testsupport::daysAgo;
+
+namespace {
+
+QStringList names(const QList<CleanupFinding> &findings)
+{
+    QStringList result;
+    for (const CleanupFinding &finding : findings) {
+        result.append(finding.displayName);
+    }
+    return result;
+}
+
+} // namespace
+
+TEST(CleanupReviewEndToEndTest, ScanSelectConfirmAndFindTheReceiptInHistory)
+{
+    ReviewFixture f;
+    testsupport::makeTree(f.app.homePath(), {
+        {u"Library/Developer/Xcode/DerivedData/App-abcdefghijklmnop/Build/a.o"_s, 5000},
+        {u"Library/Logs/DiagnosticReports/old.crash"_s, 2000, daysAgo(20)},
+        {u"Library/Logs/old.log"_s, 70'000, daysAgo(40)},
+        {u"Downloads/setup.dmg"_s, 11 * 1024 * 1024, daysAgo(100)},
+    });
+    f.model->setFolderAccess(f.app.path(u"Downloads"_s), true);
+    f.view->show();
+
+    f.view->startScanButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.model->activity() == AppActivity::idle; }, 20'000));
+    settle();
+    ASSERT_EQ(f.view->body(), CleanupReviewView::Body::review);
+    EXPECT_EQ(names(f.model->findings()), (QStringList{u"App"_s, u"old.crash"_s, u"old.log"_s, u"setup.dmg"_s}));
+    // The recommended three are selected; the installer stays for review.
+    EXPECT_EQ(f.model->selectedCount(), 3);
+
+    f.view->moveToTrashButton()->click();
+    settle();
+    RemovalReviewSheet *sheet = f.view->reviewSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->items().size(), 3);
+    sheet->findChild<QCheckBox *>(u"reviewedSelection"_s)->click();
+    sheet->findChild<QCheckBox *>(u"understandsRisk"_s)->click();
+    sheet->findChild<QPushButton *>(u"continueButton"_s)->click();
+    auto *alert = sheet->findChild<QMessageBox *>(u"finalConfirmation"_s);
+    ASSERT_NE(alert, nullptr);
+    EXPECT_EQ(alert->text(), u"Move 3 reviewed item(s) to Trash?"_s);
+    // The kit's warning symbol, not the desktop's stock icon.
+    EXPECT_EQ(alert->icon(), QMessageBox::NoIcon);
+    EXPECT_FALSE(alert->iconPixmap().isNull());
+    buttonWithRole(*alert, QMessageBox::DestructiveRole)->click();
+    EXPECT_FALSE(f.model->showsCleanupConfirmation());
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.model->activity() == AppActivity::idle; }, 20'000));
+    settle();
+    EXPECT_EQ(f.view->reviewSheet(), nullptr);
+
+    // The three are in the temporary Trash and gone from their places.
+    const QStringList trashed = QDir(f.app.trashFilesPath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries);
+    EXPECT_EQ(trashed.size(), 3) << trashed.join(u", "_s).toStdString();
+    EXPECT_FALSE(QFile::exists(f.app.path(u"Library/Logs/old.log"_s)));
+    EXPECT_TRUE(QFile::exists(f.app.path(u"Downloads/setup.dmg"_s)));
+
+    // The list shows only what stayed, and the summary says what happened.
+    EXPECT_EQ(names(f.model->findings()), QStringList{u"setup.dmg"_s});
+    ASSERT_EQ(f.listModel()->rowCount(), 2);
+    EXPECT_EQ(f.listModel()->index(0).data().toString(), u"Downloaded Installers"_s);
+    EXPECT_EQ(f.listModel()->index(1).data().toString(), u"setup.dmg"_s);
+    EXPECT_EQ(f.model->statusMessage(), u"Moved 3 items to Trash."_s);
+    EXPECT_EQ(f.view->selectionSummary(), u"0 selected \u2022 Zero KB"_s);
+
+    // The receipt is the first card in History.
+    HistoryView history(*f.model);
+    ASSERT_FALSE(history.cards().isEmpty());
+    EXPECT_EQ(history.cards().first()->objectName(), u"cleanupReceiptCard"_s);
+    QStringList texts;
+    for (const QLabel *label : history.cards().first()->findChildren<QLabel *>()) {
+        texts.append(label->text());
+    }
+    EXPECT_TRUE(texts.contains(u"3 moved \u2022 0 skipped"_s)) << texts.join(u" | "_s).toStdString();
+    EXPECT_TRUE(texts.contains(u"old.log"_s));
+}
+
+TEST(CleanupReviewEndToEndTest, LeavingTheSheetAnyOtherWayMovesNothing)
+{
+    ReviewFixture f;
+    testsupport::makeTree(f.app.homePath(), {{u"Library/Logs/old.log"_s, 70'000, daysAgo(40)}});
+    f.view->startScanButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.model->activity() == AppActivity::idle; }, 20'000));
+    settle();
+    ASSERT_EQ(f.model->selectedCount(), 1);
+
+    for (int way = 0; way < 3; ++way) {
+        SCOPED_TRACE(way);
+        f.view->moveToTrashButton()->click();
+        settle();
+        RemovalReviewSheet *sheet = f.view->reviewSheet();
+        ASSERT_NE(sheet, nullptr);
+        // Every presentation starts clear.
+        EXPECT_FALSE(sheet->findChild<QCheckBox *>(u"reviewedSelection"_s)->isChecked());
+        sheet->findChild<QCheckBox *>(u"reviewedSelection"_s)->click();
+        sheet->findChild<QCheckBox *>(u"understandsRisk"_s)->click();
+        if (way == 0) {
+            sheet->findChild<QPushButton *>(u"cancelButton"_s)->click();
+        } else if (way == 1) {
+            QTest::keyClick(sheet, Qt::Key_Escape);
+        } else {
+            sheet->findChild<QPushButton *>(u"continueButton"_s)->click();
+            auto *alert = sheet->findChild<QMessageBox *>(u"finalConfirmation"_s);
+            ASSERT_NE(alert, nullptr);
+            buttonWithRole(*alert, QMessageBox::RejectRole)->click();
+            sheet->reject();
+        }
+        settle();
+        EXPECT_FALSE(f.model->showsCleanupConfirmation());
+        EXPECT_EQ(f.view->reviewSheet(), nullptr);
+        EXPECT_EQ(f.model->activity(), AppActivity::idle);
+        EXPECT_TRUE(f.model->receipts().isEmpty());
+        EXPECT_TRUE(QFile::exists(f.app.path(u"Library/Logs/old.log"_s)));
+    }
+}
+
+TEST(CleanupReviewEndToEndTest, ChooseTwoFindingsAndConfirmWithTheKeyboardAlone)
+{
+    ReviewFixture f;
+    testsupport::makeTree(f.app.homePath(), {
+        {u"Library/Logs/first.log"_s, 70'000, daysAgo(40)},
+        {u"Library/Logs/second.log"_s, 80'000, daysAgo(40)},
+        {u"Library/Logs/third.log"_s, 90'000, daysAgo(40)},
+    });
+    ASSERT_TRUE(keyboard::activate(*f.view));
+    ASSERT_TRUE(keyboard::tabTo(f.view->startScanButton()));
+    keyboard::press(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.model->activity() == AppActivity::idle; }, 20'000));
+    settle();
+    ASSERT_EQ(f.listModel()->rowCount(), 4);
+    ASSERT_EQ(f.model->selectedCount(), 3);
+
+    // The section row comes first: Space unticks the whole category, then
+    // the second and third rows are ticked one by one.
+    ASSERT_TRUE(keyboard::tabTo(f.list()));
+    EXPECT_EQ(f.list()->currentIndex().row(), 0);
+    keyboard::press(Qt::Key_Space);
+    EXPECT_EQ(f.model->selectedCount(), 0);
+    keyboard::press(Qt::Key_Down);
+    keyboard::press(Qt::Key_Space);
+    keyboard::press(Qt::Key_Down);
+    keyboard::press(Qt::Key_Space);
+    settle();
+    ASSERT_EQ(f.model->selectedCount(), 2);
+    const QString kept = f.listModel()->index(3).data().toString();
+
+    ASSERT_TRUE(keyboard::tabTo(f.view->moveToTrashButton()));
+    keyboard::press(Qt::Key_Space);
+    RemovalReviewSheet *sheet = f.view->reviewSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->items().size(), 2);
+    keyboard::confirmReview(*sheet);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.model->receipts().isEmpty(); }, 20'000));
+    settle();
+
+    EXPECT_EQ(f.view->reviewSheet(), nullptr);
+    EXPECT_EQ(QDir(f.app.trashFilesPath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 2);
+    EXPECT_TRUE(QFile::exists(f.app.path(u"Library/Logs/"_s + kept)));
+    EXPECT_EQ(names(f.model->findings()), QStringList{kept});
+}

@@ -1,0 +1,248 @@
+#include "ui/support/KeyboardDriver.h"
+#include "ui/support/MessageBoxButtons.h"
+#include "ui/review/RemovalReviewSheetFixtures.h"
+#include "ui/storage/StorageScreensFixtures.h"
+
+#include "ui/storage/StorageRemovalBar.h"
+#include "ui/storage/StorageResultsSummary.h"
+#include "ui/storage/StorageToolEmptyState.h"
+#include "ui/storage/StorageToolHeader.h"
+#include "ui/review/RemovalReviewSheet.h"
+#include "ui/setup/HistoryView.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+
+using namespace Qt::StringLiterals;
+using namespace storagescreens;
+using storagetest::mebibyte;
+
+namespace {
+
+QStringList trashed(const testsupport::AppFixture &app)
+{
+    return QDir(app.trashFilesPath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries, QDir::Name);
+}
+
+QString firstReceiptCardName(AppViewModel &model)
+{
+    HistoryView history(model);
+    return history.cards().isEmpty() ? QString() : history.cards().first()->objectName();
+}
+
+} // namespace
+
+TEST(StorageScreensEndToEndTest, LargeFilesScanTickConfirmAndFindTheReceipt)
+{
+    PageFixture<LargeFilesView> f;
+    f.home.approve(*f.model, u"Movies"_s);
+    const QString big = f.home.file(u"Movies/holiday.mov"_s, 150 * mebibyte);
+    const QString bigger = f.home.file(u"Movies/archive.mkv"_s, 200 * mebibyte, 1);
+    f.home.file(u"Movies/notes.txt"_s, 4096, 2);
+    f.view->show();
+    settle();
+
+    f.view->header()->scanButton()->click();
+    ASSERT_TRUE(storagetest::waitForLargeFileScan(*f.model));
+    settle();
+    ASSERT_EQ(f.view->body(), StorageToolPage::Body::results);
+    ASSERT_EQ(f.listModel()->rowCount(), 2);
+    EXPECT_EQ(f.listModel()->index(0).data(StorageFileListModel::PathRole).toString(), bigger);
+    EXPECT_EQ(f.view->removalBar()->messageLabel()->text(), u"Review paths carefully before selecting files."_s);
+
+    f.clickCheckbox(1);
+    f.view->removalBar()->button()->click();
+    settle();
+    RemovalReviewSheet *sheet = f.view->reviewSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->kind(), RemovalReviewKind::largeFiles);
+    ASSERT_EQ(sheet->items().size(), 1);
+    EXPECT_EQ(sheet->items().first().url, big);
+    ASSERT_TRUE(removalreview::confirmThroughTheSheet(*sheet));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.model->receipts().isEmpty(); }, 20'000));
+    settle();
+
+    EXPECT_EQ(f.view->reviewSheet(), nullptr);
+    EXPECT_FALSE(f.model->showsLargeFileConfirmation());
+    EXPECT_EQ(trashed(f.home.fixture), QStringList{u"holiday.mov"_s});
+    EXPECT_FALSE(QFile::exists(big));
+    EXPECT_TRUE(QFile::exists(bigger));
+    ASSERT_EQ(f.listModel()->rowCount(), 1);
+    EXPECT_EQ(f.view->removalBar()->messageLabel()->text(), u"Moved 1 item to Trash."_s);
+    // The summary takes the focus, where the user reads what happened.
+    EXPECT_EQ(f.view->window()->focusWidget(), f.view->removalBar()->messageLabel());
+    EXPECT_EQ(f.model->receipts().first().outcomes.first().originalPath, big);
+    EXPECT_EQ(firstReceiptCardName(*f.model), u"cleanupReceiptCard"_s);
+
+    // Removing the last one leaves the empty result with the summary.
+    f.clickCheckbox(0);
+    f.view->removalBar()->button()->click();
+    settle();
+    ASSERT_NE(f.view->reviewSheet(), nullptr);
+    ASSERT_TRUE(removalreview::confirmThroughTheSheet(*f.view->reviewSheet()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.model->receipts().size() == 2; }, 20'000));
+    settle();
+    EXPECT_EQ(f.view->body(), StorageToolPage::Body::emptyResult);
+    EXPECT_TRUE(f.view->removalBar()->isHidden());
+    EXPECT_EQ(f.view->emptyResultState()->detail(), u"Moved 1 item to Trash."_s);
+    EXPECT_EQ(f.view->window()->focusWidget(), f.view->emptyResultState()->detailLabel());
+}
+
+TEST(StorageScreensEndToEndTest, DuplicatesKeepOneCopyAndTheSheetListsTheKeptCopies)
+{
+    PageFixture<DuplicateFilesView> f;
+    f.home.approve(*f.model, u"Pictures"_s);
+    const QString a = f.home.file(u"Pictures/a/IMG_1.jpg"_s, 2 * mebibyte, 7);
+    const QString b = f.home.file(u"Pictures/b/IMG_1.jpg"_s, 2 * mebibyte, 7);
+    const QString c = f.home.file(u"Pictures/c/IMG_1.jpg"_s, 2 * mebibyte, 7);
+    f.home.file(u"Pictures/d/other.jpg"_s, 2 * mebibyte, 8);
+    f.view->show();
+    settle();
+
+    f.view->firstUseState()->actionButton()->click();
+    ASSERT_TRUE(storagetest::waitForDuplicateScan(*f.model));
+    settle();
+    ASSERT_EQ(f.view->body(), StorageToolPage::Body::results);
+    ASSERT_EQ(f.listModel()->rowCount(), 4);
+    EXPECT_EQ(f.view->summary()->primary(), u"1 duplicate set"_s);
+
+    // Rows 1 to 3 are the copies a, b, c; the third tick is refused.
+    f.clickCheckbox(1);
+    f.clickCheckbox(2);
+    f.clickCheckbox(3);
+    EXPECT_EQ(f.model->selectedDuplicatePaths(), (QSet<QString>{a, b}));
+    f.view->removalBar()->button()->click();
+    settle();
+    RemovalReviewSheet *sheet = f.view->reviewSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->kind(), RemovalReviewKind::duplicates);
+    EXPECT_EQ(storagetest::reviewPaths(sheet->items()), (QStringList{a, b}));
+    EXPECT_EQ(storagetest::reviewPaths(sheet->keptItems()), QStringList{c});
+    ASSERT_TRUE(removalreview::confirmThroughTheSheet(*sheet));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.model->receipts().isEmpty(); }, 20'000));
+    settle();
+
+    EXPECT_EQ(trashed(f.home.fixture).size(), 2);
+    EXPECT_FALSE(QFile::exists(a));
+    EXPECT_FALSE(QFile::exists(b));
+    EXPECT_TRUE(QFile::exists(c));
+    // The set left with one copy leaves the list, and so do the bar and rows.
+    EXPECT_EQ(f.listModel()->rowCount(), 0);
+    EXPECT_EQ(f.view->body(), StorageToolPage::Body::emptyResult);
+    EXPECT_TRUE(f.view->removalBar()->isHidden());
+    EXPECT_EQ(f.view->emptyResultState()->detail(), u"Moved 2 items to Trash."_s);
+    EXPECT_EQ(firstReceiptCardName(*f.model), u"cleanupReceiptCard"_s);
+}
+
+TEST(StorageScreensEndToEndTest, LeavingTheSheetAnyOtherWayMovesNothing)
+{
+    PageFixture<LargeFilesView> f;
+    const QString big = f.home.file(u"Movies/holiday.mov"_s, 150 * mebibyte);
+    f.model->setLargeFiles({fileItem(big, 150 * mebibyte)});
+    f.model->setLargeFileLastScanDate(scanDate);
+    f.model->setSelectedLargeFilePaths({big});
+    settle();
+    for (const bool escape : {false, true}) {
+        SCOPED_TRACE(escape);
+        f.view->removalBar()->button()->click();
+        settle();
+        RemovalReviewSheet *sheet = f.view->reviewSheet();
+        ASSERT_NE(sheet, nullptr);
+        if (escape) {
+            QTest::keyClick(sheet, Qt::Key_Escape);
+        } else {
+            sheet->findChild<QPushButton *>(u"cancelButton"_s)->click();
+        }
+        settle();
+        EXPECT_EQ(f.view->reviewSheet(), nullptr);
+        EXPECT_FALSE(f.model->showsLargeFileConfirmation());
+    }
+    // Leaving the page while the sheet is up closes it without acting.
+    f.view->removalBar()->button()->click();
+    settle();
+    ASSERT_NE(f.view->reviewSheet(), nullptr);
+    f.view.reset();
+    settle();
+    EXPECT_TRUE(f.model->receipts().isEmpty());
+    EXPECT_TRUE(QFile::exists(big));
+}
+
+TEST(StorageScreensEndToEndTest, LargeFilesTickAndConfirmWithTheKeyboardAlone)
+{
+    PageFixture<LargeFilesView> f;
+    f.home.approve(*f.model, u"Movies"_s);
+    const QString big = f.home.file(u"Movies/holiday.mov"_s, 150 * mebibyte);
+    const QString bigger = f.home.file(u"Movies/archive.mkv"_s, 200 * mebibyte, 1);
+    ASSERT_TRUE(keyboard::activate(*f.view));
+    ASSERT_TRUE(keyboard::tabTo(f.view->header()->scanButton()));
+    keyboard::press(Qt::Key_Space);
+    ASSERT_TRUE(storagetest::waitForLargeFileScan(*f.model));
+    settle();
+    ASSERT_EQ(f.listModel()->rowCount(), 2);
+
+    ASSERT_TRUE(keyboard::tabTo(f.list()));
+    EXPECT_EQ(f.list()->currentIndex().row(), 0);
+    keyboard::press(Qt::Key_Down);
+    keyboard::press(Qt::Key_Space);
+    EXPECT_EQ(f.model->selectedLargeFilePaths(), QSet<QString>{big});
+
+    ASSERT_TRUE(keyboard::tabTo(f.view->removalBar()->button()));
+    keyboard::press(Qt::Key_Space);
+    RemovalReviewSheet *sheet = f.view->reviewSheet();
+    ASSERT_NE(sheet, nullptr);
+    ASSERT_EQ(sheet->items().size(), 1);
+    keyboard::confirmReview(*sheet);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.model->receipts().isEmpty(); }, 20'000));
+    settle();
+
+    EXPECT_EQ(trashed(f.home.fixture), QStringList{u"holiday.mov"_s});
+    EXPECT_TRUE(QFile::exists(bigger));
+}
+
+TEST(StorageScreensEndToEndTest, DuplicatesTickCopiesAndConfirmWithTheKeyboardAlone)
+{
+    PageFixture<DuplicateFilesView> f;
+    f.home.approve(*f.model, u"Pictures"_s);
+    const QString a = f.home.file(u"Pictures/a/IMG_1.jpg"_s, 2 * mebibyte, 7);
+    const QString b = f.home.file(u"Pictures/b/IMG_1.jpg"_s, 2 * mebibyte, 7);
+    const QString c = f.home.file(u"Pictures/c/IMG_1.jpg"_s, 2 * mebibyte, 7);
+    ASSERT_TRUE(keyboard::activate(*f.view));
+    ASSERT_TRUE(keyboard::tabTo(f.view->firstUseState()->actionButton()));
+    keyboard::press(Qt::Key_Space);
+    ASSERT_TRUE(storagetest::waitForDuplicateScan(*f.model));
+    settle();
+    ASSERT_EQ(f.listModel()->rowCount(), 4);
+
+    // The set's heading, then its three copies; Space on the last one is
+    // refused, and its box springs back.
+    ASSERT_TRUE(keyboard::tabTo(f.list()));
+    for (int copy = 1; copy <= 3; ++copy) {
+        keyboard::press(Qt::Key_Down);
+        ASSERT_EQ(f.list()->currentIndex().row(), copy);
+        keyboard::press(Qt::Key_Space);
+    }
+    const QSet<QString> ticked = f.model->selectedDuplicatePaths();
+    ASSERT_EQ(ticked.size(), 2);
+    EXPECT_EQ(f.listModel()->index(3).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_FALSE(ticked.contains(f.listModel()->index(3).data(StorageFileListModel::PathRole).toString()));
+
+    ASSERT_TRUE(keyboard::tabTo(f.view->removalBar()->button()));
+    keyboard::press(Qt::Key_Space);
+    RemovalReviewSheet *sheet = f.view->reviewSheet();
+    ASSERT_NE(sheet, nullptr);
+    EXPECT_EQ(sheet->keptItems().size(), 1);
+    keyboard::confirmReview(*sheet);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.model->receipts().isEmpty(); }, 20'000));
+    settle();
+
+    EXPECT_EQ(trashed(f.home.fixture).size(), 2);
+    for (const QString &path : {a, b, c}) {
+        EXPECT_EQ(QFile::exists(path), !ticked.contains(path)) << path.toStdString();
+    }
+}
