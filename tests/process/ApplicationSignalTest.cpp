@@ -41,8 +41,9 @@ TEST(ApplicationSignalTest, EachQuitSignalEndsTheApplicationThroughItsNormalQuit
         application.setProgram(QStringLiteral(ORVELO_APPLICATION_BINARY));
         application.start();
         ASSERT_TRUE(application.waitForStarted());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return testsupport::catchesSignals(application.processId(), {SIGTERM, SIGINT, SIGHUP}); },
-                                    60'000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return testsupport::catchesSignals(application.processId(), {SIGTERM, SIGINT, SIGHUP}); },
+            60'000));
 
         ASSERT_EQ(::kill(pid_t(application.processId()), signalNumber), 0);
         ASSERT_TRUE(application.waitForFinished(60'000));
