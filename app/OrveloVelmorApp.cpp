@@ -66,15 +66,25 @@ int OrveloVelmorApp::exec(int &argc, char **argv)
 {
     installMessageHandler();
     // Decided before any window or settings file exists: a second copy
-    // would save its own receipt lists over the first one's.
+    // would save its own receipt lists over the first one's. A copy that
+    // only asks the first to come forward needs no display either.
     const QString service = QStringLiteral(ORVELO_BUNDLE_IDENTIFIER);
-    SingleInstance instance(SingleInstance::lockPath(
-        service, StandardLocations::applicationSupport().value_or(StandardLocations::homeDirectory())
-                     + u"/Orvelo Velmor"_s));
-    if (!instance.isPrimary()) {
-        const QCoreApplication core(argc, argv);
-        SingleInstance::activate(service);
+    const QString dataFolder =
+        StandardLocations::applicationSupport().value_or(StandardLocations::homeDirectory()) + u"/Orvelo Velmor"_s;
+    SingleInstance instance(service, SingleInstance::lockPath(service, dataFolder));
+    switch (instance.role()) {
+    case SingleInstance::Role::primary:
+        break;
+    case SingleInstance::Role::secondary:
+        if (!instance.activate()) {
+            qWarning("Orvelo Velmor is already running; its window could not be brought forward.");
+        }
         return 0;
+    case SingleInstance::Role::undecided:
+        qCritical("Orvelo Velmor did not start: without a session bus only its lock file tells whether it is"
+                  " already running, and the lock could not be made (%s).",
+                  qPrintable(instance.lockError()->description));
+        return 1;
     }
 
     QApplication application(argc, argv);
@@ -90,7 +100,6 @@ int OrveloVelmorApp::exec(int &argc, char **argv)
         FileUserDefaults defaults(FileUserDefaults::standardPath());
         OrveloVelmorApp app(defaults, AppEnvironment::standard(&defaults));
         QObject::connect(&instance, &SingleInstance::activationRequested, &app, &OrveloVelmorApp::bringForward);
-        instance.listen(service);
         app.showMainWindow();
         status = QApplication::exec();
         app.viewModel().settleBeforeQuit(quitGraceMilliseconds);

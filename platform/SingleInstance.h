@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/FileLock.h"
+#include "platform/PlatformError.h"
 
 #include <QDBusConnection>
 #include <QObject>
@@ -8,37 +9,49 @@
 
 #include <optional>
 
-// One running copy of the application per user. The first start holds a
-// lock file for its whole life (the system drops it when the process ends,
-// however it ends); a later start finds the lock held, asks the running
-// copy on the session bus to bring its window forward, and ends. The lock
-// alone decides, so this holds without a session bus too; the bus only
-// carries the request to come forward.
+// One running copy of the application per user, decided at start without
+// waiting for anyone. On the session bus the copy that owns the
+// application's well-known name is the one that runs (the bus releases the
+// name when its owner ends, however it ends); a later start asks it over
+// the bus to bring its window forward, and ends. Without a bus a lock file
+// decides. The running copy holds that lock on the bus too, so that a copy
+// started without the bus still finds it.
 class SingleInstance final : public QObject {
     Q_OBJECT
     Q_CLASSINFO("D-Bus Interface", "com.orvelo.velmor.Instance")
 
 public:
-    // Takes the lock at `lockPath` without waiting, making its folder
-    // (mode 0700) when missing.
-    explicit SingleInstance(const QString &lockPath, QObject *parent = nullptr);
+    enum class Role {
+        // This copy runs.
+        primary,
+        // Another copy runs; activate() asks it to come forward.
+        secondary,
+        // No bus, and the lock could not be made: which copy runs cannot be
+        // known, so this one must not act as if it were the only one.
+        undecided,
+    };
 
-    // False when another copy holds the lock. True as well when the lock
-    // could not be made at all: one copy too many beats none starting.
-    bool isPrimary() const { return m_primary; }
+    // Requests `service` on `bus` without queueing for it, then takes the
+    // lock at `lockPath` (making its folder, mode 0700, when missing). A lock
+    // held by a copy without the bus makes this one step back and give the
+    // name up again.
+    SingleInstance(const QString &service, const QString &lockPath,
+                   QDBusConnection bus = QDBusConnection::sessionBus(), QObject *parent = nullptr);
+    ~SingleInstance() override;
 
-    // The first copy: answers later starts under `service` on `bus`.
-    // False when there is no bus or the name is taken.
-    bool listen(const QString &service, QDBusConnection bus = QDBusConnection::sessionBus());
+    Role role() const { return m_role; }
+    // Why the lock could not be made, whatever the role.
+    const std::optional<PlatformError> &lockError() const { return m_lockError; }
 
-    // A later copy: asks the first to come forward and waits a few seconds
-    // at most for its answer (there is no window yet to freeze). False
-    // without a bus or an answer.
-    static bool activate(const QString &service, QDBusConnection bus = QDBusConnection::sessionBus());
+    // A later copy: asks the running one to come forward and waits a few
+    // seconds at most for its answer (there is no window yet to freeze).
+    // False without a bus or an answer.
+    bool activate() const;
 
-    // "<name>.lock" in $XDG_RUNTIME_DIR when it names a folder, else in
-    // `fallbackFolder` (the application's data or config folder).
-    static QString lockPath(const QString &name, const QString &fallbackFolder);
+    // "<name>.lock" in `dataFolder`: beside the stores the lock protects,
+    // and the same for every copy of one user whatever else the
+    // environment holds and whichever folders exist yet.
+    static QString lockPath(const QString &name, const QString &dataFolder);
 
     static inline const QString objectPath = QStringLiteral("/com/orvelo/velmor/Instance");
 
@@ -50,6 +63,15 @@ Q_SIGNALS:
     void activationRequested();
 
 private:
+    enum class Name { noBus, owned, taken };
+
+    Name requestName();
+    void releaseName();
+
+    QDBusConnection m_bus;
+    QString m_service;
     std::optional<FileLock> m_lock;
-    bool m_primary = true;
+    std::optional<PlatformError> m_lockError;
+    Role m_role = Role::undecided;
+    bool m_ownsName = false;
 };

@@ -4,8 +4,8 @@
 #include <QFileInfo>
 #include <QStorageInfo>
 
-#include <algorithm>
 #include <cctype>
+#include <sys/statvfs.h>
 
 namespace {
 
@@ -30,12 +30,38 @@ QString decodedLabel(const QString &name)
 
 VolumeCapacity VolumeInfo::capacity(const QString &path)
 {
-    const QStorageInfo storage(path);
-    if (!storage.isValid()) {
+    const std::optional<VolumeFigures> read = figures(path);
+    if (!read) {
         return {};
     }
-    return {std::max<qint64>(storage.bytesAvailable(), 0), std::max<qint64>(storage.bytesTotal(), 0),
-            label(QFile::decodeName(storage.device()))};
+    VolumeCapacity capacity = capacityOf(*read);
+    capacity.label = label(QFile::decodeName(QStorageInfo(path).device()));
+    return capacity;
+}
+
+std::optional<VolumeFigures> VolumeInfo::figures(const QString &path)
+{
+    struct statvfs values {};
+    if (::statvfs(QFile::encodeName(path).constData(), &values) != 0) {
+        return std::nullopt;
+    }
+    return VolumeFigures{values.f_blocks, values.f_bfree, values.f_bavail, values.f_frsize};
+}
+
+VolumeCapacity VolumeInfo::capacityOf(const VolumeFigures &figures)
+{
+    if (figures.fragmentSize == 0 || figures.freeBlocks > figures.blocks) {
+        return {};
+    }
+    quint64 userBlocks = 0;
+    qint64 total = 0;
+    qint64 available = 0;
+    if (__builtin_add_overflow(figures.blocks - figures.freeBlocks, figures.availableBlocks, &userBlocks)
+        || __builtin_mul_overflow(userBlocks, figures.fragmentSize, &total)
+        || __builtin_mul_overflow(figures.availableBlocks, figures.fragmentSize, &available)) {
+        return {};
+    }
+    return {available, total};
 }
 
 QString VolumeInfo::label(const QString &device, const QString &labelFolder)

@@ -18,6 +18,7 @@
 #include <QJsonValue>
 #include <QTest>
 
+#include <csignal>
 #include <cstdlib>
 #include <memory>
 
@@ -199,51 +200,113 @@ std::unique_ptr<QProcess> startProgram(const testsupport::TempHome &home, const 
     }
     auto program = std::make_unique<QProcess>();
     program->setProcessEnvironment(environment);
-    program->setProcessChannelMode(QProcess::ForwardedErrorChannel);
     program->start(QStringLiteral(ORVELO_PROGRAM), {});
     return program;
 }
 
 bool ended(const QProcess &program) { return program.state() == QProcess::NotRunning; }
 
+// What stands where the program looks for its runtime folder and its lock.
+enum class Setting { runtimeFolder, noRuntimeFolder, readOnlyRuntimeFolder, noPlaceForTheLock };
+
+void prepare(const testsupport::TempHome &home, Setting setting)
+{
+    const QString runtime = home.filePath(u"XDG_RUNTIME_DIR"_s);
+    switch (setting) {
+    case Setting::runtimeFolder:
+    case Setting::readOnlyRuntimeFolder:
+        ASSERT_TRUE(QDir(home.path()).mkpath(u"XDG_RUNTIME_DIR"_s));
+        QFile::setPermissions(runtime, QFile::ReadOwner | QFile::ExeOwner
+                                           | (setting == Setting::runtimeFolder ? QFile::WriteOwner
+                                                                                : QFile::Permissions()));
+        break;
+    case Setting::noRuntimeFolder:
+        break;
+    case Setting::noPlaceForTheLock:
+        // A file where the program's data folder belongs.
+        testsupport::makeTree(home.path(), {{.path = u"XDG_DATA_HOME/Orvelo Velmor"_s, .content = "x"}});
+        break;
+    }
+}
+
 } // namespace
 
-TEST(OrveloVelmorAppTest, TwoStartsAtOnceLeaveOneInstanceAndTheOtherEndsWithZero)
+TEST(OrveloVelmorAppTest, OneInstanceRunsWhateverTheRuntimeFolderAndTheOthersEnd)
 {
     testsupport::PrivateBus privateBus;
-    // With a session bus the later start also asks the first to come
-    // forward; without one the lock alone decides.
+    struct Case {
+        Setting setting;
+        const char *name;
+    };
+    const Case cases[] = {
+        {Setting::runtimeFolder, "runtime folder"},
+        // The toolkit makes the runtime folder while the first copy starts.
+        {Setting::noRuntimeFolder, "no runtime folder"},
+        // Refused to a user; root writes there all the same, but no copy
+        // should care either way.
+        {Setting::readOnlyRuntimeFolder, "read-only runtime folder"},
+        {Setting::noPlaceForTheLock, "no place for the lock"},
+    };
+    const QDBusConnection observer = privateBus.connect(u"observer"_s);
+    const auto nameIsOwned = [&] {
+        return observer.interface()->isServiceRegistered(u"com.orvelo.velmor"_s).value();
+    };
+    // With a session bus the name decides and the later start asks the
+    // first to come forward; without one the lock alone decides.
     for (const QString &bus : {QString(), privateBus.address()}) {
-        SCOPED_TRACE(bus.toStdString());
         if (!bus.isEmpty() && !privateBus.isAvailable()) {
             continue;
         }
-        testsupport::TempHome home;
-        ASSERT_TRUE(QDir(home.path()).mkpath(u"XDG_RUNTIME_DIR"_s));
-        QFile::setPermissions(home.filePath(u"XDG_RUNTIME_DIR"_s),
-                              QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-        auto first = startProgram(home, bus);
-        auto second = startProgram(home, bus);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ended(*first) || ended(*second); }, 60'000));
-        QProcess &later = ended(*first) ? *first : *second;
-        QProcess &running = ended(*first) ? *second : *first;
-        EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(later.exitCode(), 0);
+        for (const Case &c : cases) {
+            SCOPED_TRACE(bus.toStdString() + " " + c.name);
+            testsupport::TempHome home;
+            prepare(home, c.setting);
+            auto first = startProgram(home, bus);
+            auto second = startProgram(home, bus);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return ended(*first) || ended(*second); }, 60'000));
+            QProcess &later = ended(*first) ? *first : *second;
+            QProcess &running = ended(*first) ? *second : *first;
 
-        if (!bus.isEmpty()) {
+            if (bus.isEmpty() && c.setting == Setting::noPlaceForTheLock) {
+                // Nothing can tell which copy is first: none starts, and
+                // each says why.
+                ASSERT_TRUE(ended(running) || running.waitForFinished(60'000));
+                for (QProcess *program : {&later, &running}) {
+                    EXPECT_EQ(program->exitStatus(), QProcess::NormalExit);
+                    EXPECT_EQ(program->exitCode(), 1);
+                    EXPECT_TRUE(program->readAllStandardError().contains("Orvelo Velmor did not start"));
+                }
+                continue;
+            }
+            EXPECT_EQ(later.exitStatus(), QProcess::NormalExit);
+            EXPECT_EQ(later.exitCode(), 0);
             // The one instance answers on the bus for later starts.
-            const QDBusConnection observer = privateBus.connect(u"observer"_s);
-            EXPECT_TRUE(QTest::qWaitFor(
-                [&] { return observer.interface()->isServiceRegistered(u"com.orvelo.velmor"_s).value(); }, 30'000));
-        }
-        // Every further start ends too, while the one instance stays.
-        auto third = startProgram(home, bus);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return ended(*third); }, 60'000));
-        EXPECT_EQ(third->exitCode(), 0);
-        EXPECT_FALSE(ended(running));
+            if (!bus.isEmpty()) {
+                EXPECT_TRUE(nameIsOwned());
+            }
+            // Every further start ends too, while the one instance stays.
+            auto third = startProgram(home, bus);
+            ASSERT_TRUE(QTest::qWaitFor([&] { return ended(*third); }, 60'000));
+            EXPECT_EQ(third->exitCode(), 0);
+            EXPECT_FALSE(ended(running));
 
-        running.terminate();
-        ASSERT_TRUE(running.waitForFinished(30'000));
+            // Killed outright, the one instance stops no later start: the
+            // system drops its lock, and the bus its name, as it ends.
+            running.kill();
+            ASSERT_TRUE(running.waitForFinished(30'000));
+            if (!bus.isEmpty()) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !nameIsOwned(); }, 30'000));
+            }
+            auto next = startProgram(home, bus);
+            // A copy that runs takes over the quit signals; one that ends
+            // never does.
+            EXPECT_TRUE(QTest::qWaitFor(
+                [&] { return ended(*next) || testsupport::catchesSignals(next->processId(), {SIGTERM}); },
+                60'000));
+            EXPECT_FALSE(ended(*next));
+            next->terminate();
+            ASSERT_TRUE(next->waitForFinished(30'000));
+        }
     }
 }
 

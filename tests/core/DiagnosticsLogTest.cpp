@@ -13,31 +13,6 @@ using namespace diagnosticsfixtures;
 
 namespace {
 
-// Sets or removes one environment variable for a scope, then restores it.
-class EnvironmentOverride final {
-public:
-    EnvironmentOverride(const char *name, std::optional<QByteArray> value)
-        : m_name(name), m_saved(qEnvironmentVariableIsSet(name)
-                                    ? std::optional(qgetenv(name)) : std::nullopt)
-    {
-        apply(value);
-    }
-    ~EnvironmentOverride() { apply(m_saved); }
-
-private:
-    void apply(const std::optional<QByteArray> &value)
-    {
-        if (value) {
-            qputenv(m_name, *value);
-        } else {
-            qunsetenv(m_name);
-        }
-    }
-
-    const char *m_name;
-    std::optional<QByteArray> m_saved;
-};
-
 void recordAt(DiagnosticsLog &log, Date at, std::optional<qint64> results = std::nullopt)
 {
     log.record(DiagnosticAction::performance, DiagnosticOutcome::completed, results,
@@ -134,16 +109,16 @@ TEST(DiagnosticsLogTest, DefaultFileFollowsTheEnvironment)
     const QString expected = qEnvironmentVariable("XDG_DATA_HOME")
         + QStringLiteral("/com.orvelo.velmor/Diagnostics/recent-events.json");
     {
-        EnvironmentOverride session("XCTestSessionIdentifier", std::nullopt);
-        EnvironmentOverride configuration("XCTestConfigurationFilePath", std::nullopt);
+        testsupport::EnvironmentOverride session("XCTestSessionIdentifier", std::nullopt);
+        testsupport::EnvironmentOverride configuration("XCTestConfigurationFilePath", std::nullopt);
         EXPECT_EQ(DiagnosticsLog::defaultFile(), expected);
         {
             // Whatever the value, even empty.
-            EnvironmentOverride set("XCTestConfigurationFilePath", QByteArray());
+            testsupport::EnvironmentOverride set("XCTestConfigurationFilePath", QByteArray());
             EXPECT_FALSE(DiagnosticsLog::defaultFile());
         }
         {
-            EnvironmentOverride set("XCTestSessionIdentifier", QByteArrayLiteral("x"));
+            testsupport::EnvironmentOverride set("XCTestSessionIdentifier", QByteArrayLiteral("x"));
             EXPECT_FALSE(DiagnosticsLog::defaultFile());
         }
         EXPECT_EQ(DiagnosticsLog::defaultFile(), expected);

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -18,6 +20,41 @@ TEST(VolumeInfoTest, ReadsTheRootVolumeAndGivesZeroForNoVolume)
     const VolumeCapacity none = VolumeInfo::capacity(QStringLiteral("/no/such/volume/orvelo"));
     EXPECT_EQ(none.availableBytes, 0);
     EXPECT_EQ(none.totalBytes, 0);
+    EXPECT_FALSE(VolumeInfo::figures(QStringLiteral("/no/such/volume/orvelo")).has_value());
+}
+
+TEST(VolumeInfoTest, CapacityIsWhatAUserCanHaveSoUsedIsWhatDfShows)
+{
+    constexpr quint64 huge = std::numeric_limits<quint64>::max();
+    struct Case {
+        const char *name;
+        VolumeFigures figures;
+        qint64 available;
+        qint64 total;
+    };
+    const Case cases[] = {
+        // ext4's default: 5 % of the blocks kept for root.
+        {"5 % reserved", {25'600'000, 15'360'000, 14'080'000, 4096}, 57'671'680'000, 99'614'720'000},
+        {"nothing reserved", {1'000, 400, 400, 512}, 204'800, 512'000},
+        {"most of the disk reserved", {1'000'000, 900'000, 100'000, 4096}, 409'600'000, 819'200'000},
+        // Full for a user while root may still write: all of it is used.
+        {"only the reserve left", {1'000'000, 50'000, 0, 4096}, 0, 3'891'200'000},
+        {"no blocks", {0, 0, 0, 4096}, 0, 0},
+        {"no fragment size", {1'000, 400, 400, 0}, 0, 0},
+        {"more free blocks than blocks", {1'000, 1'001, 400, 4096}, 0, 0},
+        {"beyond 64 bits", {huge, 0, 0, 4096}, 0, 0},
+        {"available beyond 64 bits", {huge, huge, huge, 2}, 0, 0},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const VolumeCapacity capacity = VolumeInfo::capacityOf(c.figures);
+        EXPECT_EQ(capacity.availableBytes, c.available);
+        EXPECT_EQ(capacity.totalBytes, c.total);
+        if (c.total > 0) {
+            EXPECT_EQ(quint64(capacity.totalBytes - capacity.availableBytes),
+                      (c.figures.blocks - c.figures.freeBlocks) * c.figures.fragmentSize);
+        }
+    }
 }
 
 TEST(VolumeInfoTest, LabelComesFromTheLinkThatLeadsToTheDevice)

@@ -13,26 +13,6 @@ namespace {
 
 using testsupport::TempHome;
 
-// Whether the process has its own handler for each of `numbers`, read from
-// its SigCgt mask: until then a signal would end it the default way.
-bool catchesSignals(qint64 pid, std::initializer_list<int> numbers)
-{
-    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
-    if (!status.open(QIODevice::ReadOnly)) {
-        return false;
-    }
-    for (const QByteArray &line : status.readAll().split('\n')) {
-        if (line.startsWith("SigCgt:")) {
-            bool parsed = false;
-            const quint64 mask = line.mid(7).trimmed().toULongLong(&parsed, 16);
-            return parsed && std::all_of(numbers.begin(), numbers.end(), [mask](int number) {
-                       return (mask >> (number - 1) & 1U) != 0;
-                   });
-        }
-    }
-    return false;
-}
-
 QProcessEnvironment applicationEnvironment(const TempHome &home)
 {
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -61,8 +41,9 @@ TEST(ApplicationSignalTest, EachQuitSignalEndsTheApplicationThroughItsNormalQuit
         application.setProgram(QStringLiteral(ORVELO_APPLICATION_BINARY));
         application.start();
         ASSERT_TRUE(application.waitForStarted());
-        ASSERT_TRUE(QTest::qWaitFor([&] { return catchesSignals(application.processId(), {SIGTERM, SIGINT, SIGHUP}); },
-                                    60'000));
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return testsupport::catchesSignals(application.processId(), {SIGTERM, SIGINT, SIGHUP}); },
+            60'000));
 
         ASSERT_EQ(::kill(pid_t(application.processId()), signalNumber), 0);
         ASSERT_TRUE(application.waitForFinished(60'000));

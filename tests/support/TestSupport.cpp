@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QLocale>
 
+#include <algorithm>
 #include <cstdlib>
 #include <ctime>
 #include <sys/stat.h>
@@ -157,6 +158,24 @@ QStringList setAsideEntries(const QString &path)
     return QDir(info.absolutePath())
         .entryList({info.fileName() + QStringLiteral(".unreadable-*")},
                    QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+bool catchesSignals(qint64 pid, std::initializer_list<int> numbers)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (!status.open(QIODevice::ReadOnly)) {
+        return false;
+    }
+    for (const QByteArray &line : status.readAll().split('\n')) {
+        if (line.startsWith("SigCgt:")) {
+            bool parsed = false;
+            const quint64 mask = line.mid(7).trimmed().toULongLong(&parsed, 16);
+            return parsed && std::all_of(numbers.begin(), numbers.end(), [mask](int number) {
+                       return (mask >> (number - 1) & 1U) != 0;
+                   });
+        }
+    }
+    return false;
 }
 
 QDateTime daysAgo(int days, const QDateTime &from) { return from.addDays(-days); }

@@ -64,8 +64,39 @@ bool isRegularFile(const QString &path);
 // of any type.
 QStringList setAsideEntries(const QString &path);
 
+// Whether process `pid` has its own handler for each of `numbers`, read
+// from its SigCgt mask: until then a signal would end it the default way.
+bool catchesSignals(qint64 pid, std::initializer_list<int> numbers);
+
 // A date `days` days before now (or before `from`).
 QDateTime daysAgo(int days, const QDateTime &from = QDateTime::currentDateTime());
+
+// Sets or removes one environment variable for a scope, then restores it.
+class EnvironmentOverride final {
+public:
+    EnvironmentOverride(const char *name, std::optional<QByteArray> value)
+        : m_name(name), m_saved(qEnvironmentVariableIsSet(name)
+                                    ? std::optional(qgetenv(name)) : std::nullopt)
+    {
+        apply(value);
+    }
+    ~EnvironmentOverride() { apply(m_saved); }
+    EnvironmentOverride(const EnvironmentOverride &) = delete;
+    EnvironmentOverride &operator=(const EnvironmentOverride &) = delete;
+
+private:
+    void apply(const std::optional<QByteArray> &value)
+    {
+        if (value) {
+            qputenv(m_name, *value);
+        } else {
+            qunsetenv(m_name);
+        }
+    }
+
+    const char *m_name;
+    std::optional<QByteArray> m_saved;
+};
 
 // A fresh temporary folder for one test; removed with the object.
 class TempHome final {

@@ -1,3 +1,4 @@
+#include "core/ScanService.h"
 #include "ui/support/ShellFixture.h"
 #include "ui/overview/DashboardView.h"
 #include "ui/kit/MetricCard.h"
@@ -142,4 +143,22 @@ TEST(DashboardViewTest, StorageCardShowsTheSnapshotWithAClampedRing)
         EXPECT_EQ(card->usedText(), c.used);
         EXPECT_EQ(card->nameText(), c.name);
     }
+}
+
+TEST(DashboardViewTest, StorageCardLeavesOutTheBlocksKeptForRoot)
+{
+    // 100 GB in 4 KiB blocks, 5 % kept for root, 41.94 GB in use as df
+    // counts it. With the reserve counted it would read 47.19 GB used of
+    // 104.86 GB.
+    ScanService scanService;
+    scanService.readVolume = [](const QString &) {
+        return VolumeInfo::capacityOf({.blocks = 25'600'000, .freeBlocks = 15'360'000,
+                                       .availableBlocks = 14'080'000, .fragmentSize = 4096});
+    };
+    Shell shell;
+    shell.viewModel().setStorage(scanService.storageSnapshot());
+    StorageCard *card = dashboardOf(shell)->storageCard();
+    EXPECT_EQ(card->capacityText(), u"57.67 GB available of 99.61 GB"_s);
+    EXPECT_EQ(card->usedText(), u"41.94 GB used"_s);
+    EXPECT_DOUBLE_EQ(card->ring()->fraction(), 10'240'000.0 / 24'320'000.0);
 }
