@@ -15,7 +15,8 @@ struct ResourceProcess final {
     QString name;
     // Only when the listing gave an absolute path.
     std::optional<QString> executablePath;
-    // As the tool reports it: no upper limit, never negative.
+    // The share of one CPU over the last interval: 100 is one CPU fully
+    // busy, with no upper limit; never negative.
     double cpuPercent = 0;
     qint64 memoryBytes = 0;
 
@@ -41,7 +42,11 @@ struct RawValueTable<StartupItemScope> {
 QString symbol(StartupItemScope scope);
 size_t qHash(StartupItemScope scope, size_t seed = 0) noexcept;
 
-// One launchd definition file.
+// What defines a startup item: a launchd property list, or one of the
+// desktop's autostart entries ("*.desktop"), which runs at login.
+enum class StartupItemKind { launchd, autostart };
+
+// One startup definition file.
 struct StartupItem final {
     // The property-list file as listed.
     QString configurationURL;
@@ -52,6 +57,7 @@ struct StartupItem final {
     StartupItemScope scope = StartupItemScope::user;
     bool runsAtLoad = false;
     bool keepsAlive = false;
+    StartupItemKind kind = StartupItemKind::launchd;
 
     QString id() const { return configurationURL; }
     QString behavior() const;
