@@ -21,8 +21,8 @@ constexpr qsizetype starttimeField = 19;
 constexpr qsizetype rssField = 21;
 
 // A stat line is a few hundred bytes; a kernel worker's name makes it
-// longer, never this long.
-constexpr qsizetype statReadLimit = 4096;
+// longer, never this long. statm is shorter still.
+constexpr qsizetype processFileReadLimit = 4096;
 
 // Digits only, within the range of quint64.
 std::optional<quint64> parseCount(QByteArrayView text)
@@ -44,20 +44,44 @@ std::optional<quint64> parseCount(QByteArrayView text)
     return value;
 }
 
+// Up to `count` blank-separated fields from the start of `text`.
+QList<QByteArrayView> leadingFields(QByteArrayView text, qsizetype count)
+{
+    QList<QByteArrayView> fields;
+    for (QByteArrayView rest = text.trimmed(); !rest.isEmpty() && fields.size() < count;) {
+        const qsizetype blank = rest.indexOf(' ');
+        fields.append(blank < 0 ? rest : rest.first(blank));
+        rest = blank < 0 ? QByteArrayView() : rest.sliced(blank + 1);
+    }
+    return fields;
+}
+
+// A count of pages in bytes. The kernel prints it signed; a negative one
+// reads as 0.
+std::optional<qint64> residentBytes(QByteArrayView pagesText, qint64 pageSize)
+{
+    const auto pages = pagesText.startsWith('-') ? std::optional<quint64>(0) : parseCount(pagesText);
+    if (!pages) {
+        return std::nullopt;
+    }
+    const qint64 size = std::max<qint64>(pageSize, 1);
+    return qint64(std::min(*pages, quint64(std::numeric_limits<qint64>::max() / size))) * size;
+}
+
 bool isProcessFolder(const char *name)
 {
     return *name != '\0' && std::strspn(name, "0123456789") == std::strlen(name);
 }
 
 // The whole file: /proc reports a size of 0, so it is read to its end.
-std::optional<QByteArray> readStat(int procFd, const char *processFolder)
+std::optional<QByteArray> readProcessFile(int procFd, const char *processFolder, const char *file)
 {
-    const QByteArray path = QByteArray(processFolder) + "/stat";
+    const QByteArray path = QByteArray(processFolder) + '/' + file;
     const UniqueFd fd(::openat(procFd, path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
     if (!fd.isValid()) {
         return std::nullopt;
     }
-    QByteArray content(statReadLimit, Qt::Uninitialized);
+    QByteArray content(processFileReadLimit, Qt::Uninitialized);
     qsizetype length = 0;
     while (length < content.size()) {
         const ssize_t got = ::read(fd.get(), content.data() + length, size_t(content.size() - length));
@@ -99,22 +123,15 @@ std::optional<ProcessStat> ProcessTable::parseStat(QByteArrayView stat, qint64 p
         return std::nullopt;
     }
 
-    QList<QByteArrayView> fields;
-    for (QByteArrayView rest = stat.sliced(close + 1).trimmed(); !rest.isEmpty() && fields.size() <= rssField;) {
-        const qsizetype blank = rest.indexOf(' ');
-        fields.append(blank < 0 ? rest : rest.first(blank));
-        rest = blank < 0 ? QByteArrayView() : rest.sliced(blank + 1);
-    }
+    const QList<QByteArrayView> fields = leadingFields(stat.sliced(close + 1), rssField + 1);
     if (fields.size() <= rssField) {
         return std::nullopt;
     }
     const auto utime = parseCount(fields[utimeField]);
     const auto stime = parseCount(fields[stimeField]);
     const auto start = parseCount(fields[starttimeField]);
-    // Resident pages are a signed count; a negative one reads as none.
-    const QByteArrayView rss = fields[rssField];
-    const auto pages = rss.startsWith('-') ? std::optional<quint64>(0) : parseCount(rss);
-    if (!utime || !stime || !start || !pages || *utime > std::numeric_limits<quint64>::max() - *stime) {
+    const auto resident = residentBytes(fields[rssField], pageSize);
+    if (!utime || !stime || !start || !resident || *utime > std::numeric_limits<quint64>::max() - *stime) {
         return std::nullopt;
     }
 
@@ -125,9 +142,15 @@ std::optional<ProcessStat> ProcessTable::parseStat(QByteArrayView stat, qint64 p
     process.name = QString::fromUtf8(stat.sliced(open + 1, close - open - 1));
     process.cpuTicks = *utime + *stime;
     process.startTicks = *start;
-    const quint64 maximumPages = quint64(std::numeric_limits<qint64>::max() / std::max<qint64>(pageSize, 1));
-    process.residentBytes = qint64(std::min(*pages, maximumPages)) * std::max<qint64>(pageSize, 1);
+    process.residentBytes = *resident;
     return process;
+}
+
+std::optional<qint64> ProcessTable::parseStatmResident(QByteArrayView statm, qint64 pageSize)
+{
+    // The size, then the resident pages.
+    const QList<QByteArrayView> fields = leadingFields(statm, 2);
+    return fields.size() == 2 ? residentBytes(fields[1], pageSize) : std::nullopt;
 }
 
 std::optional<ProcessTable> ProcessTable::read()
@@ -141,18 +164,25 @@ std::optional<ProcessTable> ProcessTable::read()
     if (listing == nullptr) {
         return std::nullopt;
     }
-    const long pageSize = ::sysconf(_SC_PAGESIZE);
+    const long systemPageSize = ::sysconf(_SC_PAGESIZE);
+    const qint64 pageSize = systemPageSize > 0 ? systemPageSize : 4096;
     ProcessTable table;
     table.readAtTicks = nowInClockTicks();
     while (const dirent *entry = ::readdir(listing)) {
         if (!isProcessFolder(entry->d_name)) {
             continue;
         }
-        if (const std::optional<QByteArray> stat = readStat(procFd.get(), entry->d_name)) {
-            if (std::optional<ProcessStat> process = parseStat(*stat, pageSize > 0 ? pageSize : 4096)) {
-                table.processes.append(std::move(*process));
-            }
+        const std::optional<QByteArray> stat = readProcessFile(procFd.get(), entry->d_name, "stat");
+        std::optional<ProcessStat> process = stat ? parseStat(*stat, pageSize) : std::nullopt;
+        if (!process) {
+            continue;
         }
+        // stat's resident count is the kernel's quick estimate, a few per
+        // cent off; statm's is the one system monitors show.
+        if (const std::optional<QByteArray> statm = readProcessFile(procFd.get(), entry->d_name, "statm")) {
+            process->residentBytes = parseStatmResident(*statm, pageSize).value_or(process->residentBytes);
+        }
+        table.processes.append(std::move(*process));
     }
     ::closedir(listing);
     return table;

@@ -36,4 +36,6 @@ struct ProcessTable final {
     // The content of one /proc/<pid>/stat. The name is parsed up to the
     // last ")", as it may itself hold blanks and parentheses.
     static std::optional<ProcessStat> parseStat(QByteArrayView stat, qint64 pageSize);
+    // The resident size in /proc/<pid>/statm, in bytes.
+    static std::optional<qint64> parseStatmResident(QByteArrayView statm, qint64 pageSize);
 };

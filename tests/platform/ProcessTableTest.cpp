@@ -55,6 +55,25 @@ TEST(ProcessTableTest, ParsesAfterTheLastParenthesis)
     }
 }
 
+TEST(ProcessTableTest, StatmGivesTheResidentSize)
+{
+    struct Case {
+        const char *statm;
+        std::optional<qint64> bytes;
+    };
+    const Case cases[] = {
+        {"4142 3381 1665 1 0 2020 0\n", 3381 * 4096},
+        {"4142 0 0 1 0 2020 0\n", 0},
+        {"4142 -2 0\n", 0},
+        {"4142\n", std::nullopt},
+        {"4142 x 0\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ProcessTable::parseStatmResident(c.statm, 4096), c.bytes) << c.statm;
+    }
+}
+
 TEST(ProcessTableTest, ReadsThisProcess)
 {
     const std::optional<ProcessTable> first = ProcessTable::read();
