@@ -1,9 +1,9 @@
 #include "platform/ProcessTable.h"
 
+#include "platform/BoundedFile.h"
 #include "platform/UniqueFd.h"
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <limits>
 
@@ -22,7 +22,7 @@ constexpr qsizetype rssField = 21;
 
 // A stat line is a few hundred bytes; a kernel worker's name makes it
 // longer, never this long. statm is shorter still.
-constexpr qsizetype processFileReadLimit = 4096;
+constexpr qint64 processFileReadLimit = 4096;
 
 // Digits only, within the range of quint64.
 std::optional<quint64> parseCount(QByteArrayView text)
@@ -71,33 +71,6 @@ std::optional<qint64> residentBytes(QByteArrayView pagesText, qint64 pageSize)
 bool isProcessFolder(const char *name)
 {
     return *name != '\0' && std::strspn(name, "0123456789") == std::strlen(name);
-}
-
-// The whole file: /proc reports a size of 0, so it is read to its end.
-std::optional<QByteArray> readProcessFile(int procFd, const char *processFolder, const char *file)
-{
-    const QByteArray path = QByteArray(processFolder) + '/' + file;
-    const UniqueFd fd(::openat(procFd, path.constData(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW));
-    if (!fd.isValid()) {
-        return std::nullopt;
-    }
-    QByteArray content(processFileReadLimit, Qt::Uninitialized);
-    qsizetype length = 0;
-    while (length < content.size()) {
-        const ssize_t got = ::read(fd.get(), content.data() + length, size_t(content.size() - length));
-        if (got < 0 && errno == EINTR) {
-            continue;
-        }
-        if (got < 0) {
-            return std::nullopt;
-        }
-        if (got == 0) {
-            break;
-        }
-        length += got;
-    }
-    content.truncate(length);
-    return content;
 }
 
 double nowInClockTicks()
@@ -159,11 +132,13 @@ std::optional<ProcessTable> ProcessTable::read()
     if (!procFd.isValid()) {
         return std::nullopt;
     }
-    // The listing gets its own descriptor: closedir closes it.
-    DIR *listing = ::fdopendir(::dup(procFd.get()));
+    // The listing gets its own descriptor, which closedir closes.
+    UniqueFd listingFd(::dup(procFd.get()));
+    DIR *listing = listingFd.isValid() ? ::fdopendir(listingFd.get()) : nullptr;
     if (listing == nullptr) {
         return std::nullopt;
     }
+    listingFd.release();
     const long systemPageSize = ::sysconf(_SC_PAGESIZE);
     const qint64 pageSize = systemPageSize > 0 ? systemPageSize : 4096;
     ProcessTable table;
@@ -172,14 +147,15 @@ std::optional<ProcessTable> ProcessTable::read()
         if (!isProcessFolder(entry->d_name)) {
             continue;
         }
-        const std::optional<QByteArray> stat = readProcessFile(procFd.get(), entry->d_name, "stat");
+        const QByteArray folder(entry->d_name);
+        const std::optional<QByteArray> stat = BoundedFile::readAt(procFd.get(), folder + "/stat", processFileReadLimit);
         std::optional<ProcessStat> process = stat ? parseStat(*stat, pageSize) : std::nullopt;
         if (!process) {
             continue;
         }
         // stat's resident count is the kernel's quick estimate, a few per
         // cent off; statm's is the one system monitors show.
-        if (const std::optional<QByteArray> statm = readProcessFile(procFd.get(), entry->d_name, "statm")) {
+        if (const auto statm = BoundedFile::readAt(procFd.get(), folder + "/statm", processFileReadLimit)) {
             process->residentBytes = parseStatmResident(*statm, pageSize).value_or(process->residentBytes);
         }
         table.processes.append(std::move(*process));

@@ -86,8 +86,8 @@ void AppViewModel::refreshPerformance()
     setIsRefreshingPerformance(true);
 
     // Its results are published even when the screen that asked has gone
-    // away; only quit stops it (cancelRunningWork), so that its wait between
-    // two process readings never holds the process up.
+    // away. Only quit stops it, so that the second it waits between its two
+    // process readings never holds up the quit.
     const PerformanceService service = m_environment.performanceService;
     // Captures yield to interactive work.
     m_performanceTask = background::run(

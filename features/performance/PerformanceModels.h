@@ -9,11 +9,11 @@
 
 #include <optional>
 
-// One running process as the process tool lists it.
+// One running process as /proc shows it.
 struct ResourceProcess final {
     qint32 processID = 0;
     QString name;
-    // Only when the listing gave an absolute path.
+    // Only when the process's executable can be read.
     std::optional<QString> executablePath;
     // The share of one CPU over the last interval: 100 is one CPU fully
     // busy, with no upper limit; never negative.
@@ -89,7 +89,7 @@ struct PerformanceSnapshot final {
     std::optional<qint64> swapUsedBytes;
     double systemUptime = 0;
     int processorCount = 0;
-    // Busiest first, never shortened; empty when the listing failed.
+    // Busiest first; empty when the processes could not be read.
     QList<ResourceProcess> topProcesses;
 
     // Nothing captured yet: a snapshot dated in the distant past.
