@@ -23,6 +23,8 @@ public:
     ~UniqueFd() { reset(); }
 
     int get() const { return m_fd; }
+    // Hands the descriptor to an owner that closes it itself.
+    int release() { return std::exchange(m_fd, -1); }
     bool isValid() const { return m_fd >= 0; }
     void reset(int fd = -1)
     {

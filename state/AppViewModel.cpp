@@ -68,12 +68,12 @@ AppViewModel::AppViewModel(AppEnvironment environment, QObject *parent)
 AppViewModel::~AppViewModel()
 {
     // Work still running ends on its own; nothing of ours may wait for it.
-    cancelScans();
+    cancelRunningWork();
 }
 
-void AppViewModel::cancelScans()
+void AppViewModel::cancelRunningWork()
 {
-    for (const TaskHandlePtr &task : {m_scanTask, m_largeFileTool.task, m_duplicateTool.task}) {
+    for (const TaskHandlePtr &task : {m_scanTask, m_largeFileTool.task, m_duplicateTool.task, m_performanceTask}) {
         if (task) {
             task->cancel();
         }
@@ -82,7 +82,7 @@ void AppViewModel::cancelScans()
 
 void AppViewModel::settleBeforeQuit(int graceMsecs)
 {
-    cancelScans();
+    cancelRunningWork();
     background::waitForDone(graceMsecs);
     // Even when a stuck job outlasts the grace, what did finish is kept.
     QCoreApplication::sendPostedEvents();

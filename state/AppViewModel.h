@@ -328,7 +328,9 @@ Q_SIGNALS:
     void themeChanged();
 
 private:
-    void cancelScans();
+    // The scans, and the performance capture's wait between its process
+    // readings: the only moments a capture is stopped are quit and teardown.
+    void cancelRunningWork();
 
     template <typename T>
     void publish(T &field, T value, Member member)
@@ -399,4 +401,5 @@ private:
     std::shared_ptr<RemovalJournal> m_journal;
     QList<QList<ResourceProcess>> m_recentProcessSamples;
     TaskHandlePtr m_scanTask;
+    TaskHandlePtr m_performanceTask;
 };

@@ -85,15 +85,17 @@ void AppViewModel::refreshPerformance()
     diagnostics().record(DiagnosticAction::performance, DiagnosticOutcome::started);
     setIsRefreshingPerformance(true);
 
-    // Not cancellable: once started, the capture's results are published
-    // even when the screen that asked has gone away.
+    // Its results are published even when the screen that asked has gone
+    // away. Only quit stops it, so that the second it waits between its two
+    // process readings never holds up the quit.
     const PerformanceService service = m_environment.performanceService;
     // Captures yield to interactive work.
-    background::run(
-        this, background::Lane::utility, [service](std::stop_token) { return service.capture(); },
+    m_performanceTask = background::run(
+        this, background::Lane::utility, [service](std::stop_token stop) { return service.capture(stop); },
         [this](const PerformanceReport &report) { finishPerformanceRefresh(report); },
         [this](const PlatformError &error) {
             // The screen keeps the last capture; the next refresh tries again.
+            m_performanceTask.reset();
             diagnostics().record(DiagnosticAction::performance, DiagnosticOutcome::failed, std::nullopt,
                                  std::nullopt, error);
             setIsRefreshingPerformance(false);
@@ -102,6 +104,7 @@ void AppViewModel::refreshPerformance()
 
 void AppViewModel::finishPerformanceRefresh(const PerformanceReport &report)
 {
+    m_performanceTask.reset();
     applyPerformanceReport(report);
     diagnostics().record(DiagnosticAction::performance,
                          report.issues.isEmpty() ? DiagnosticOutcome::completed

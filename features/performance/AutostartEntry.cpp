@@ -35,6 +35,34 @@ QString unescapedValue(QStringView value)
     return result;
 }
 
+// A list value: pieces split at each ";" not escaped as "\;", each then
+// unescaped; empty pieces (the usual trailing one) dropped.
+QStringList listValue(QStringView value)
+{
+    QStringList pieces;
+    QString piece;
+    for (qsizetype i = 0; i < value.size(); ++i) {
+        const QChar c = value[i];
+        if (c == u'\\' && i + 1 < value.size()) {
+            const QChar next = value[++i];
+            if (next == u';') {
+                piece.append(next);
+            } else {
+                piece.append(c);
+                piece.append(next);
+            }
+        } else if (c == u';') {
+            pieces.append(unescapedValue(piece));
+            piece.clear();
+        } else {
+            piece.append(c);
+        }
+    }
+    pieces.append(unescapedValue(piece));
+    pieces.removeAll(QString());
+    return pieces;
+}
+
 } // namespace
 
 std::optional<AutostartEntry> AutostartEntry::parse(QByteArrayView content)
@@ -51,6 +79,9 @@ std::optional<AutostartEntry> AutostartEntry::parse(QByteArrayView content)
     std::optional<QString> exec;
     std::optional<QString> hidden;
     std::optional<QString> gnomeEnabled;
+    std::optional<QString> onlyShowIn;
+    std::optional<QString> notShowIn;
+    std::optional<QString> tryExec;
     for (QStringView line : QStringView(text).tokenize(u'\n')) {
         if (line.endsWith(u'\r')) {
             line.chop(1);
@@ -80,10 +111,11 @@ std::optional<AutostartEntry> AutostartEntry::parse(QByteArrayView content)
         while (!value.isEmpty() && isBlank(value.front())) {
             value = value.sliced(1);
         }
-        // Keys appear once in a valid file; the first one is kept.
+        // Keys appear once in a valid file; the first one is kept, raw:
+        // lists are unescaped piece by piece.
         const auto keep = [value](std::optional<QString> &slot) {
             if (!slot) {
-                slot = unescapedValue(value);
+                slot = value.toString();
             }
         };
         if (key == u"Name") {
@@ -94,6 +126,12 @@ std::optional<AutostartEntry> AutostartEntry::parse(QByteArrayView content)
             keep(hidden);
         } else if (key == u"X-GNOME-Autostart-enabled") {
             keep(gnomeEnabled);
+        } else if (key == u"OnlyShowIn") {
+            keep(onlyShowIn);
+        } else if (key == u"NotShowIn") {
+            keep(notShowIn);
+        } else if (key == u"TryExec") {
+            keep(tryExec);
         }
     }
     if (!sawEntryGroup) {
@@ -101,15 +139,41 @@ std::optional<AutostartEntry> AutostartEntry::parse(QByteArrayView content)
     }
 
     AutostartEntry entry;
-    if (name && !name->trimmed().isEmpty()) {
-        entry.name = name->trimmed();
+    if (name) {
+        if (const QString trimmed = unescapedValue(*name).trimmed(); !trimmed.isEmpty()) {
+            entry.name = trimmed;
+        }
     }
     if (exec) {
-        entry.executable = firstExecArgument(*exec);
+        entry.executable = firstExecArgument(unescapedValue(*exec));
     }
     entry.hidden = hidden.value_or(QString()).trimmed() == u"true";
-    entry.startsAtLogin = !entry.hidden && gnomeEnabled.value_or(QString()).trimmed() != u"false";
+    entry.enabled = gnomeEnabled.value_or(QString()).trimmed() != u"false";
+    if (onlyShowIn) {
+        entry.onlyShowIn = listValue(*onlyShowIn);
+    }
+    if (notShowIn) {
+        entry.notShowIn = listValue(*notShowIn);
+    }
+    if (tryExec) {
+        if (const QString program = unescapedValue(*tryExec).trimmed(); !program.isEmpty()) {
+            entry.tryExec = program;
+        }
+    }
     return entry;
+}
+
+bool AutostartEntry::isShownIn(const QStringList &desktops) const
+{
+    for (const QString &desktop : desktops) {
+        if (onlyShowIn && onlyShowIn->contains(desktop)) {
+            return true;
+        }
+        if (notShowIn.contains(desktop)) {
+            return false;
+        }
+    }
+    return !onlyShowIn;
 }
 
 std::optional<QString> AutostartEntry::firstExecArgument(QStringView exec)

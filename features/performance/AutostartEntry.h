@@ -2,11 +2,13 @@
 
 #include <QByteArrayView>
 #include <QString>
+#include <QStringList>
 
 #include <optional>
 
 // What the system reads of one desktop autostart entry: the [Desktop Entry]
-// group's Name, Exec, Hidden and X-GNOME-Autostart-enabled keys.
+// group's Name, Exec, Hidden, X-GNOME-Autostart-enabled, OnlyShowIn,
+// NotShowIn and TryExec keys.
 struct AutostartEntry final {
     // The entry's own name (Name=, unlocalised); none when missing or blank.
     std::optional<QString> name;
@@ -15,8 +17,19 @@ struct AutostartEntry final {
     bool hidden = false;
     // The program: the first word of Exec, unquoted and unescaped.
     std::optional<QString> executable;
-    // False when hidden or X-GNOME-Autostart-enabled=false.
-    bool startsAtLogin = true;
+    // False with X-GNOME-Autostart-enabled=false.
+    bool enabled = true;
+    // The desktops that alone start it; none when the key is missing.
+    std::optional<QStringList> onlyShowIn;
+    // The desktops that never start it.
+    QStringList notShowIn;
+    // A program that must be installed for the entry to start.
+    std::optional<QString> tryExec;
+
+    // Whether a session whose $XDG_CURRENT_DESKTOP names `desktops` (most
+    // specific first) starts it: the first of them named in OnlyShowIn or
+    // NotShowIn decides; with none, only an entry without OnlyShowIn.
+    bool isShownIn(const QStringList &desktops) const;
 
     // None when the bytes are not UTF-8 or hold no [Desktop Entry] group.
     static std::optional<AutostartEntry> parse(QByteArrayView content);

@@ -41,7 +41,10 @@ QString StartupItem::behavior() const
     if (keepsAlive) {
         return QStringLiteral("Kept running");
     }
-    return runsAtLoad ? QStringLiteral("Runs at load") : QStringLiteral("On demand");
+    if (!runsAtLoad) {
+        return QStringLiteral("On demand");
+    }
+    return kind == StartupItemKind::autostart ? QStringLiteral("Runs at login") : QStringLiteral("Runs at load");
 }
 
 size_t qHash(const StartupItem &item, size_t seed) noexcept
@@ -49,7 +52,7 @@ size_t qHash(const StartupItem &item, size_t seed) noexcept
     return qHashMulti(seed, item.configurationURL, item.label, item.executable.has_value(),
                       item.executable.value_or(QString()), item.ownerName.has_value(),
                       item.ownerName.value_or(QString()), item.scope, item.runsAtLoad,
-                      item.keepsAlive);
+                      item.keepsAlive, int(item.kind));
 }
 
 const PerformanceSnapshot &PerformanceSnapshot::empty()

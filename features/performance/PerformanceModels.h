@@ -9,13 +9,14 @@
 
 #include <optional>
 
-// One running process as the process tool lists it.
+// One running process as /proc shows it.
 struct ResourceProcess final {
     qint32 processID = 0;
     QString name;
-    // Only when the listing gave an absolute path.
+    // Only when the process's executable can be read.
     std::optional<QString> executablePath;
-    // As the tool reports it: no upper limit, never negative.
+    // The share of one CPU over the last interval: 100 is one CPU fully
+    // busy, with no upper limit; never negative.
     double cpuPercent = 0;
     qint64 memoryBytes = 0;
 
@@ -41,7 +42,11 @@ struct RawValueTable<StartupItemScope> {
 QString symbol(StartupItemScope scope);
 size_t qHash(StartupItemScope scope, size_t seed = 0) noexcept;
 
-// One launchd definition file.
+// What defines a startup item: a launchd property list, or one of the
+// desktop's autostart entries ("*.desktop"), which runs at login.
+enum class StartupItemKind { launchd, autostart };
+
+// One startup definition file.
 struct StartupItem final {
     // The property-list file as listed.
     QString configurationURL;
@@ -52,6 +57,7 @@ struct StartupItem final {
     StartupItemScope scope = StartupItemScope::user;
     bool runsAtLoad = false;
     bool keepsAlive = false;
+    StartupItemKind kind = StartupItemKind::launchd;
 
     QString id() const { return configurationURL; }
     QString behavior() const;
@@ -83,7 +89,7 @@ struct PerformanceSnapshot final {
     std::optional<qint64> swapUsedBytes;
     double systemUptime = 0;
     int processorCount = 0;
-    // Busiest first, never shortened; empty when the listing failed.
+    // Busiest first; empty when the processes could not be read.
     QList<ResourceProcess> topProcesses;
 
     // Nothing captured yet: a snapshot dated in the distant past.

@@ -2,6 +2,7 @@
 
 #include "features/performance/AutostartEntry.h"
 #include "platform/BoundedFile.h"
+#include "platform/DesktopSession.h"
 #include "platform/FileStat.h"
 #include "platform/PathUtils.h"
 #include "platform/PropertyList.h"
@@ -10,20 +11,15 @@
 
 #include <QCollator>
 #include <QDir>
+#include <QHash>
 #include <QLocale>
-#include <QStringDecoder>
 #include <QVariantMap>
 
 #include <algorithm>
-#include <cmath>
-#include <limits>
-#include <vector>
+#include <condition_variable>
+#include <mutex>
 
 namespace {
-
-const QString processTool = QStringLiteral("/bin/ps");
-const QStringList processToolArguments{QStringLiteral("-A"), QStringLiteral("-o"),
-                                       QStringLiteral("pid=,pcpu=,rss=,comm=")};
 
 QString memoryIssue()
 {
@@ -43,131 +39,6 @@ QString processIssue()
 QString startupFolderIssue(StartupItemScope scope)
 {
     return QString(u"Could not read " + rawValue(scope).toLower() + u" background-item definitions.");
-}
-
-// Blanks, tabs and other spaces, but not line breaks.
-bool isHorizontalSpace(QChar c)
-{
-    return c == u'\t' || c.category() == QChar::Separator_Space;
-}
-
-QStringView trimmedHorizontally(QStringView text)
-{
-    while (!text.isEmpty() && isHorizontalSpace(text.front())) {
-        text = text.sliced(1);
-    }
-    while (!text.isEmpty() && isHorizontalSpace(text.back())) {
-        text.chop(1);
-    }
-    return text;
-}
-
-// An optional sign, then base-10 digits only, within the range of T.
-template <typename T>
-std::optional<T> parseInteger(QStringView text)
-{
-    bool negative = false;
-    if (!text.isEmpty() && (text.front() == u'+' || text.front() == u'-')) {
-        negative = text.front() == u'-';
-        text = text.sliced(1);
-    }
-    if (text.isEmpty()) {
-        return std::nullopt;
-    }
-    // Accumulated as a negative number so that the minimum value fits.
-    constexpr T minimum = std::numeric_limits<T>::min();
-    T value = 0;
-    for (const QChar c : text) {
-        if (c < u'0' || c > u'9') {
-            return std::nullopt;
-        }
-        const T digit = T(c.unicode() - u'0');
-        if (value < (minimum + digit) / 10) {
-            return std::nullopt;
-        }
-        value = T(value * 10 - digit);
-    }
-    if (!negative) {
-        if (value == minimum) {
-            return std::nullopt;
-        }
-        value = T(-value);
-    }
-    return value;
-}
-
-// Up to three leading fields split at runs of blanks, and the rest of the
-// line whole, so that a command with blanks in its path stays one field.
-QList<QStringView> splitFields(QStringView line)
-{
-    QList<QStringView> fields;
-    qsizetype at = 0;
-    while (fields.size() < 3 && at < line.size()) {
-        qsizetype end = at;
-        while (end < line.size() && !isHorizontalSpace(line[end])) {
-            ++end;
-        }
-        fields.append(line.sliced(at, end - at));
-        at = end;
-        while (at < line.size() && isHorizontalSpace(line[at])) {
-            ++at;
-        }
-    }
-    if (fields.size() == 3 && at < line.size()) {
-        fields.append(line.sliced(at));
-    }
-    return fields;
-}
-
-QString lastPathComponent(const QString &path)
-{
-    QStringView trimmed(path);
-    while (trimmed.endsWith(u'/')) {
-        trimmed.chop(1);
-    }
-    return trimmed.sliced(trimmed.lastIndexOf(u'/') + 1).toString();
-}
-
-std::optional<ResourceProcess> parseProcessLine(QStringView line, qint32 ownProcessID,
-                                                qint64 toolProcessID)
-{
-    const QList<QStringView> fields = splitFields(trimmedHorizontally(line));
-    if (fields.size() < 4) {
-        return std::nullopt;
-    }
-    const auto processID = parseInteger<qint32>(fields[0]);
-    if (!processID || *processID == ownProcessID
-        || (toolProcessID > 0 && *processID == toolProcessID)) {
-        return std::nullopt;
-    }
-    bool cpuOk = false;
-    const double cpu = fields[1].toDouble(&cpuOk);
-    // A NaN would break the ordering of the whole list.
-    if (!cpuOk || !std::isfinite(cpu)) {
-        return std::nullopt;
-    }
-    const auto residentKiB = parseInteger<qint64>(fields[2]);
-    if (!residentKiB) {
-        return std::nullopt;
-    }
-
-    ResourceProcess process;
-    process.processID = *processID;
-    const QString command = fields[3].toString();
-    // On Linux the command is a bare name that may itself hold "/" (kernel
-    // threads such as "kworker/0:1"): only an absolute path is split.
-    if (command.startsWith(u'/')) {
-        process.executablePath = command;
-        process.name = lastPathComponent(command);
-    }
-    if (process.name.isEmpty()) {
-        process.name = command;
-    }
-    process.cpuPercent = std::max(cpu, 0.0);
-    constexpr qint64 maximumKiB = std::numeric_limits<qint64>::max() / 1024;
-    process.memoryBytes =
-        *residentKiB < 1 ? 0 : std::min(*residentKiB, maximumKiB) * 1024;
-    return process;
 }
 
 bool hasPlistExtension(const QString &name)
@@ -209,7 +80,6 @@ constexpr qint64 maximumDefinitionSize = PropertyList::maximumFileSize;
 
 QString fileName(const QString &path) { return path.sliced(path.lastIndexOf(u'/') + 1); }
 
-
 } // namespace
 
 PerformanceService::PerformanceService() : PerformanceService(systemSources()) {}
@@ -219,11 +89,11 @@ PerformanceService::PerformanceService(Sources sources) : m_sources(std::move(so
 PerformanceService::Sources PerformanceService::systemSources()
 {
     Sources sources;
-    sources.runTool = [](const QString &program, const QStringList &arguments) {
-        return ProcessRunner::run(program, arguments);
-    };
+    sources.readProcessTable = &ProcessTable::read;
+    sources.waitBetweenReadings = [](std::stop_token stop) { return waitInterval(std::move(stop), processInterval); };
     sources.readMemoryInformation = &SystemMetrics::readMemInfo;
     sources.resolveExecutable = [](qint32 processID) { return SystemMetrics::executablePath(processID); };
+    sources.autostartSession = {DesktopSession::currentDesktops(), DesktopSession::executableSearchPath()};
     sources.startupFolders = defaultStartupFolders(StandardLocations::homeDirectory());
     const StandardLocations::AutostartFolders autostart = StandardLocations::autostartFolders();
     sources.startupFolders.append(autostartStartupFolders(autostart.user, autostart.allUsers));
@@ -233,9 +103,9 @@ PerformanceService::Sources PerformanceService::systemSources()
 QList<StartupFolder> PerformanceService::autostartStartupFolders(const QString &userFolder,
                                                                  const QStringList &allUsersFolders)
 {
-    QList<StartupFolder> folders{{userFolder, StartupItemScope::user, StartupFolderKind::autostart}};
+    QList<StartupFolder> folders{{userFolder, StartupItemScope::user, StartupItemKind::autostart}};
     for (const QString &folder : allUsersFolders) {
-        folders.append({folder, StartupItemScope::allUsers, StartupFolderKind::autostart});
+        folders.append({folder, StartupItemScope::allUsers, StartupItemKind::autostart});
     }
     return folders;
 }
@@ -249,7 +119,7 @@ QList<StartupFolder> PerformanceService::defaultStartupFolders(const QString &ho
     };
 }
 
-PerformanceReport PerformanceService::capture() const
+PerformanceReport PerformanceService::capture(std::stop_token stop) const
 {
     PerformanceReport report;
     PerformanceSnapshot &snapshot = report.snapshot;
@@ -268,7 +138,7 @@ PerformanceReport PerformanceService::capture() const
         report.issues.append(swapIssue());
     }
 
-    if (auto processes = topProcesses()) {
+    if (auto processes = topProcesses(stop)) {
         snapshot.topProcesses = std::move(*processes);
     } else {
         report.issues.append(processIssue());
@@ -285,83 +155,81 @@ PerformanceReport PerformanceService::capture() const
     return report;
 }
 
-std::optional<QString> PerformanceService::toolOutput(const ProcessRunner::Result &result)
+bool PerformanceService::waitInterval(std::stop_token stop, std::chrono::milliseconds interval)
 {
-    if (!result.succeeded()) {
-        return std::nullopt;
-    }
-    QStringDecoder decoder(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = decoder.decode(result.output);
-    if (decoder.hasError()) {
-        return std::nullopt;
-    }
-    return text;
+    std::mutex mutex;
+    std::condition_variable_any woken;
+    std::unique_lock lock(mutex);
+    // Nothing but a stop wakes it before the interval ends.
+    woken.wait_for(lock, stop, interval, [] { return false; });
+    return !stop.stop_requested();
 }
 
-QList<ResourceProcess> PerformanceService::parseProcessListing(QStringView listing,
-                                                               qint32 ownProcessID,
-                                                               qint64 toolProcessID)
+QList<ResourceProcess> PerformanceService::processesBetween(const ProcessTable &before,
+                                                            const ProcessTable &after, qint32 ownProcessID)
 {
-    // Busiest first, then by memory, then in the listing's order.
-    struct Ranked {
-        ResourceProcess process;
-        qsizetype line = 0;
-    };
-    const auto busier = [](const Ranked &a, const Ranked &b) {
-        if (a.process.cpuPercent != b.process.cpuPercent) {
-            return a.process.cpuPercent > b.process.cpuPercent;
-        }
-        if (a.process.memoryBytes != b.process.memoryBytes) {
-            return a.process.memoryBytes > b.process.memoryBytes;
-        }
-        return a.line < b.line;
-    };
-    const auto keepBusiest = [&busier](std::vector<Ranked> &ranked) {
-        const auto kept = ranked.begin() + maximumProcessCount;
-        std::nth_element(ranked.begin(), kept, ranked.end(), busier);
-        ranked.erase(kept, ranked.end());
-    };
-    std::vector<Ranked> ranked;
-    qsizetype line = 0;
-    for (const QStringView text : listing.tokenize(u'\n', Qt::SkipEmptyParts)) {
-        if (auto process = parseProcessLine(text, ownProcessID, toolProcessID)) {
-            ranked.push_back({std::move(*process), line++});
-            // Never more than twice the kept number at once, however long
-            // the listing.
-            if (ranked.size() == size_t(2 * maximumProcessCount)) {
-                keepBusiest(ranked);
-            }
-        }
+    QHash<qint32, const ProcessStat *> earlier;
+    earlier.reserve(before.processes.size());
+    for (const ProcessStat &process : before.processes) {
+        earlier.insert(process.processID, &process);
     }
-    if (ranked.size() > size_t(maximumProcessCount)) {
-        keepBusiest(ranked);
-    }
-    std::sort(ranked.begin(), ranked.end(), busier);
+    const double elapsedTicks = after.readAtTicks - before.readAtTicks;
+
     QList<ResourceProcess> processes;
-    processes.reserve(qsizetype(ranked.size()));
-    for (Ranked &entry : ranked) {
-        processes.append(std::move(entry.process));
+    processes.reserve(after.processes.size());
+    for (const ProcessStat &now : after.processes) {
+        if (now.processID == ownProcessID) {
+            continue;
+        }
+        // A process that started in between (or took over an ended one's
+        // identifier) counts from its start.
+        quint64 baseTicks = 0;
+        if (const ProcessStat *then = earlier.value(now.processID); then && then->startTicks == now.startTicks) {
+            baseTicks = then->cpuTicks;
+        }
+        const quint64 usedTicks = now.cpuTicks > baseTicks ? now.cpuTicks - baseTicks : 0;
+        ResourceProcess process;
+        process.processID = now.processID;
+        process.name = now.name;
+        process.cpuPercent = elapsedTicks > 0 ? double(usedTicks) * 100 / elapsedTicks : 0;
+        process.memoryBytes = std::max<qint64>(now.residentBytes, 0);
+        processes.append(std::move(process));
+    }
+
+    // Stable: ties keep the table's order.
+    std::stable_sort(processes.begin(), processes.end(), [](const ResourceProcess &a, const ResourceProcess &b) {
+        if (a.cpuPercent != b.cpuPercent) {
+            return a.cpuPercent > b.cpuPercent;
+        }
+        return a.memoryBytes > b.memoryBytes;
+    });
+    if (processes.size() > maximumProcessCount) {
+        processes.resize(maximumProcessCount);
     }
     return processes;
 }
 
-std::optional<QList<ResourceProcess>> PerformanceService::topProcesses() const
+std::optional<QList<ResourceProcess>> PerformanceService::topProcesses(std::stop_token stop) const
 {
-    if (!m_sources.runTool) {
+    if (!m_sources.readProcessTable) {
         return std::nullopt;
     }
-    const ProcessRunner::Result result = m_sources.runTool(processTool, processToolArguments);
-    const std::optional<QString> listing = toolOutput(result);
-    if (!listing) {
+    const std::optional<ProcessTable> before = m_sources.readProcessTable();
+    if (!before) {
         return std::nullopt;
     }
-    QList<ResourceProcess> processes =
-        parseProcessListing(*listing, SystemMetrics::processIdentifier(), result.processId);
+    // Stopped only at quit, when nobody sees the figures any more.
+    if (m_sources.waitBetweenReadings && !m_sources.waitBetweenReadings(stop)) {
+        return std::nullopt;
+    }
+    const std::optional<ProcessTable> after = m_sources.readProcessTable();
+    if (!after) {
+        return std::nullopt;
+    }
+    QList<ResourceProcess> processes = processesBetween(*before, *after, SystemMetrics::processIdentifier());
     if (m_sources.resolveExecutable) {
         for (ResourceProcess &process : processes) {
-            if (!process.executablePath) {
-                process.executablePath = m_sources.resolveExecutable(process.processID);
-            }
+            process.executablePath = m_sources.resolveExecutable(process.processID);
         }
     }
     return processes;
@@ -404,7 +272,7 @@ PerformanceService::StartupReading PerformanceService::startupItems() const
             }
             continue;
         }
-        if (folder.kind == StartupFolderKind::autostart) {
+        if (folder.kind == StartupItemKind::autostart) {
             appendAutostartItems(listed, folder.scope, autostartNames, reading.items);
             continue;
         }
@@ -466,7 +334,7 @@ std::optional<StartupItem> PerformanceService::parseStartupItem(const QString &p
 }
 
 void PerformanceService::appendAutostartItems(const QList<QString> &listed, StartupItemScope scope,
-                                              QSet<QString> &seenNames, QList<StartupItem> &items)
+                                              QSet<QString> &seenNames, QList<StartupItem> &items) const
 {
     QSet<QString> namesHere;
     for (const QString &path : listed) {
@@ -478,15 +346,15 @@ void PerformanceService::appendAutostartItems(const QList<QString> &listed, Star
         if (seenNames.contains(name)) {
             continue;
         }
-        if (auto item = parseAutostartItem(path, scope)) {
+        if (auto item = parseAutostartItem(path, scope, m_sources.autostartSession)) {
             items.append(std::move(*item));
         }
     }
     seenNames.unite(namesHere);
 }
 
-std::optional<StartupItem> PerformanceService::parseAutostartItem(const QString &path,
-                                                                  StartupItemScope scope)
+std::optional<StartupItem> PerformanceService::parseAutostartItem(const QString &path, StartupItemScope scope,
+                                                                  const AutostartSession &session)
 {
     // Links, non-regular files and huge files are refused by the reader.
     const std::optional<QByteArray> content = BoundedFile::read(path, maximumDefinitionSize);
@@ -495,7 +363,9 @@ std::optional<StartupItem> PerformanceService::parseAutostartItem(const QString 
     }
     const std::optional<AutostartEntry> entry = AutostartEntry::parse(*content);
     // A hidden entry is a deleted one; its name has already been counted.
-    if (!entry || entry->hidden) {
+    // The others are listed only when this session starts them.
+    if (!entry || entry->hidden || !entry->enabled || !entry->isShownIn(session.currentDesktops)
+        || (entry->tryExec && !DesktopSession::isExecutableProgram(*entry->tryExec, session.searchPath))) {
         return std::nullopt;
     }
     StartupItem item;
@@ -506,8 +376,9 @@ std::optional<StartupItem> PerformanceService::parseAutostartItem(const QString 
     if (item.executable) {
         item.ownerName = owningApplicationName(*item.executable);
     }
-    item.runsAtLoad = entry->startsAtLogin;
+    item.runsAtLoad = true;
     item.keepsAlive = false;
+    item.kind = StartupItemKind::autostart;
     return item;
 }
 

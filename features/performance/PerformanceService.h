@@ -2,26 +2,31 @@
 
 #include "features/performance/PerformanceModels.h"
 #include "platform/FileWalker.h"
-#include "platform/ProcessRunner.h"
+#include "platform/ProcessTable.h"
 
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
-#include <QStringView>
 
+#include <chrono>
 #include <functional>
 #include <optional>
+#include <stop_token>
 
-// What a startup folder holds: launchd property lists, or the desktop's
-// autostart entries ("*.desktop").
-enum class StartupFolderKind { launchd, autostart };
-
-// A folder of startup definitions and the scope its items get.
+// A folder of startup definitions and the scope and kind its items get.
 struct StartupFolder final {
     QString path;
     StartupItemScope scope = StartupItemScope::user;
-    StartupFolderKind kind = StartupFolderKind::launchd;
+    StartupItemKind kind = StartupItemKind::launchd;
+};
+
+// What decides whether this session starts an autostart entry.
+struct AutostartSession final {
+    // $XDG_CURRENT_DESKTOP, most specific first.
+    QStringList currentDesktops;
+    // $PATH, where a TryExec program without a folder is looked up.
+    QStringList searchPath;
 };
 
 // Takes one reading of what the computer is doing. Stateless: every capture
@@ -29,19 +34,24 @@ struct StartupFolder final {
 // feed canned output, a failing or hanging tool and temporary folders.
 class PerformanceService final {
 public:
-    using ToolRunner =
-        std::function<ProcessRunner::Result(const QString &program, const QStringList &arguments)>;
+    using ProcessTableReader = std::function<std::optional<ProcessTable>()>;
+    // Waits between the two process readings; false when asked to stop.
+    using IntervalWait = std::function<bool(std::stop_token)>;
     using MemoryInformationReader = std::function<std::optional<QString>()>;
     using ExecutableResolver = std::function<std::optional<QString>(qint32 processID)>;
 
     struct Sources final {
-        // Runs "/bin/ps"; by default with ProcessRunner's limits of 10
-        // seconds and 4 MiB of output.
-        ToolRunner runTool;
+        // Every process's CPU time, resident memory and name; read twice
+        // per capture, so that the CPU figure is a share over that interval.
+        ProcessTableReader readProcessTable;
+        // By default waitInterval(stop, processInterval); none waits not at all.
+        IntervalWait waitBetweenReadings;
         // The text of /proc/meminfo, the source of memory and swap.
         MemoryInformationReader readMemoryInformation;
-        // The executable of a listed process (ps names only its command).
+        // The executable of a listed process (the process table names only
+        // its command).
         ExecutableResolver resolveExecutable;
+        AutostartSession autostartSession;
         // In the order their issues are reported. Autostart folders come
         // most important first: an entry hides later ones of the same name.
         QList<StartupFolder> startupFolders;
@@ -60,29 +70,39 @@ public:
     static QList<StartupFolder> autostartStartupFolders(const QString &userFolder,
                                                        const QStringList &allUsersFolders);
 
-    // Blocks until every reading is taken; never fails as a whole.
-    PerformanceReport capture() const;
+    // Blocks until every reading is taken, about `processInterval` at
+    // least; never fails as a whole. A stop ends the wait between the two
+    // process readings at once and leaves the processes unread: it comes
+    // only at quit.
+    PerformanceReport capture(std::stop_token stop = {}) const;
+
+    // The interval over which a process's CPU share is measured, as a
+    // system monitor shows it.
+    static constexpr std::chrono::milliseconds processInterval{1000};
+    // Sleeps `interval`; returns false at once when a stop is asked for.
+    static bool waitInterval(std::stop_token stop, std::chrono::milliseconds interval);
 
     // The steps below are pure and public so they can be fed canned input.
 
-    // The output of a tool that exited with 0 and wrote valid UTF-8.
-    static std::optional<QString> toolOutput(const ProcessRunner::Result &result);
-    // Processes taken from one listing at most: the busiest ones. A desktop
+    // Processes taken from one reading at most: the busiest ones. A desktop
     // runs a few hundred and a busy server a few thousand; the bound keeps
-    // a tool listing millions (or lying) from costing a refresh its
-    // memory, its time (each one's executable is looked up) and the
-    // screen's list.
+    // a huge table from costing a refresh its time (each one's executable
+    // is looked up) and the screen's list.
     static constexpr qsizetype maximumProcessCount = 10'000;
 
-    // Every process of a "pid=,pcpu=,rss=,comm=" listing except ours and
-    // the listing tool's own, busiest first; at most maximumProcessCount,
-    // the busiest.
-    static QList<ResourceProcess> parseProcessListing(QStringView listing, qint32 ownProcessID,
-                                                      qint64 toolProcessID);
+    // Every process of `after` except ours, with the share of one CPU it
+    // used since `before` (100 is one CPU fully busy; no upper limit): a
+    // process `before` lacks counts from its start, one `after` lacks is
+    // gone. Busiest first, then by memory, then in the table's order; at
+    // most maximumProcessCount, the busiest.
+    static QList<ResourceProcess> processesBetween(const ProcessTable &before, const ProcessTable &after,
+                                                   qint32 ownProcessID);
     static std::optional<StartupItem> parseStartupItem(const QString &path, StartupItemScope scope);
     // An autostart entry as a startup item labelled by its Name (else its
-    // file name); none for a hidden entry.
-    static std::optional<StartupItem> parseAutostartItem(const QString &path, StartupItemScope scope);
+    // file name); none for an entry `session` does not start (hidden,
+    // disabled, meant for other desktops, or its TryExec program missing).
+    static std::optional<StartupItem> parseAutostartItem(const QString &path, StartupItemScope scope,
+                                                         const AutostartSession &session);
     // The outermost ".app" folder on the executable's path, without ".app".
     static std::optional<QString> owningApplicationName(const QString &executable);
 
@@ -92,12 +112,12 @@ private:
         QList<QString> issues;
     };
 
-    std::optional<QList<ResourceProcess>> topProcesses() const;
+    std::optional<QList<ResourceProcess>> topProcesses(std::stop_token stop) const;
     StartupReading startupItems() const;
     // The "*.desktop" entries of one autostart folder whose names no more
     // important folder had; every listed name then hides later ones.
-    static void appendAutostartItems(const QList<QString> &listed, StartupItemScope scope,
-                                     QSet<QString> &seenNames, QList<StartupItem> &items);
+    void appendAutostartItems(const QList<QString> &listed, StartupItemScope scope, QSet<QString> &seenNames,
+                              QList<StartupItem> &items) const;
 
     Sources m_sources;
 };

@@ -66,7 +66,10 @@ QList<StartupItem> startupItems(const QString &home)
 {
     const auto item = [&](const QString &label, const QString &path, std::optional<QString> executable,
                           std::optional<QString> owner, StartupItemScope scope, bool atLoad, bool alive) {
-        return StartupItem{path, label, executable, owner, scope, atLoad, alive};
+        // What the file is tells which kind of definition it is.
+        const StartupItemKind kind =
+            path.endsWith(u".desktop"_s) ? StartupItemKind::autostart : StartupItemKind::launchd;
+        return StartupItem{path, label, executable, owner, scope, atLoad, alive, kind};
     };
     return {
         item(u"org.gnome.SettingsDaemon.Power"_s, u"/etc/xdg/autostart/org.gnome.SettingsDaemon.Power.desktop"_s,
@@ -84,7 +87,7 @@ QList<StartupItem> startupItems(const QString &home)
              std::nullopt, StartupItemScope::user, true, false),
         item(u"backup-reminder"_s,
              home + u"/.config/autostart/backup-reminder-with-a-rather-long-definition-name.desktop"_s, std::nullopt,
-             std::nullopt, StartupItemScope::user, false, false),
+             std::nullopt, StartupItemScope::user, true, false),
     };
 }
 
@@ -164,7 +167,8 @@ void attentionInsights(AppViewModel &state)
     QList<StartupItem> many;
     for (int i = 0; i < 18; ++i) {
         many.append(StartupItem{u"/etc/xdg/autostart/agent-%1.desktop"_s.arg(i), u"agent-%1"_s.arg(i),
-                                std::nullopt, std::nullopt, StartupItemScope::allUsers, true, false});
+                                std::nullopt, std::nullopt, StartupItemScope::allUsers, true, false,
+                                StartupItemKind::autostart});
     }
     PerformanceReport last = report(processes(12), many, 7, captureDate());
     last.snapshot.systemUptime = 9 * 86'400 + 2 * 3'600;

@@ -5,6 +5,7 @@
 #include "platform/UserDefaults.h"
 #include "support/Gate.h"
 #include "support/RecordingWorkspace.h"
+#include "support/SteadyProcesses.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -16,6 +17,7 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <algorithm>
 #include <atomic>
 #include <stdexcept>
 #include <sys/stat.h>
@@ -35,17 +37,8 @@ const QString cannedMemInfo = QStringLiteral(
     "MemTotal:       16000000 kB\nMemAvailable:    4000000 kB\n"
     "SwapTotal:       2097152 kB\nSwapFree:        1048576 kB\n");
 
-const QByteArray cannedListing = "  101 12.5 2048 /usr/bin/editor\n  202 0.0 512 kworker/0:1\n";
-
-ProcessRunner::Result toolOutput(const QByteArray &output)
-{
-    ProcessRunner::Result result;
-    result.started = true;
-    result.exitedNormally = true;
-    result.exitStatus = 0;
-    result.output = output;
-    return result;
-}
+const QList<testsupport::SteadyProcess> cannedProcesses{{101, QStringLiteral("editor"), 12.5, 2048 * 1024},
+                                                        {202, QStringLiteral("kworker/0:1"), 0, 512 * 1024}};
 
 StartupItem startupItem(int index, bool runsAtLoad, bool keepsAlive = false)
 {
@@ -111,13 +104,18 @@ protected:
         gate->open();
     }
 
-    // Canned memory and process readings, no startup folders, a gated tool.
-    PerformanceService::Sources cannedSources()
+    // Canned memory and process readings, no startup folders, a gate
+    // between the two process readings.
+    PerformanceService::Sources cannedSources(QList<testsupport::SteadyProcess> processes = cannedProcesses)
     {
         PerformanceService::Sources sources;
-        sources.runTool = [gate = gate](const QString &, const QStringList &) {
+        sources.readProcessTable = testsupport::steadyProcessTables(std::move(processes));
+        sources.waitBetweenReadings = [gate = gate](std::stop_token) {
             gate->pass();
-            return toolOutput(cannedListing);
+            return true;
+        };
+        sources.resolveExecutable = [](qint32 processID) {
+            return processID == 101 ? std::optional(QStringLiteral("/usr/bin/editor")) : std::nullopt;
         };
         sources.readMemoryInformation = [] { return std::optional(cannedMemInfo); };
         return sources;
@@ -290,30 +288,86 @@ TEST_F(PerformanceOperationsTest, EventsCountStartupItemsAndIssues)
               (QStringList{QStringLiteral("started"), QStringLiteral("partial  results=2  issues=2")}));
 }
 
-TEST_F(PerformanceOperationsTest, AHangingToolDoesNotLeaveTheRefreshStuck)
+TEST_F(PerformanceOperationsTest, AQuitDuringACaptureEndsItsIntervalAtOnce)
 {
+    // An interval far longer than the quit's grace: only a stop ends it in time.
+    auto waiting = std::make_shared<std::atomic<bool>>(false);
+    auto stopped = std::make_shared<std::atomic<bool>>(false);
     PerformanceService::Sources sources = cannedSources();
-    sources.runTool = [](const QString &, const QStringList &) {
-        return ProcessRunner::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("sleep 30")},
-                                  500ms);
+    sources.waitBetweenReadings = [waiting, stopped](std::stop_token stop) {
+        *waiting = true;
+        const bool elapsed = PerformanceService::waitInterval(stop, 60s);
+        *stopped = !elapsed;
+        return elapsed;
     };
     auto model = makeModel(sources);
-
-    // Ending in half the tool's own 30 s shows it was killed at the limit.
     model->refreshPerformance();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isRefreshingPerformance(); }, 15'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return waiting->load(); }, 5000));
+
+    model->settleBeforeQuit(30'000);
+    EXPECT_TRUE(stopped->load());
+    EXPECT_TRUE(background::waitForDone(0));
+    // What the capture read before the quit is still published.
+    EXPECT_FALSE(model->isRefreshingPerformance());
     EXPECT_EQ(model->performanceIssues(), QStringList{processIssue});
-    EXPECT_TRUE(model->performanceSnapshot().topProcesses.isEmpty());
-    // The other readings of the same capture still arrive.
     EXPECT_EQ(model->performanceSnapshot().memoryAvailablePercent, 25);
+}
 
-    // Later refreshes are not blocked.
+TEST_F(PerformanceOperationsTest, BusyProcessesAndTheCpuAdviceFollowTheLastInterval)
+{
+    gate->open();
+    // The idle one was busy at its start: a lifetime average would still
+    // count it; the last interval does not.
+    auto model = makeModel(cannedSources({{10, QStringLiteral("python3"), 0, 1024, 90'000},
+                                          {11, QStringLiteral("yes"), 100, 2048},
+                                          {12, QStringLiteral("encoder"), 250, 4096},
+                                          {13, QStringLiteral("editor"), 79.9, 8192}}));
+    for (int refresh = 1; refresh <= 3; ++refresh) {
+        EXPECT_TRUE(model->persistentlyBusyProcessIDs().isEmpty()) << refresh;
+        model->refreshPerformance();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isRefreshingPerformance(); }, 5000));
+    }
+
+    QStringList shown;
+    for (const ResourceProcess &process : model->performanceSnapshot().topProcesses) {
+        shown.append(process.name + u' ' + QString::number(process.cpuPercent));
+    }
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("encoder 250"), QStringLiteral("yes 100"),
+                                  QStringLiteral("editor 79.9"), QStringLiteral("python3 0")}));
+    EXPECT_EQ(model->persistentlyBusyProcessIDs(), (QSet<qint32>{11, 12}));
+    const QList<PerformanceRecommendation> advice = model->performanceRecommendations();
+    ASSERT_FALSE(advice.isEmpty());
+    EXPECT_EQ(advice.last().id, QStringLiteral("cpu"));
+    EXPECT_TRUE(advice.last().detail.startsWith(QStringLiteral("encoder reported 250.0% CPU."))) << advice.last().detail.toStdString();
+}
+
+TEST_F(PerformanceOperationsTest, TheStartupAdviceCountsOnlyWhatThisSessionStarts)
+{
+    const QString autostart = home.filePath(QStringLiteral("config/autostart"));
+    testsupport::makeTree(autostart, {
+        {.path = QStringLiteral("enabled.desktop"), .content = "[Desktop Entry]\nName=Enabled\nExec=enabled\n"},
+        {.path = QStringLiteral("disabled.desktop"),
+         .content = "[Desktop Entry]\nExec=disabled\nX-GNOME-Autostart-enabled=false\n"},
+        {.path = QStringLiteral("elsewhere.desktop"), .content = "[Desktop Entry]\nExec=kde-only\nOnlyShowIn=KDE;\n"},
+        {.path = QStringLiteral("uninstalled.desktop"),
+         .content = "[Desktop Entry]\nExec=gone\nTryExec=/nonexistent/gone\n"},
+    });
+    PerformanceService::Sources sources = cannedSources();
+    sources.startupFolders = PerformanceService::autostartStartupFolders(autostart, {});
+    sources.autostartSession = {{QStringLiteral("Openbox")}, {}};
+    gate->open();
+    auto model = makeModel(sources);
     model->refreshPerformance();
-    EXPECT_TRUE(model->isRefreshingPerformance());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isRefreshingPerformance(); }, 15'000));
-    EXPECT_EQ(performanceEvents(),
-              (QStringList{QStringLiteral("started"), QStringLiteral("partial  results=0  issues=1"),
-                           QStringLiteral("started"), QStringLiteral("partial  results=0  issues=1")}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model->isRefreshingPerformance(); }, 5000));
+
+    ASSERT_EQ(model->startupItems().size(), 1);
+    EXPECT_EQ(model->startupItems()[0].label, QStringLiteral("Enabled"));
+    EXPECT_EQ(model->startupItems()[0].behavior(), QStringLiteral("Runs at login"));
+    const QList<PerformanceRecommendation> advice = model->performanceRecommendations();
+    const auto startup = std::find_if(advice.cbegin(), advice.cend(),
+                                      [](const PerformanceRecommendation &entry) { return entry.id == u"startup"; });
+    ASSERT_NE(startup, advice.cend());
+    EXPECT_TRUE(startup->detail.contains(QStringLiteral(" found 1 "))) << startup->detail.toStdString();
 }
 
 TEST_F(PerformanceOperationsTest, HistoryKeepsExactlyThirtyMinutes)

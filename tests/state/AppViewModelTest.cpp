@@ -513,7 +513,6 @@ TEST(AppViewModelCleanupTest, ShortWorkFinishesWhileScansFillTheirPool)
         return 0;
     }));
     PerformanceService::Sources sources;
-    sources.runTool = [](const QString &, const QStringList &) { return ProcessRunner::Result{}; };
     sources.readMemoryInformation = [] { return std::optional<QString>(); };
     environment.performanceService = PerformanceService(sources);
     AppViewModel model(environment);

@@ -4,9 +4,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <cerrno>
+#include <memory>
+#include <thread>
 
 using namespace std::chrono_literals;
 
@@ -21,45 +22,41 @@ const QString cannedMemInfo = QStringLiteral(
     "MemTotal:       16000000 kB\nMemFree:  1000 kB\nMemAvailable:    8000000 kB\n"
     "SwapTotal:       2097152 kB\nSwapFree:        1048576 kB\n");
 
-// Runs `script` with /bin/sh in place of the process tool.
-PerformanceService::Sources shellSources(const QString &script,
-                                         std::chrono::milliseconds limit = 5s)
+// Canned memory, and a process table read from `tables` in turn (none once
+// they run out).
+PerformanceService::Sources cannedCaptureSources(QList<std::optional<ProcessTable>> tables)
 {
     PerformanceService::Sources sources;
-    sources.runTool = [script, limit](const QString &, const QStringList &) {
-        return ProcessRunner::run(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script}, limit);
+    auto left = std::make_shared<QList<std::optional<ProcessTable>>>(std::move(tables));
+    sources.readProcessTable = [left]() -> std::optional<ProcessTable> {
+        return left->isEmpty() ? std::nullopt : left->takeFirst();
     };
     sources.readMemoryInformation = [] { return std::optional(cannedMemInfo); };
     return sources;
 }
 
+ProcessTable oneProcessAt(double ticks, quint64 cpuTicks)
+{
+    return ProcessTable{ticks, {ProcessStat{7, QStringLiteral("worker"), cpuTicks, 1, 4096}}};
+}
+
 } // namespace
 
-TEST(PerformanceCaptureTest, AFailingToolGivesTheProcessIssueOnly)
+TEST(PerformanceCaptureTest, AnUnreadableProcessTableGivesTheProcessIssueOnly)
 {
     struct Case {
         const char *name;
-        const char *script;
-        std::chrono::milliseconds limit;
+        QList<std::optional<ProcessTable>> tables;
         bool issue;
     };
-    // A hanging tool sleeps 30 s and a flood would run as long as the 30 s
-    // limit: ending in half of that shows the kill or the output cap cut
-    // them short, whatever the load.
     const Case cases[] = {
-        {"exits non-zero", "echo '  1 0.0 10 init'; exit 3", 30s, true},
-        {"prints invalid UTF-8", "printf '  1 0.0 10 \\377\\n'", 30s, true},
-        {"hangs past the limit", "sleep 30", 500ms, true},
-        {"floods its output", "yes '  1 0.0 10 init'", 30s, true},
-        // A successful listing with no usable line is an empty reading.
-        {"prints nothing", "true", 30s, false},
+        {"no first reading", {std::nullopt, oneProcessAt(100, 10)}, true},
+        {"no second reading", {oneProcessAt(0, 0), std::nullopt}, true},
+        // A readable table without processes is an empty reading.
+        {"empty tables", {ProcessTable{0, {}}, ProcessTable{100, {}}}, false},
     };
     for (const Case &c : cases) {
-        QElapsedTimer timer;
-        timer.start();
-        const PerformanceReport report =
-            PerformanceService(shellSources(QString::fromUtf8(c.script), c.limit)).capture();
-        EXPECT_LT(timer.elapsed(), 15'000) << c.name;
+        const PerformanceReport report = PerformanceService(cannedCaptureSources(c.tables)).capture();
         EXPECT_EQ(report.issues, c.issue ? QList<QString>{processIssue} : QList<QString>{}) << c.name;
         EXPECT_TRUE(report.snapshot.topProcesses.isEmpty()) << c.name;
         // The other readings stay valid.
@@ -67,29 +64,55 @@ TEST(PerformanceCaptureTest, AFailingToolGivesTheProcessIssueOnly)
         EXPECT_EQ(report.snapshot.swapUsedBytes, qint64(1048576) * 1024) << c.name;
     }
 
-    PerformanceService::Sources missing = shellSources({});
-    missing.runTool = [](const QString &, const QStringList &arguments) {
-        return ProcessRunner::run(QStringLiteral("/nonexistent/ps"), arguments);
-    };
-    EXPECT_EQ(PerformanceService(missing).capture().issues, QList<QString>{processIssue});
+    PerformanceService::Sources none = cannedCaptureSources({});
+    none.readProcessTable = nullptr;
+    EXPECT_EQ(PerformanceService(none).capture().issues, QList<QString>{processIssue});
 }
 
-TEST(PerformanceCaptureTest, OwnProcessAndTheToolItselfAreLeftOut)
+TEST(PerformanceCaptureTest, TheIntervalLiesBetweenTheTwoReadingsAndAStopEndsIt)
 {
-    // In `sh -c`, $$ is the tool child's own identifier.
-    const QString script = QStringLiteral(
-        "echo \"%1 90.0 10 this-program\"; echo \"$$ 50.0 10 the-tool\"; echo '  1 0.0 10 init'")
-                               .arg(QCoreApplication::applicationPid());
-    const PerformanceReport report = PerformanceService(shellSources(script)).capture();
+    QStringList steps;
+    const auto recordingSources = [&steps] {
+        PerformanceService::Sources sources = cannedCaptureSources({oneProcessAt(0, 0), oneProcessAt(100, 40)});
+        sources.readProcessTable = [&steps, read = sources.readProcessTable] {
+            steps.append(QStringLiteral("read"));
+            return read();
+        };
+        sources.waitBetweenReadings = [&steps](std::stop_token stop) {
+            steps.append(stop.stop_requested() ? QStringLiteral("stopped") : QStringLiteral("wait"));
+            return !stop.stop_requested();
+        };
+        return sources;
+    };
+    const PerformanceReport report = PerformanceService(recordingSources()).capture();
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("read"), QStringLiteral("wait"), QStringLiteral("read")}));
     ASSERT_EQ(report.snapshot.topProcesses.size(), 1);
-    EXPECT_EQ(report.snapshot.topProcesses[0].name, QStringLiteral("init"));
-    EXPECT_TRUE(report.issues.isEmpty());
+    EXPECT_EQ(report.snapshot.topProcesses[0].cpuPercent, 40);
+
+    // Stopped (at quit), the second reading is never taken.
+    steps.clear();
+    std::stop_source quit;
+    quit.request_stop();
+    const PerformanceReport stopped = PerformanceService(recordingSources()).capture(quit.get_token());
+    EXPECT_EQ(steps, (QStringList{QStringLiteral("read"), QStringLiteral("stopped")}));
+    EXPECT_EQ(stopped.issues, QList<QString>{processIssue});
+    EXPECT_EQ(stopped.snapshot.memoryAvailablePercent, 50);
+
+    // The real wait: a stop asked before or during it ends it.
+    EXPECT_FALSE(PerformanceService::waitInterval(quit.get_token(), std::chrono::hours(1)));
+    std::stop_source later;
+    std::jthread stopper([&later] {
+        std::this_thread::sleep_for(50ms);
+        later.request_stop();
+    });
+    EXPECT_FALSE(PerformanceService::waitInterval(later.get_token(), std::chrono::hours(1)));
+    EXPECT_TRUE(PerformanceService::waitInterval(std::stop_token(), 1ms));
 }
 
 TEST(PerformanceCaptureTest, IssuesComeInReadingOrder)
 {
     testsupport::TempHome home;
-    PerformanceService::Sources sources = shellSources(QStringLiteral("exit 1"));
+    PerformanceService::Sources sources = cannedCaptureSources({std::nullopt});
     sources.readMemoryInformation = [] { return std::optional<QString>(); };
     sources.startupFolders = {{home.path(), StartupItemScope::allUsers}};
     sources.walker = FileWalker([](WalkStep, const QString &) { return EIO; });
@@ -150,8 +173,12 @@ TEST(PerformanceCaptureTest, ARealCaptureOnThisMachine)
 
 TEST(PerformanceCaptureTest, ExecutablePathsComeFromTheResolver)
 {
-    PerformanceService::Sources sources =
-        shellSources(QStringLiteral("printf '  7 1.0 10 kworker/0:1\\n  8 2.0 10 bash\\n  9 0.5 10 /opt/tool\\n'"));
+    const auto table = [](double ticks) {
+        return ProcessTable{ticks,
+                            {ProcessStat{7, QStringLiteral("kworker/0:1"), 0, 1, 0},
+                             ProcessStat{8, QStringLiteral("bash"), quint64(ticks), 1, 10}}};
+    };
+    PerformanceService::Sources sources = cannedCaptureSources({table(0), table(100)});
     QList<qint32> asked;
     sources.resolveExecutable = [&asked](qint32 processID) -> std::optional<QString> {
         asked.append(processID);
@@ -161,13 +188,9 @@ TEST(PerformanceCaptureTest, ExecutablePathsComeFromTheResolver)
         return std::nullopt;
     };
     const QList<ResourceProcess> processes = PerformanceService(sources).capture().snapshot.topProcesses;
-    ASSERT_EQ(processes.size(), 3);
-    EXPECT_EQ(processes[0].name, QStringLiteral("bash"));
-    EXPECT_EQ(processes[0].executablePath, QStringLiteral("/usr/bin/bash"));
+    ASSERT_EQ(processes.size(), 2);
+    EXPECT_EQ(processes[0], (ResourceProcess{8, QStringLiteral("bash"), QStringLiteral("/usr/bin/bash"), 100, 10}));
     // A kernel thread has no executable and keeps its whole name.
-    EXPECT_EQ(processes[1].name, QStringLiteral("kworker/0:1"));
-    EXPECT_EQ(processes[1].executablePath, std::nullopt);
-    // A listed absolute path needs no lookup.
-    EXPECT_EQ(processes[2].executablePath, QStringLiteral("/opt/tool"));
+    EXPECT_EQ(processes[1], (ResourceProcess{7, QStringLiteral("kworker/0:1"), std::nullopt, 0, 0}));
     EXPECT_EQ(asked, (QList<qint32>{8, 7}));
 }

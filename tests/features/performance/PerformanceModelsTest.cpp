@@ -29,19 +29,23 @@ TEST(PerformanceModelsTest, StartupItemBehaviourAndScopes)
     struct Case {
         bool runsAtLoad;
         bool keepsAlive;
+        StartupItemKind kind;
         const char *behavior;
     };
     const Case cases[] = {
-        {false, false, "On demand"},
-        {true, false, "Runs at load"},
-        {false, true, "Kept running"},
-        {true, true, "Kept running"},
+        {false, false, StartupItemKind::launchd, "On demand"},
+        {true, false, StartupItemKind::launchd, "Runs at load"},
+        {false, true, StartupItemKind::launchd, "Kept running"},
+        {true, true, StartupItemKind::launchd, "Kept running"},
+        // The desktop starts its autostart entries when the user logs in.
+        {true, false, StartupItemKind::autostart, "Runs at login"},
     };
     for (const Case &c : cases) {
         StartupItem item;
         item.runsAtLoad = c.runsAtLoad;
         item.keepsAlive = c.keepsAlive;
-        EXPECT_EQ(item.behavior(), QString::fromUtf8(c.behavior));
+        item.kind = c.kind;
+        EXPECT_EQ(item.behavior(), QString::fromUtf8(c.behavior)) << c.behavior;
     }
 
     EXPECT_EQ(rawValue(StartupItemScope::allUsers), QStringLiteral("All Users"));

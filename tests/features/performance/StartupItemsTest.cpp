@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QFile>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -34,15 +35,12 @@ struct Folders {
     };
 };
 
-PerformanceReport captureWith(const QList<StartupFolder> &folders, FileWalker walker = {})
+PerformanceReport captureWith(const QList<StartupFolder> &folders, FileWalker walker = {},
+                              AutostartSession session = {})
 {
     PerformanceService::Sources sources;
-    sources.runTool = [](const QString &, const QStringList &) {
-        ProcessRunner::Result result;
-        result.started = result.exitedNormally = true;
-        result.exitStatus = 0;
-        return result;
-    };
+    sources.readProcessTable = [] { return std::optional(ProcessTable{}); };
+    sources.autostartSession = std::move(session);
     sources.readMemoryInformation = [] {
         return std::optional(QStringLiteral("MemTotal: 10 kB\nMemAvailable: 5 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n"));
     };
@@ -275,10 +273,10 @@ TEST(StartupItemsTest, ReadsAutostartEntriesWithUserOnesHidingSystemOnes)
         {.path = QStringLiteral("xdg1/autostart/Quoted.desktop"),
          .content = desktopEntry("Name=Big Tool Helper\n"
                                  "Exec=\"/Applications/Big Tool.app/Contents/MacOS/run\" --now\n")},
-        // Without a name the file name labels the entry.
+        // Disabled: not started, yet it hides the second folder's entry of
+        // its name as any entry does.
         {.path = QStringLiteral("xdg1/autostart/off.desktop"),
          .content = desktopEntry("Exec=/usr/bin/off\nX-GNOME-Autostart-enabled=false\n")},
-        // The first all-users folder hides the second one's entry too.
         {.path = QStringLiteral("xdg2/autostart/off.desktop"), .content = desktopEntry("Name=On\nExec=/usr/bin/on\n")},
         {.path = QStringLiteral("xdg2/autostart/applet.desktop"), .content = desktopEntry("Name=Applet\nExec=applet\n")},
         {.path = QStringLiteral("xdg2/autostart/blank.desktop"), .content = desktopEntry("Name= \nExec=blank\n")},
@@ -292,19 +290,19 @@ TEST(StartupItemsTest, ReadsAutostartEntriesWithUserOnesHidingSystemOnes)
     for (const StartupItem &item : report.startupItems) {
         labels.append(item.label + u' ' + rawValue(item.scope) + u' ' + item.behavior());
     }
-    EXPECT_EQ(labels, (QStringList{QStringLiteral("Applet All Users Runs at load"),
-                                   QStringLiteral("Big Tool Helper All Users Runs at load"),
-                                   QStringLiteral("blank All Users Runs at load"),
-                                   QStringLiteral("off All Users On demand"),
-                                   QStringLiteral("My Tool User Runs at load")}));
+    // Without a name the file name labels the entry.
+    EXPECT_EQ(labels, (QStringList{QStringLiteral("Applet All Users Runs at login"),
+                                   QStringLiteral("Big Tool Helper All Users Runs at login"),
+                                   QStringLiteral("blank All Users Runs at login"),
+                                   QStringLiteral("My Tool User Runs at login")}));
     const auto &items = report.startupItems;
-    EXPECT_EQ(items[3].executable, QStringLiteral("/usr/bin/off"));
     EXPECT_EQ(items[1], (StartupItem{f.root.filePath(QStringLiteral("xdg1/autostart/Quoted.desktop")),
                                      QStringLiteral("Big Tool Helper"),
                                      QStringLiteral("/Applications/Big Tool.app/Contents/MacOS/run"),
-                                     QStringLiteral("Big Tool"), StartupItemScope::allUsers, true, false}));
-    EXPECT_EQ(items[4].executable, QStringLiteral("mine"));
-    EXPECT_EQ(items[4].ownerName, std::nullopt);
+                                     QStringLiteral("Big Tool"), StartupItemScope::allUsers, true, false,
+                                     StartupItemKind::autostart}));
+    EXPECT_EQ(items[3].executable, QStringLiteral("mine"));
+    EXPECT_EQ(items[3].ownerName, std::nullopt);
 }
 
 TEST(StartupItemsTest, AnUnreadableAutostartFolderGivesItsScopeIssueOnce)
@@ -328,4 +326,58 @@ TEST(StartupItemsTest, AnUnreadableAutostartFolderGivesItsScopeIssueOnce)
     });
     EXPECT_EQ(captureWith(f.folders, refusingUser).issues,
               QList<QString>{QStringLiteral("Could not read user background-item definitions.")});
+}
+
+TEST(StartupItemsTest, OnlyEntriesThisSessionStartsAreStartupItems)
+{
+    AutostartFolders f;
+    testsupport::makeTree(f.root.path(), {
+        {.path = QStringLiteral("bin/present"), .content = "#!/bin/sh\n"},
+        {.path = QStringLiteral("bin/not-executable"), .content = "#!/bin/sh\n"},
+        {.path = QStringLiteral("bin/folder"), .directory = true},
+    });
+    const QString bin = f.root.filePath(QStringLiteral("bin"));
+    // Even root may run a file only when some execute bit is set.
+    ASSERT_TRUE(QFile::setPermissions(bin + u"/present", QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    ASSERT_TRUE(QFile::setPermissions(bin + u"/not-executable", QFile::ReadOwner | QFile::WriteOwner));
+    struct Case {
+        const char *name;
+        QByteArray keys;
+        QStringList desktops;
+        bool started;
+    };
+    const QStringList openbox{QStringLiteral("Openbox")};
+    const QStringList ubuntu{QStringLiteral("ubuntu"), QStringLiteral("GNOME")};
+    const Case cases[] = {
+        {"plain", "", openbox, true},
+        {"disabled", "X-GNOME-Autostart-enabled=false\n", openbox, false},
+        {"enabled", "X-GNOME-Autostart-enabled=true\n", openbox, true},
+        {"only in another desktop", "OnlyShowIn=GNOME;KDE;\n", openbox, false},
+        {"only in this desktop", "OnlyShowIn=GNOME;KDE;\n", ubuntu, true},
+        {"only in, no desktop named", "OnlyShowIn=Openbox;\n", {}, false},
+        {"desktop names are exact", "OnlyShowIn=openbox;\n", openbox, false},
+        {"not in this desktop", "NotShowIn=ubuntu;\n", ubuntu, false},
+        {"not in another desktop", "NotShowIn=KDE\n", openbox, true},
+        {"not in, no desktop named", "NotShowIn=Openbox;\n", {}, true},
+        // The most specific desktop decides.
+        {"first desktop decides for", "OnlyShowIn=ubuntu;\nNotShowIn=GNOME;\n", ubuntu, true},
+        {"first desktop decides against", "OnlyShowIn=GNOME;\nNotShowIn=ubuntu;\n", ubuntu, false},
+        {"TryExec on the path", "TryExec=present\n", openbox, true},
+        {"TryExec absolute", "TryExec=" + bin.toUtf8() + "/present\n", openbox, true},
+        {"TryExec missing", "TryExec=absent\n", openbox, false},
+        {"TryExec absolute but missing", "TryExec=/nonexistent/present\n", openbox, false},
+        {"TryExec not executable", "TryExec=not-executable\n", openbox, false},
+        {"TryExec a folder", "TryExec=folder\n", openbox, false},
+        {"TryExec relative, not on the path", "TryExec=bin/present\n", openbox, false},
+        {"TryExec empty", "TryExec=\n", openbox, true},
+    };
+    // The session's PATH holds only the fixture's folder (and an empty piece).
+    const QStringList searchPath{QString(), bin};
+    for (const Case &c : cases) {
+        testsupport::makeTree(f.root.path(), {{.path = QStringLiteral("config/autostart/entry.desktop"),
+                                               .content = desktopEntry(QByteArray("Name=Entry\nExec=tool\n" + c.keys).constData())}});
+        const PerformanceReport report = captureWith(f.folders, {}, {c.desktops, searchPath});
+        EXPECT_EQ(report.startupItems.size(), c.started ? 1 : 0) << c.name;
+        EXPECT_TRUE(report.issues.isEmpty()) << c.name;
+    }
 }

@@ -9,29 +9,31 @@
 #include <QTimeZone>
 
 #include "support/Gate.h"
+#include "support/SteadyProcesses.h"
 
 #include <memory>
 
-// The real state object with a capture service whose process tool answers
-// a canned listing and can be held on its worker thread until released.
+// The real state object with a capture service that reads canned
+// processes and can be held on its worker thread, between its two process
+// readings, until released.
 namespace performancefixture {
 
 inline const QString cannedMemInfo = QStringLiteral(
     "MemTotal: 16000000 kB\nMemAvailable: 8000000 kB\nSwapTotal: 2097152 kB\nSwapFree: 1048576 kB\n");
 
 struct Screen final {
-    explicit Screen(QByteArray listing = "  12 3.0 100 /usr/bin/alpha\n  7 1.0 50 beta\n")
-        : gate(std::make_shared<testsupport::Gate>(testsupport::Gate::State::open))
+    Screen() : gate(std::make_shared<testsupport::Gate>(testsupport::Gate::State::open))
     {
         AppEnvironment environment = fixture.environment();
         PerformanceService::Sources sources;
-        sources.runTool = [gate = gate, listing](const QString &, const QStringList &) {
+        sources.readProcessTable = testsupport::steadyProcessTables(
+            {{12, QStringLiteral("alpha"), 3.0, 100 * 1024}, {7, QStringLiteral("beta"), 1.0, 50 * 1024}});
+        sources.waitBetweenReadings = [gate = gate](std::stop_token) {
             gate->pass();
-            ProcessRunner::Result result;
-            result.started = result.exitedNormally = true;
-            result.exitStatus = 0;
-            result.output = listing;
-            return result;
+            return true;
+        };
+        sources.resolveExecutable = [](qint32 processID) {
+            return processID == 12 ? std::optional(QStringLiteral("/usr/bin/alpha")) : std::nullopt;
         };
         sources.readMemoryInformation = [] { return std::optional(cannedMemInfo); };
         environment.performanceService = PerformanceService(std::move(sources));
@@ -70,7 +72,7 @@ inline StartupItem startupItem(const QString &label, std::optional<QString> owne
     if (owner) {
         executable = QStringLiteral("/Applications/") + *owner + QStringLiteral(".app/Contents/MacOS/") + label;
     }
-    return StartupItem{path, label, executable, owner, scope, true, false};
+    return StartupItem{path, label, executable, owner, scope, true, false, StartupItemKind::autostart};
 }
 
 // A published capture taken at `at` (the sample date by default).

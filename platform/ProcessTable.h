@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QByteArrayView>
+#include <QList>
+#include <QString>
+
+#include <optional>
+
+// One process as /proc/<pid>/stat shows it.
+struct ProcessStat final {
+    qint32 processID = 0;
+    // The kernel's name of the command (at most 15 bytes), never a path.
+    QString name;
+    // utime + stime of all its threads, in clock ticks.
+    quint64 cpuTicks = 0;
+    // When it started, in clock ticks after boot: an identifier reused by a
+    // new process within one interval must not inherit the old one's time.
+    quint64 startTicks = 0;
+    qint64 residentBytes = 0;
+
+    friend bool operator==(const ProcessStat &, const ProcessStat &) = default;
+};
+
+// Every process of the system at one moment, read from /proc.
+struct ProcessTable final {
+    // When it was read, in clock ticks on a clock that never goes back: the
+    // unit of `cpuTicks`, so that a difference of the two is a share of one CPU.
+    double readAtTicks = 0;
+    // In /proc's order.
+    QList<ProcessStat> processes;
+
+    // None when /proc cannot be listed. A process that ends while it is
+    // read is left out.
+    static std::optional<ProcessTable> read();
+
+    // The content of one /proc/<pid>/stat. The name is parsed up to the
+    // last ")", as it may itself hold blanks and parentheses.
+    static std::optional<ProcessStat> parseStat(QByteArrayView stat, qint64 pageSize);
+    // The resident size in /proc/<pid>/statm, in bytes.
+    static std::optional<qint64> parseStatmResident(QByteArrayView statm, qint64 pageSize);
+};

@@ -1,0 +1,99 @@
+#include "platform/ProcessTable.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+
+#include <algorithm>
+
+namespace {
+
+// A stat line as the kernel writes it: the name, then state, ppid, ... with
+// utime and stime at fields 14 and 15, starttime at 22 and rss at 24.
+QByteArray statLine(const QByteArray &head, const QByteArray &utime = "120", const QByteArray &stime = "30",
+                    const QByteArray &start = "5000", const QByteArray &rss = "25")
+{
+    return head + " S 1 1 1 0 -1 4194560 100 0 0 0 " + utime + ' ' + stime + " 0 0 20 0 1 0 " + start
+        + " 1000000 " + rss + " 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 0 0 0 0 0 0\n";
+}
+
+} // namespace
+
+TEST(ProcessTableTest, ParsesAfterTheLastParenthesis)
+{
+    struct Case {
+        const char *name;
+        QByteArray stat;
+        std::optional<ProcessStat> expected;
+    };
+    const Case cases[] = {
+        {"plain", statLine("1234 (bash)"), ProcessStat{1234, QStringLiteral("bash"), 150, 5000, 25 * 4096}},
+        {"blanks and parentheses in the name", statLine("77 (a) b (c))"),
+         ProcessStat{77, QStringLiteral("a) b (c)"), 150, 5000, 25 * 4096}},
+        // A name made to look like the fields that follow it.
+        {"fields inside the name", statLine("78 (x) R 9 9 9 9)"),
+         ProcessStat{78, QStringLiteral("x) R 9 9 9 9"), 150, 5000, 25 * 4096}},
+        {"kernel thread", statLine("9 (kworker/0:1-events)", "0", "7", "3", "0"),
+         ProcessStat{9, QStringLiteral("kworker/0:1-events"), 7, 3, 0}},
+        {"empty name", statLine("5 ()"), ProcessStat{5, QString(), 150, 5000, 25 * 4096}},
+        // A name cut at 15 bytes may end in part of a character.
+        {"cut character", statLine("6 (caf\xc3)"), ProcessStat{6, QStringLiteral("caf\uFFFD"), 150, 5000, 25 * 4096}},
+        {"negative resident size", statLine("7 (odd)", "1", "1", "1", "-3"),
+         ProcessStat{7, QStringLiteral("odd"), 2, 1, 0}},
+        {"no name", "1234 bash S 1 1\n", std::nullopt},
+        {"no identifier", statLine("(bash)"), std::nullopt},
+        {"identifier 0", statLine("0 (swapper)"), std::nullopt},
+        {"identifier out of range", statLine("99999999999 (big)"), std::nullopt},
+        {"identifier not a number", statLine("12a (bash)"), std::nullopt},
+        {"times not numbers", statLine("8 (bad)", "x"), std::nullopt},
+        {"negative time", statLine("8 (bad)", "-1"), std::nullopt},
+        {"cut short", "8 (short) S 1 1 1 0 -1 4194560 100 0 0 0 120 30\n", std::nullopt},
+        {"time sum beyond range", statLine("8 (huge)", "18446744073709551615", "1"), std::nullopt},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ProcessTable::parseStat(c.stat, 4096), c.expected) << c.name;
+    }
+}
+
+TEST(ProcessTableTest, StatmGivesTheResidentSize)
+{
+    struct Case {
+        const char *statm;
+        std::optional<qint64> bytes;
+    };
+    const Case cases[] = {
+        {"4142 3381 1665 1 0 2020 0\n", 3381 * 4096},
+        {"4142 0 0 1 0 2020 0\n", 0},
+        {"4142 -2 0\n", 0},
+        {"4142\n", std::nullopt},
+        {"4142 x 0\n", std::nullopt},
+        {"", std::nullopt},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ProcessTable::parseStatmResident(c.statm, 4096), c.bytes) << c.statm;
+    }
+}
+
+TEST(ProcessTableTest, ReadsThisProcess)
+{
+    const std::optional<ProcessTable> first = ProcessTable::read();
+    ASSERT_TRUE(first);
+    const qint32 self = qint32(QCoreApplication::applicationPid());
+    const auto own = [self](const ProcessTable &table) {
+        return std::find_if(table.processes.cbegin(), table.processes.cend(),
+                            [self](const ProcessStat &process) { return process.processID == self; });
+    };
+    const auto mine = own(*first);
+    ASSERT_NE(mine, first->processes.cend());
+    EXPECT_GT(mine->startTicks, 0u);
+    EXPECT_GT(mine->residentBytes, 0);
+
+    // Clock and CPU time only go forward, and the start stays.
+    const std::optional<ProcessTable> second = ProcessTable::read();
+    ASSERT_TRUE(second);
+    EXPECT_GE(second->readAtTicks, first->readAtTicks);
+    const auto later = own(*second);
+    ASSERT_NE(later, second->processes.cend());
+    EXPECT_GE(later->cpuTicks, mine->cpuTicks);
+    EXPECT_EQ(later->startTicks, mine->startTicks);
+}
