@@ -2,6 +2,7 @@
 
 #include "platform/ApplicationIcon.h"
 #include "platform/PropertyList.h"
+#include "support/PngBytes.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -11,6 +12,8 @@
 
 namespace uninstallertest {
 namespace {
+
+using testsupport::pngChunk;
 
 QByteArray encodedImage(int width, int height, const char *format)
 {
@@ -36,23 +39,6 @@ QByteArray icnsOf(const QList<std::pair<QByteArray, QByteArray>> &entries)
         body += type + bigEndian32(quint32(content.size() + 8)) + content;
     }
     return "icns" + bigEndian32(quint32(body.size() + 8)) + body;
-}
-
-quint32 crc32(const QByteArray &bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char c : bytes) {
-        crc ^= quint8(c);
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-        }
-    }
-    return ~crc;
-}
-
-QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
-{
-    return bigEndian32(quint32(data.size())) + type + data + bigEndian32(crc32(type + data));
 }
 
 // A well-formed PNG header declaring width x height RGBA pixels, with a
@@ -253,7 +239,7 @@ TEST_F(ApplicationIconTest, textChunksNeverReachTheDecoder)
     const QByteArray png = encodedImage(32, 32, "PNG");
     const qsizetype afterHeader = 8 + 25;
     const QByteArray text = QByteArray(4096, 'x');
-    const QByteArray chunks = pngChunk("tEXt", "Title\0" + text)
+    const QByteArray chunks = pngChunk("tEXt", QByteArray("Title\0", 6) + text)
         + pngChunk("zTXt", QByteArray("Comment\0\0", 9) + qCompress(text).mid(4))
         + pngChunk("iTXt", QByteArray("Author\0\0\0\0\0", 11) + text);
     const QByteArray withText = QByteArray(png).insert(afterHeader, chunks);
@@ -295,7 +281,7 @@ TEST_F(ApplicationIconTest, chunkLengthsBeyondTheFileEndTheWalk)
     const Case cases[] = {
         {"text chunk claiming 4 GiB after the end chunk", png + huge + "tEXtTitle", true},
         {"text chunk claiming 4 GiB before the end chunk", QByteArray(png).insert(iendAt, huge + "tEXtTitle"), false},
-        {"text chunk cut short", png.first(iendAt) + pngChunk("tEXt", "Title\0x").chopped(6), false},
+        {"text chunk cut short", png.first(iendAt) + pngChunk("tEXt", QByteArray("Title\0x", 7)).chopped(6), false},
         {"image data claiming 4 GiB", QByteArray(png).replace(idatAt, 4, huge), false},
         {"nothing after the header", png.first(8 + 25), false},
     };
