@@ -155,7 +155,6 @@ QImage decode(const Png &png, int pixelSize)
 {
     static std::once_flag limitSet;
     std::call_once(limitSet, [] { QImageReader::setAllocationLimit(allocationLimitMegabytes); });
-
     QBuffer buffer;
     buffer.setData(pictureChunks(png.bytes));
     if (!buffer.open(QIODevice::ReadOnly)) {

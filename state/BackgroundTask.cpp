@@ -27,7 +27,7 @@ constexpr int minimumQuickThreads = 16;
 // Utility work is one capture at a time; a second thread covers a capture
 // that overruns into the next one's start.
 constexpr int utilityThreads = 2;
-// As many as the icon reader decodes at once: more would only wait there.
+// As many as the icon reader runs at once: more would only wait there.
 constexpr int imageThreads = 2;
 
 QThreadPool *makePool(int threads)
