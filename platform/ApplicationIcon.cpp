@@ -63,9 +63,10 @@ std::optional<Png> pngOf(QByteArrayView bytes)
     return Png{bytes, QSize(int(width), int(height))};
 }
 
-// The PNG images of an ICNS file. Its other entries (the table of
-// contents, older bitmaps, JPEG 2000) are passed over; a table whose
-// entries run past its end makes the file unreadable.
+// The PNG images among the first maximumIcnsEntries entries of an ICNS
+// file. Its other entries (the table of contents, older bitmaps, JPEG 2000)
+// are passed over; a table whose entries run past its end makes the file
+// unreadable.
 std::optional<QList<Png>> icnsImages(QByteArrayView bytes)
 {
     if (bytes.size() < 8 || !bytes.startsWith(icnsMagic)) {
@@ -76,7 +77,8 @@ std::optional<QList<Png>> icnsImages(QByteArrayView bytes)
         return std::nullopt;
     }
     QList<Png> images;
-    for (qsizetype at = 8; at < total;) {
+    qsizetype at = 8;
+    for (int entry = 0; entry < maximumIcnsEntries && at < total; ++entry) {
         const qsizetype length = total - at < 8 ? 0 : qsizetype(bigEndian32(bytes, at + 4));
         if (length < 8 || length > total - at) {
             return std::nullopt;
@@ -114,17 +116,47 @@ std::optional<Png> iconImage(QByteArrayView bytes, int pixelSize)
     return pngOf(bytes);
 }
 
+// The PNG with only the chunks a picture is made of, each as it stands
+// with its CRC, up to IEND. The image reader would inflate every
+// compressed text chunk whole before giving the picture; colour profiles
+// and the other extras are left out with them. A chunk running past the
+// end ends the walk and is kept as it stands when it is one of those, so
+// the decoder meets the same cut.
+QByteArray pictureChunks(QByteArrayView png)
+{
+    const auto needed = [](QByteArrayView type) {
+        return type == "IHDR" || type == "PLTE" || type == "tRNS" || type == "IDAT" || type == "IEND";
+    };
+    QByteArray kept;
+    kept.reserve(png.size());
+    kept.append(png.first(pngSignature.size()));
+    for (qsizetype at = pngSignature.size(); png.size() - at >= 8;) {
+        // Length, type, data and CRC; the length alone may claim 4 GiB.
+        const qint64 chunk = 12 + qint64(bigEndian32(png, at));
+        const QByteArrayView type = png.sliced(at + 4, 4);
+        if (chunk > png.size() - at) {
+            if (needed(type)) {
+                kept.append(png.sliced(at));
+            }
+            break;
+        }
+        if (needed(type)) {
+            kept.append(png.sliced(at, qsizetype(chunk)));
+        }
+        if (type == "IEND") {
+            break;
+        }
+        at += qsizetype(chunk);
+    }
+    return kept;
+}
+
 QImage decode(const Png &png, int pixelSize)
 {
     static std::once_flag limitSet;
     std::call_once(limitSet, [] { QImageReader::setAllocationLimit(allocationLimitMegabytes); });
-    // A few at a time: each may take up to the limit above while it runs.
-    static QSemaphore decodes(maximumConcurrentDecodes);
-    decodes.acquire();
-    const QSemaphoreReleaser release(decodes);
-
     QBuffer buffer;
-    buffer.setData(QByteArray::fromRawData(png.bytes.data(), png.bytes.size()));
+    buffer.setData(pictureChunks(png.bytes));
     if (!buffer.open(QIODevice::ReadOnly)) {
         return {};
     }
@@ -159,6 +191,11 @@ QImage read(const QString &bundlePath, int pixelSize)
     if (pixelSize <= 0) {
         return {};
     }
+    // A few at a time: each holds its file, a copy of its picture and the
+    // decoded image while it runs.
+    static QSemaphore reads(maximumConcurrentReads);
+    reads.acquire();
+    const QSemaphoreReleaser release(reads);
     const UniqueFd bundle(::open(QFile::encodeName(bundlePath).constData(), directoryFlags));
     if (!bundle.isValid()) {
         return {};

@@ -311,7 +311,10 @@ private:
             ++units;
         }
         QStringDecoder decoder(QStringConverter::Utf16BE, QStringConverter::Flag::Stateless);
-        return decoder.decode(QByteArrayView(begin, qsizetype(2 * units)));
+        QString text = decoder.decode(QByteArrayView(begin, qsizetype(2 * units)));
+        // A lone surrogate is no text: it has no UTF-8 form, so a name
+        // holding one would open another file than it names.
+        return QStringView(text).isValidUtf16() ? std::optional(std::move(text)) : std::nullopt;
     }
 
     std::optional<Reached> arrayValue(const Object &object, int depth)

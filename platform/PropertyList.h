@@ -23,7 +23,8 @@ inline constexpr int maximumDepth = 512;
 inline constexpr qint64 maximumObjects = 100'000;
 
 // None when the bytes are not a property list or exceed the limits above.
-// A string of a binary list reads as its text up to its first NUL.
+// A string of a binary list reads as its text up to its first NUL; text
+// holding a lone UTF-16 surrogate refuses the list in either form.
 std::optional<QVariant> parse(const QByteArray &data);
 
 // None when the file is missing, unreadable, a symbolic link, not a regular

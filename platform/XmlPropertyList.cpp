@@ -3,6 +3,7 @@
 #include "platform/PropertyList.h"
 
 #include <QDateTime>
+#include <QStringDecoder>
 #include <QVariantList>
 #include <QVariantMap>
 #include <QXmlStreamReader>
@@ -26,8 +27,9 @@ struct Container {
 
 std::optional<QVariant> integerValue(QStringView text)
 {
-    // Decimal or "0x" hexadecimal with an optional sign; 64 bits, read in
-    // two's complement like the binary form's integers.
+    // Decimal or "0x" hexadecimal with an optional sign, within 64 bits
+    // signed or unsigned; read in two's complement like the binary form's
+    // integers.
     text = text.trimmed();
     bool negative = false;
     if (text.startsWith(u'-') || text.startsWith(u'+')) {
@@ -47,7 +49,8 @@ std::optional<QVariant> integerValue(QStringView text)
     const quint64 magnitude = text.isEmpty() || !std::all_of(text.begin(), text.end(), isDigit)
         ? 0
         : text.toULongLong(&ok, base);
-    if (!ok) {
+    constexpr quint64 mostNegative = quint64(std::numeric_limits<qint64>::max()) + 1;
+    if (!ok || (negative && magnitude > mostNegative)) {
         return std::nullopt;
     }
     return QVariant(qint64(negative ? 0 - magnitude : magnitude));
@@ -102,9 +105,195 @@ std::optional<QVariant> dataValue(QStringView text)
     return decoded ? std::optional(QVariant(*decoded)) : std::nullopt;
 }
 
+// The encoding named by the XML declaration of a document in an encoding
+// that writes ASCII as itself; empty when none is named.
+QByteArray declaredEncoding(QByteArrayView bytes)
+{
+    if (!bytes.startsWith("<?xml")) {
+        return {};
+    }
+    const QByteArrayView declaration = bytes.first(std::max<qsizetype>(0, bytes.indexOf("?>")));
+    qsizetype at = declaration.indexOf("encoding");
+    if (at < 0) {
+        return {};
+    }
+    at += qsizetype(sizeof "encoding") - 1;
+    const auto skipSpace = [&] {
+        while (at < declaration.size() && QChar::isSpace(uchar(declaration[at]))) {
+            ++at;
+        }
+    };
+    skipSpace();
+    if (at >= declaration.size() || declaration[at] != '=') {
+        return {};
+    }
+    ++at;
+    skipSpace();
+    if (at >= declaration.size() || (declaration[at] != '"' && declaration[at] != '\'')) {
+        return {};
+    }
+    const qsizetype end = declaration.indexOf(declaration[at], at + 1);
+    return end < 0 ? QByteArray() : declaration.sliced(at + 1, end - at - 1).toByteArray();
+}
+
+// The document as text, decoded as the stream reader decodes bytes: by a
+// byte-order mark or the shape of its first "<", else by the encoding it
+// declares, else as UTF-8. None for bytes that are no text in that
+// encoding, and for text holding a lone UTF-16 surrogate.
+std::optional<QString> documentText(const QByteArray &bytes)
+{
+    QStringDecoder decoder(QStringConverter::Utf8);
+    if (const std::optional<QStringConverter::Encoding> found = QStringConverter::encodingForData(bytes, u'<')) {
+        decoder = QStringDecoder(*found);
+    } else if (const QByteArray declared = declaredEncoding(bytes); !declared.isEmpty()) {
+        decoder = QStringDecoder(declared.constData());
+    }
+    if (!decoder.isValid()) {
+        return std::nullopt;
+    }
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError() || !QStringView(text).isValidUtf16()) {
+        return std::nullopt;
+    }
+    return text;
+}
+
+// One pass over the markup before the stream reader sees it. A property
+// list carries one attribute, "version" on "plist", and no declarations of
+// its own: the stream reader's time grows with the square of an element's
+// attributes, and an internal subset declares what it would expand. Any
+// other attribute or any internal subset refuses the document; so does
+// markup left open, which the stream reader would refuse as well.
+class MarkupCheck final {
+public:
+    explicit MarkupCheck(QStringView text) : m_text(text) {}
+
+    bool passes()
+    {
+        while (true) {
+            const qsizetype open = m_text.indexOf(u'<', m_at);
+            if (open < 0) {
+                return true;
+            }
+            m_at = open + 1;
+            bool passed = false;
+            if (startsWith(u"?")) {
+                passed = skipPast(u"?>");
+            } else if (startsWith(u"!--")) {
+                m_at += 3;
+                passed = skipPast(u"-->");
+            } else if (startsWith(u"![CDATA[")) {
+                passed = skipPast(u"]]>");
+            } else if (startsWith(u"!DOCTYPE")) {
+                passed = documentType();
+            } else if (startsWith(u"/")) {
+                passed = skipPast(u">");
+            } else if (!startsWith(u"!")) {
+                passed = startTag();
+            }
+            if (!passed) {
+                return false;
+            }
+        }
+    }
+
+private:
+    bool startsWith(QStringView prefix) const { return m_text.sliced(m_at).startsWith(prefix); }
+
+    bool skipPast(QStringView end)
+    {
+        const qsizetype found = m_text.indexOf(end, m_at);
+        m_at = found < 0 ? m_text.size() : found + end.size();
+        return found >= 0;
+    }
+
+    void skipSpace()
+    {
+        while (m_at < m_text.size() && m_text[m_at].isSpace()) {
+            ++m_at;
+        }
+    }
+
+    // A quoted value: its closing quote is the next one of its kind.
+    bool skipQuoted()
+    {
+        const QChar quote = m_text[m_at];
+        ++m_at;
+        return skipPast(QStringView(&quote, 1));
+    }
+
+    // The external identifiers may stand in quotes; a "[" outside them
+    // opens an internal subset.
+    bool documentType()
+    {
+        while (m_at < m_text.size()) {
+            const QChar c = m_text[m_at];
+            if (c == u'>') {
+                ++m_at;
+                return true;
+            }
+            if (c == u'[') {
+                return false;
+            }
+            if (c == u'"' || c == u'\'') {
+                if (!skipQuoted()) {
+                    return false;
+                }
+            } else {
+                ++m_at;
+            }
+        }
+        return false;
+    }
+
+    QStringView name()
+    {
+        const qsizetype start = m_at;
+        while (m_at < m_text.size()) {
+            const QChar c = m_text[m_at];
+            if (c.isSpace() || c == u'=' || c == u'/' || c == u'>') {
+                break;
+            }
+            ++m_at;
+        }
+        return m_text.sliced(start, m_at - start);
+    }
+
+    bool startTag()
+    {
+        const QStringView element = name();
+        int attributes = 0;
+        while (true) {
+            skipSpace();
+            if (startsWith(u">") || startsWith(u"/>")) {
+                return true;
+            }
+            const QStringView attribute = name();
+            if (element != u"plist" || attribute != u"version" || ++attributes > 1) {
+                return false;
+            }
+            skipSpace();
+            if (!startsWith(u"=")) {
+                return false;
+            }
+            ++m_at;
+            skipSpace();
+            if (!startsWith(u"\"") && !startsWith(u"'")) {
+                return false;
+            }
+            if (!skipQuoted()) {
+                return false;
+            }
+        }
+    }
+
+    QStringView m_text;
+    qsizetype m_at = 0;
+};
+
 class Reader final {
 public:
-    explicit Reader(const QByteArray &bytes) : m_xml(bytes) { m_xml.setNamespaceProcessing(false); }
+    explicit Reader(const QString &text) : m_xml(text) { m_xml.setNamespaceProcessing(false); }
 
     std::optional<QVariant> read()
     {
@@ -123,10 +312,6 @@ private:
     bool step()
     {
         switch (m_xml.readNext()) {
-        case QXmlStreamReader::DTD:
-            // Apple's document type names an outside file that is never
-            // read; declarations of a document's own could expand.
-            return m_xml.entityDeclarations().isEmpty() && m_xml.notationDeclarations().isEmpty();
         case QXmlStreamReader::StartElement:
             return startElement();
         case QXmlStreamReader::EndElement:
@@ -137,6 +322,8 @@ private:
         case QXmlStreamReader::EntityReference:
             return false;
         case QXmlStreamReader::NoToken:
+        // Apple's document type names an outside file, which is never read.
+        case QXmlStreamReader::DTD:
         case QXmlStreamReader::StartDocument:
         case QXmlStreamReader::EndDocument:
         case QXmlStreamReader::Comment:
@@ -159,11 +346,26 @@ private:
         return ++m_objects <= PropertyList::maximumObjects;
     }
 
-    // The element's text; its end tag is consumed with it.
+    // The element's text; its end tag is consumed with it. A reference to
+    // an entity nothing declares refuses the list: the stream reader would
+    // leave it out of the text.
     std::optional<QString> text()
     {
-        QString content = m_xml.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
-        return m_xml.hasError() ? std::nullopt : std::optional(std::move(content));
+        QString content;
+        while (true) {
+            switch (m_xml.readNext()) {
+            case QXmlStreamReader::Characters:
+                content += m_xml.text();
+                break;
+            case QXmlStreamReader::Comment:
+            case QXmlStreamReader::ProcessingInstruction:
+                break;
+            case QXmlStreamReader::EndElement:
+                return content;
+            default:
+                return std::nullopt;
+            }
+        }
     }
 
     bool startElement()
@@ -259,7 +461,11 @@ private:
 
 std::optional<QVariant> parse(const QByteArray &data)
 {
-    return Reader(data).read();
+    const std::optional<QString> text = documentText(data);
+    if (!text || !MarkupCheck(*text).passes()) {
+        return std::nullopt;
+    }
+    return Reader(*text).read();
 }
 
 } // namespace XmlPropertyList

@@ -234,7 +234,7 @@ void AppViewModel::readApplicationIcon(const QString &bundlePath, int pixelSize,
     };
     // An icon that cannot be read is no failure to report: the generic one stands in.
     background::run(
-        this, background::Lane::quick,
+        this, background::Lane::images,
         [reader = m_environment.applicationIconReader, bundlePath, pixelSize](std::stop_token) {
             return reader(bundlePath, pixelSize);
         },

@@ -27,6 +27,8 @@ constexpr int minimumQuickThreads = 16;
 // Utility work is one capture at a time; a second thread covers a capture
 // that overruns into the next one's start.
 constexpr int utilityThreads = 2;
+// As many as the icon reader runs at once: more would only wait there.
+constexpr int imageThreads = 2;
 
 QThreadPool *makePool(int threads)
 {
@@ -48,11 +50,14 @@ QThreadPool &pool(Lane lane)
     static QThreadPool *const quick =
         makePool(std::max(minimumQuickThreads, quickThreadsPerCore * QThread::idealThreadCount()));
     static QThreadPool *const utility = makePool(utilityThreads);
+    static QThreadPool *const images = makePool(imageThreads);
     switch (lane) {
     case Lane::scan:
         return *scans;
     case Lane::quick:
         return *quick;
+    case Lane::images:
+        return *images;
     case Lane::utility:
         break;
     }
@@ -62,7 +67,7 @@ QThreadPool &pool(Lane lane)
 bool waitForDone(int msecs)
 {
     const QDeadlineTimer deadline = msecs < 0 ? QDeadlineTimer(QDeadlineTimer::Forever) : QDeadlineTimer(msecs);
-    constexpr std::array lanes{Lane::scan, Lane::quick, Lane::utility};
+    constexpr std::array lanes{Lane::scan, Lane::quick, Lane::utility, Lane::images};
     // Work in one pool may start work in another, so wait until all are
     // idle at once.
     while (true) {

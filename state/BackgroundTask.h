@@ -37,15 +37,18 @@ namespace background {
 // analysis, a folder check) is short and has a pool of its own, so it never
 // waits behind scans that fill theirs. Utility work (the performance
 // capture) runs on threads of lowered priority that do nothing else: a
-// thread cannot raise its priority again once it lowered it.
-enum class Lane { scan, quick, utility };
+// thread cannot raise its priority again once it lowered it. Images (the
+// applications' icons) are decoded a few at a time on threads of their
+// own: a screen full of them waits in that queue, never on the threads a
+// removal starts on.
+enum class Lane { scan, quick, utility, images };
 
 // The pool of a lane. Pools are never destroyed, so quitting never waits
 // for a scan: running work simply ends with the process.
 QThreadPool &pool(Lane lane);
 
-// Waits until no work runs in either pool, at most `msecs` (negative: no
-// limit). Returns whether both became idle.
+// Waits until no work runs in any pool, at most `msecs` (negative: no
+// limit). Returns whether all became idle.
 bool waitForDone(int msecs = -1);
 
 // What the application returns from main once its windows are gone. Work

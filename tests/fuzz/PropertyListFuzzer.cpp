@@ -6,6 +6,7 @@
 // list exactly when it is deeper or larger than the limits. A damaged list
 // may be refused or read, but what is read stays within the limits.
 
+#include "RecipeInput.h"
 #include "platform/PropertyList.h"
 #include "support/PropertyListBytes.h"
 
@@ -13,8 +14,6 @@
 #include <QStringDecoder>
 #include <QVariantList>
 #include <QVariantMap>
-
-#include <fuzzer/FuzzedDataProvider.h>
 
 #include <bit>
 #include <cmath>
@@ -136,7 +135,7 @@ QString textUpToNul(const QByteArray &bytes)
 // child may also be an object built before (a shared one).
 class BinaryRecipe {
 public:
-    explicit BinaryRecipe(FuzzedDataProvider &in) : m_in(in) {}
+    explicit BinaryRecipe(RecipeInput &in) : m_in(in) {}
 
     void run()
     {
@@ -146,13 +145,13 @@ public:
             order[i] = int(i);
         }
         // Objects may lie in the file in any order; the table says where.
-        if (m_in.ConsumeBool()) {
+        if (m_in.takeBool()) {
             for (size_t i = order.size(); i > 1; --i) {
-                std::swap(order[i - 1], order[m_in.ConsumeIntegralInRange<size_t>(0, i - 1)]);
+                std::swap(order[i - 1], order[m_in.takeInRange<size_t>(0, i - 1)]);
             }
         }
         const quint64 count = quint64(m_objects.size());
-        const int referenceSize = std::max(widthFor(count), m_in.ConsumeIntegralInRange(1, 8));
+        const int referenceSize = std::max(widthFor(count), m_in.takeInRange(1, 8));
         QByteArray area;
         QList<quint64> offsets(qsizetype(count), 0);
         for (const int index : order) {
@@ -162,7 +161,7 @@ public:
                 area += bigEndian(quint64(child), referenceSize);
             }
         }
-        const int offsetSize = std::max(widthFor(8 + quint64(area.size())), m_in.ConsumeIntegralInRange(1, 8));
+        const int offsetSize = std::max(widthFor(8 + quint64(area.size())), m_in.takeInRange(1, 8));
         QByteArray bytes = testsupport::binaryListAt(area, offsets, offsetSize, referenceSize, quint64(top));
 
         const Built &root = m_objects[size_t(top)];
@@ -202,10 +201,10 @@ private:
     // A finished object to share, or -1.
     int shared()
     {
-        if (m_objects.empty() || !m_in.ConsumeBool()) {
+        if (m_objects.empty() || !m_in.takeBool()) {
             return -1;
         }
-        const int index = m_in.ConsumeIntegralInRange<int>(0, int(m_objects.size()) - 1);
+        const int index = m_in.takeInRange<int>(0, int(m_objects.size()) - 1);
         return m_finished[size_t(index)] ? index : -1;
     }
 
@@ -216,17 +215,17 @@ private:
                 return index;
             }
         }
-        if (m_objects.size() >= size_t(maximumBuiltObjects) || m_in.remaining_bytes() == 0) {
+        if (m_objects.size() >= size_t(maximumBuiltObjects) || m_in.remaining() == 0) {
             return add({QByteArray(1, '\x09'), {}, QVariant(true)});
         }
         enum Kind { boolean, integer, real, date, data, ascii, utf16, uid, array, dictionary, chain, invalid, kinds };
-        switch (Kind(m_in.ConsumeIntegralInRange<int>(0, kinds - 1))) {
+        switch (Kind(m_in.takeInRange<int>(0, kinds - 1))) {
         case boolean: {
-            const bool value = m_in.ConsumeBool();
+            const bool value = m_in.takeBool();
             return add({QByteArray(1, value ? '\x09' : '\x08'), {}, QVariant(value)});
         }
         case integer: {
-            const int exponent = m_in.ConsumeIntegralInRange(0, 4);
+            const int exponent = m_in.takeInRange(0, 4);
             const int width = 1 << exponent;
             const QByteArray payload = bytes(width);
             quint64 low = 0;
@@ -236,7 +235,7 @@ private:
             return add({char(0x10 | exponent) + payload, {}, QVariant(qint64(low))});
         }
         case real: {
-            const bool single = m_in.ConsumeBool();
+            const bool single = m_in.takeBool();
             const QByteArray payload = bytes(single ? 4 : 8);
             quint64 raw = 0;
             for (const char c : payload) {
@@ -246,8 +245,7 @@ private:
             return add({(single ? '\x22' : '\x23') + payload, {}, QVariant(value)});
         }
         case date: {
-            const double seconds = m_in.ConsumeBool() ? double(m_in.ConsumeIntegral<qint32>()) + 0.5
-                                                      : m_in.ConsumeFloatingPoint<double>();
+            const double seconds = m_in.takeBool() ? double(m_in.take<qint32>()) + 0.5 : m_in.takeReal();
             static const QDateTime reference(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC);
             const bool moment = std::isfinite(seconds) && std::abs(seconds) <= 10'000.0 * 365.25 * 86'400;
             Built built{'\x33' + bigEndian(std::bit_cast<quint64>(seconds), 8), {},
@@ -256,14 +254,14 @@ private:
             return add(std::move(built));
         }
         case data: {
-            const QByteArray payload = bytes(m_in.ConsumeIntegralInRange(0, 40));
+            const QByteArray payload = bytes(m_in.takeInRange(0, 40));
             return add({countedMarker(0x4, quint64(payload.size())) + payload, {}, QVariant(payload)});
         }
         case ascii:
         case utf16:
             return add(stringObject());
         case uid: {
-            const int width = m_in.ConsumeIntegralInRange(1, 8);
+            const int width = m_in.takeInRange(1, 8);
             const QByteArray payload = bytes(width);
             quint64 value = 0;
             for (const char c : payload) {
@@ -285,7 +283,7 @@ private:
         // widths the format does not have.
         static const char markers[] = {'\x00', '\x0f', '\x01', '\x15', '\x20', '\x24', '\x32', '\x70', '\x90',
                                        '\xb0', '\xc1', '\xe0', '\xf0', '\x88'};
-        Built built{QByteArray(1, markers[m_in.ConsumeIntegralInRange<size_t>(0, sizeof markers - 1)])
+        Built built{QByteArray(1, markers[m_in.takeInRange<size_t>(0, sizeof markers - 1)])
                         + QByteArray(16, '\0'),
                     {}, QVariant()};
         built.valid = false;
@@ -294,31 +292,33 @@ private:
 
     QByteArray bytes(int count)
     {
-        const std::string taken = m_in.ConsumeBytesAsString(size_t(count));
-        QByteArray result(taken.data(), qsizetype(taken.size()));
-        return result.leftJustified(count, '\0');
+        return m_in.takeBytes(size_t(count)).leftJustified(count, '\0');
     }
 
     // A string as a binary list writes one, maybe holding a NUL, maybe
-    // with a lone surrogate; it reads up to its first NUL.
+    // with a lone surrogate; it reads up to its first NUL, and a lone
+    // surrogate before it refuses the list.
     Built stringObject()
     {
         Built built;
         built.isString = true;
-        if (m_in.ConsumeBool()) {
-            const QByteArray text = bytes(m_in.ConsumeIntegralInRange(0, 24));
+        if (m_in.takeBool()) {
+            const QByteArray text = bytes(m_in.takeInRange(0, 24));
             built.head = countedMarker(0x5, quint64(text.size())) + text;
             built.value = textUpToNul(text);
             return built;
         }
-        const QByteArray units = bytes(2 * m_in.ConsumeIntegralInRange(0, 12));
+        const QByteArray units = bytes(2 * m_in.takeInRange(0, 12));
         built.head = countedMarker(0x6, quint64(units.size() / 2)) + units;
         qsizetype end = 0;
         while (end < units.size() && (units[end] != 0 || units[end + 1] != 0)) {
             end += 2;
         }
         QStringDecoder decoder(QStringConverter::Utf16BE, QStringConverter::Flag::Stateless);
-        built.value = QString(decoder.decode(QByteArrayView(units.constData(), end)));
+        const QString text = decoder.decode(QByteArrayView(units.constData(), end));
+        built.value = text;
+        // A lone surrogate refuses the list.
+        built.valid = QStringView(text).isValidUtf16();
         return built;
     }
 
@@ -334,7 +334,7 @@ private:
     {
         const int index = add({});
         m_finished[size_t(index)] = false;
-        const int count = m_in.ConsumeIntegralInRange(0, m_in.ConsumeBool() ? 4 : 20);
+        const int count = m_in.takeInRange(0, m_in.takeBool() ? 4 : 20);
         Built built;
         QVariantList list;
         QVariantMap map;
@@ -373,8 +373,8 @@ private:
     // Arrays each holding the next one `fanOut` times: deep, or doubling.
     int chainOfArrays(int depth)
     {
-        const int length = m_in.ConsumeIntegralInRange(1, 700);
-        const int fanOut = m_in.ConsumeIntegralInRange(1, 3);
+        const int length = m_in.takeInRange(1, 700);
+        const int fanOut = m_in.takeInRange(1, 3);
         std::vector<int> chain;
         for (int i = 0; i < length && m_objects.size() < size_t(maximumBuiltObjects); ++i) {
             chain.push_back(add({}));
@@ -402,21 +402,21 @@ private:
     bool damage(QByteArray &bytes)
     {
         bool damaged = false;
-        const int times = m_in.ConsumeIntegralInRange(0, 3);
+        const int times = m_in.takeInRange(0, 3);
         for (int i = 0; i < times && !bytes.isEmpty(); ++i) {
-            const auto at = m_in.ConsumeIntegralInRange<qsizetype>(0, bytes.size() - 1);
-            switch (m_in.ConsumeIntegralInRange(0, 3)) {
+            const auto at = m_in.takeInRange<qsizetype>(0, bytes.size() - 1);
+            switch (m_in.takeInRange(0, 3)) {
             case 0:
-                bytes[at] = char(m_in.ConsumeIntegral<quint8>());
+                bytes[at] = char(m_in.take<quint8>());
                 break;
             case 1:
-                bytes[at] = char(bytes[at] ^ (1 << m_in.ConsumeIntegralInRange(0, 7)));
+                bytes[at] = char(bytes[at] ^ (1 << m_in.takeInRange(0, 7)));
                 break;
             case 2: {
                 // A trailer field: sizes, count, top or table offset.
-                const qsizetype field = bytes.size() - 32 + m_in.ConsumeIntegralInRange<qsizetype>(6, 31);
+                const qsizetype field = bytes.size() - 32 + m_in.takeInRange<qsizetype>(6, 31);
                 if (field >= 0) {
-                    bytes[field] = char(m_in.ConsumeIntegral<quint8>());
+                    bytes[field] = char(m_in.take<quint8>());
                 }
                 break;
             }
@@ -429,7 +429,7 @@ private:
         return damaged;
     }
 
-    FuzzedDataProvider &m_in;
+    RecipeInput &m_in;
     std::vector<Built> m_objects;
     // False while a container's children are being built: sharing it then
     // would make a cycle the recipe does not mean.
@@ -437,23 +437,46 @@ private:
     bool m_allValid = true;
 };
 
-// XML lists: the same kinds as elements, then damage from a table of
-// fragments that XML readers have to refuse or survive.
+// XML lists: the same kinds as elements, in UTF-8 or UTF-16, with the
+// document type and root element chosen from a few that must be read or
+// refused, then damage from a table of fragments that XML readers have to
+// refuse or survive.
 class XmlRecipe {
 public:
-    explicit XmlRecipe(FuzzedDataProvider &in) : m_in(in) {}
+    explicit XmlRecipe(RecipeInput &in) : m_in(in) {}
 
     void run()
     {
-        QByteArray document(R"(<?xml version="1.0" encoding="UTF-8"?>
-<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">
-<plist version="1.0">)");
-        const Built root = build(1, document);
+        enum Encoding { utf8, utf16LittleEndian, utf16BigEndian };
+        const auto encoding = Encoding(m_in.takeInRange(0, 2));
+        m_utf16 = encoding != utf8;
+        // Of each table the first three are read, the others refused:
+        // declarations of the document's own (even none), and any
+        // attribute but the version.
+        constexpr size_t readable = 3;
+        static const char *const documentTypes[] = {
+            R"(<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">)",
+            "",
+            R"(<!DOCTYPE plist SYSTEM "file:///[not a subset]">)",
+            "<!DOCTYPE plist []>",
+            R"(<!DOCTYPE plist [<!ENTITY e "eeee">]>)",
+        };
+        static const char *const roots[] = {R"(<plist version="1.0">)", "<plist>", "<plist version='1.0' >",
+                                            R"(<plist version="1.0" xmlns="urn:x">)", R"(<plist a="">)"};
+        const auto documentType = m_in.takeInRange<size_t>(0, std::size(documentTypes) - 1);
+        const auto root = m_in.takeInRange<size_t>(0, std::size(roots) - 1);
+        QByteArray document = QByteArray(R"(<?xml version="1.0" encoding=")") + (m_utf16 ? "UTF-16" : "UTF-8")
+            + "\"?>\n" + documentTypes[documentType] + "\n" + roots[root];
+        const Built value = build(1, document);
         document += "</plist>\n";
-        const bool readable = root.valid && root.height <= PropertyList::maximumDepth
-            && m_objects <= PropertyList::maximumObjects && document.size() <= PropertyList::maximumFileSize;
+        if (m_utf16) {
+            document = utf16(document, encoding == utf16BigEndian);
+        }
+        const bool sound = value.valid && documentType < readable && root < readable
+            && value.height <= PropertyList::maximumDepth && m_objects <= PropertyList::maximumObjects
+            && document.size() <= PropertyList::maximumFileSize;
         const bool damaged = damage(document);
-        judge(document, damaged, readable, root.value);
+        judge(document, damaged, sound, value.value);
     }
 
 private:
@@ -462,9 +485,9 @@ private:
         // Printable text with the characters XML escapes, written escaped.
         static const char16_t pool[] = u"aZ09 <>&\"'\u00fc\u65e5\t\n";
         QString result;
-        const int length = m_in.ConsumeIntegralInRange(0, 12);
+        const int length = m_in.takeInRange(0, 12);
         for (int i = 0; i < length; ++i) {
-            result += QChar(pool[m_in.ConsumeIntegralInRange<size_t>(0, std::size(pool) - 2)]);
+            result += QChar(pool[m_in.takeInRange<size_t>(0, std::size(pool) - 2)]);
         }
         return result;
     }
@@ -474,42 +497,38 @@ private:
     Built build(int depth, QByteArray &out)
     {
         ++m_objects;
-        if (m_in.remaining_bytes() == 0 || m_objects > maximumBuiltObjects) {
+        if (m_in.remaining() == 0 || m_objects > maximumBuiltObjects) {
             out += "<true/>";
             return {{}, {}, QVariant(true)};
         }
-        switch (m_in.ConsumeIntegralInRange(0, 8)) {
+        switch (m_in.takeInRange(0, 9)) {
         case 0: {
-            const bool value = m_in.ConsumeBool();
+            const bool value = m_in.takeBool();
             out += value ? "<true/>" : "<false/>";
             return {{}, {}, QVariant(value)};
         }
-        case 1: {
-            const qint64 value = m_in.ConsumeIntegral<qint64>();
-            out += "<integer>" + QByteArray::number(value) + "</integer>";
-            return {{}, {}, QVariant(value)};
-        }
+        case 1:
+            return integer(out);
         case 2: {
-            const double value = double(m_in.ConsumeIntegral<qint32>()) / 64;
+            const double value = double(m_in.take<qint32>()) / 64;
             out += "<real>" + QByteArray::number(value, 'g', 17) + "</real>";
             return {{}, {}, QVariant(value)};
         }
         case 3: {
             const QDateTime value = QDateTime(QDate(2001, 1, 1), QTime(0, 0), Qt::UTC)
-                                        .addSecs(m_in.ConsumeIntegralInRange<qint64>(-3'000'000'000, 3'000'000'000));
+                                        .addSecs(m_in.takeInRange<qint64>(-3'000'000'000, 3'000'000'000));
             out += "<date>" + value.toString(Qt::ISODate).toLatin1() + "</date>";
             return {{}, {}, QVariant(value)};
         }
         case 4: {
-            const std::string raw = m_in.ConsumeBytesAsString(m_in.ConsumeIntegralInRange(0, 30));
-            const QByteArray value(raw.data(), qsizetype(raw.size()));
+            const QByteArray value = m_in.takeBytes(m_in.takeInRange<size_t>(0, 30));
             out += "<data>" + value.toBase64() + "</data>";
             return {{}, {}, QVariant(value)};
         }
         case 5: {
             const QString value = text();
             // The text holds no "]]>", so it can stand in a CDATA section.
-            if (m_in.ConsumeBool()) {
+            if (m_in.takeBool()) {
                 out += "<string>" + escaped(value) + "</string>";
             } else {
                 out += "<string><![CDATA[" + value.toUtf8() + "]]></string>";
@@ -518,9 +537,75 @@ private:
         }
         case 6:
             return deepArrays(depth, out);
+        case 7:
+            return refused(out);
         default:
-            return container(depth, out, m_in.ConsumeBool());
+            return container(depth, out, m_in.takeBool());
         }
+    }
+
+    // Any 64-bit integer, signed or unsigned, decimal or hexadecimal: each
+    // spelling reads as the same two's-complement value.
+    Built integer(QByteArray &out)
+    {
+        const qint64 value = m_in.take<qint64>();
+        const quint64 magnitude = value < 0 ? 0 - quint64(value) : quint64(value);
+        QByteArray spelt;
+        switch (m_in.takeInRange(0, 3)) {
+        case 0:
+            spelt = QByteArray::number(value);
+            break;
+        case 1:
+            spelt = QByteArray::number(quint64(value));
+            break;
+        case 2:
+            spelt = "0x" + QByteArray::number(quint64(value), 16);
+            break;
+        default:
+            spelt = (value < 0 ? "-0x" : "+0X") + QByteArray::number(magnitude, 16).toUpper();
+            break;
+        }
+        out += "<integer>" + spelt + "</integer>";
+        return {{}, {}, QVariant(value)};
+    }
+
+    // Well-formed elements no property list holds: an attribute, an
+    // integer beyond 64 bits, an entity nothing declares, and (in UTF-16)
+    // a lone surrogate.
+    Built refused(QByteArray &out)
+    {
+        static const char *const elements[] = {
+            R"(<string version="1.0">a</string>)",      "<true x='1'/>",
+            "<integer>-9223372036854775809</integer>", "<integer>18446744073709551616</integer>",
+            "<integer>-0x8000000000000001</integer>",  "<string>a&undeclared;b</string>",
+            "<dict><key>&undeclared;</key><true/></dict>",
+        };
+        const auto choice = m_in.takeInRange<size_t>(0, std::size(elements) - (m_utf16 ? 0 : 1));
+        if (choice < std::size(elements)) {
+            out += elements[choice];
+        } else {
+            out += "<string>a" + QString(loneSurrogateMark).toUtf8() + "</string>";
+        }
+        Built built{{}, {}, QVariant()};
+        built.valid = false;
+        return built;
+    }
+
+    // The document in UTF-16 with its byte-order mark; the mark a refused
+    // element left becomes a lone high surrogate there.
+    static QByteArray utf16(const QByteArray &utf8, bool bigEndian)
+    {
+        QString text = QString::fromUtf8(utf8);
+        text.replace(loneSurrogateMark, QChar(0xd800));
+        text.prepend(QChar(0xfeff));
+        QByteArray bytes;
+        for (const QChar unit : std::as_const(text)) {
+            const char high = char(unit.unicode() >> 8);
+            const char low = char(unit.unicode() & 0xff);
+            bytes.append(bigEndian ? high : low);
+            bytes.append(bigEndian ? low : high);
+        }
+        return bytes;
     }
 
     Built container(int depth, QByteArray &out, bool isDictionary)
@@ -529,7 +614,7 @@ private:
         QVariantList list;
         QVariantMap map;
         out += isDictionary ? "<dict>" : "<array>";
-        const int count = m_in.ConsumeIntegralInRange(0, 6);
+        const int count = m_in.takeInRange(0, 6);
         for (int i = 0; i < count; ++i) {
             QString key;
             if (isDictionary) {
@@ -553,7 +638,7 @@ private:
 
     Built deepArrays(int depth, QByteArray &out)
     {
-        const int levels = m_in.ConsumeIntegralInRange(1, 700);
+        const int levels = m_in.takeInRange(1, 700);
         m_objects += levels - 1;
         out += QByteArray("<array>").repeated(levels);
         const Built inner = build(depth + levels, out);
@@ -575,12 +660,12 @@ private:
             "<integer>0x</integer>", "<date>2001-02-30T00:00:00Z</date>", "<data>====</data>", "\x80\xff",
         };
         bool damaged = false;
-        const int times = m_in.ConsumeIntegralInRange(0, 3);
+        const int times = m_in.takeInRange(0, 3);
         for (int i = 0; i < times; ++i) {
-            const auto at = m_in.ConsumeIntegralInRange<qsizetype>(0, document.size());
-            if (m_in.ConsumeBool()) {
-                document.insert(at, fragments[m_in.ConsumeIntegralInRange<size_t>(0, std::size(fragments) - 1)]);
-            } else if (m_in.ConsumeBool()) {
+            const auto at = m_in.takeInRange<qsizetype>(0, document.size());
+            if (m_in.takeBool()) {
+                document.insert(at, fragments[m_in.takeInRange<size_t>(0, std::size(fragments) - 1)]);
+            } else if (m_in.takeBool()) {
                 document.insert(at, '\0');
             } else {
                 document.truncate(at);
@@ -590,16 +675,20 @@ private:
         return damaged;
     }
 
-    FuzzedDataProvider &m_in;
+    // A private-use character no text of the recipe holds.
+    static constexpr QChar loneSurrogateMark{0xe000};
+
+    RecipeInput &m_in;
     qint64 m_objects = 0;
+    bool m_utf16 = false;
 };
 
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
 {
-    FuzzedDataProvider in(data, size);
-    if (in.ConsumeBool()) {
+    RecipeInput in(data, size);
+    if (in.takeBool()) {
         BinaryRecipe(in).run();
     } else {
         XmlRecipe(in).run();

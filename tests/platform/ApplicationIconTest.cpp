@@ -2,14 +2,18 @@
 
 #include "platform/ApplicationIcon.h"
 #include "platform/PropertyList.h"
+#include "support/PngBytes.h"
 
 #include <QBuffer>
+#include <QFile>
 #include <QImage>
 #include <QImageWriter>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace uninstallertest {
 namespace {
+
+using testsupport::pngChunk;
 
 QByteArray encodedImage(int width, int height, const char *format)
 {
@@ -35,23 +39,6 @@ QByteArray icnsOf(const QList<std::pair<QByteArray, QByteArray>> &entries)
         body += type + bigEndian32(quint32(content.size() + 8)) + content;
     }
     return "icns" + bigEndian32(quint32(body.size() + 8)) + body;
-}
-
-quint32 crc32(const QByteArray &bytes)
-{
-    quint32 crc = 0xffffffffu;
-    for (const char c : bytes) {
-        crc ^= quint8(c);
-        for (int bit = 0; bit < 8; ++bit) {
-            crc = (crc >> 1) ^ (0xedb88320u & (0u - (crc & 1u)));
-        }
-    }
-    return ~crc;
-}
-
-QByteArray pngChunk(const QByteArray &type, const QByteArray &data)
-{
-    return bigEndian32(quint32(data.size())) + type + data + bigEndian32(crc32(type + data));
 }
 
 // A well-formed PNG header declaring width x height RGBA pixels, with a
@@ -245,11 +232,90 @@ TEST_F(ApplicationIconTest, refusesDeclaredSizesBeyondTheLimitBeforeDecoding)
     EXPECT_EQ(ApplicationIcon::read(bundle(), 108).size(), QSize(32, 32));
 }
 
+// The image reader inflates every compressed text chunk whole before it
+// gives the picture; only the chunks a picture is made of reach it.
+TEST_F(ApplicationIconTest, textChunksNeverReachTheDecoder)
+{
+    const QByteArray png = encodedImage(32, 32, "PNG");
+    const qsizetype afterHeader = 8 + 25;
+    const QByteArray text = QByteArray(4096, 'x');
+    const QByteArray chunks = pngChunk("tEXt", QByteArray("Title\0", 6) + text)
+        + pngChunk("zTXt", QByteArray("Comment\0\0", 9) + qCompress(text).mid(4))
+        + pngChunk("iTXt", QByteArray("Author\0\0\0\0\0", 11) + text);
+    const QByteArray withText = QByteArray(png).insert(afterHeader, chunks);
+    ASSERT_EQ(QImage::fromData(withText, "PNG").textKeys().size(), 3) << "the decoder itself reads the text";
+
+    makeIconBundle(u"Logo.png"_s, u"Logo.png"_s, withText);
+    const QImage image = ApplicationIcon::read(bundle(), 64);
+    ASSERT_EQ(image.size(), QSize(32, 32));
+    EXPECT_EQ(image.pixelColor(16, 16), QColor(30, 120, 200));
+    EXPECT_TRUE(image.textKeys().isEmpty());
+}
+
+// The icon that took 0.7 s a decode: ten zTXt chunks inflating to 79 MB.
+TEST_F(ApplicationIconTest, showsTheReportedTextChunkFloodAsAPlainPicture)
+{
+    QFile fixture(QStringLiteral(ORVELO_PLATFORM_TEST_DATA "/text-chunk-flood.png"));
+    ASSERT_TRUE(fixture.open(QIODevice::ReadOnly));
+    makeIconBundle(u"Logo.png"_s, u"Logo.png"_s, fixture.readAll());
+    const QImage image = ApplicationIcon::read(bundle(), 108);
+    EXPECT_EQ(image.size(), QSize(64, 64));
+    EXPECT_TRUE(image.textKeys().isEmpty());
+}
+
+// A chunk's length is read from the file: one claiming 4 GiB, or running
+// past the end, ends the walk without reading beyond the file. Without its
+// end chunk the picture is refused, as the decoder alone refuses it; what
+// follows the end chunk is never looked at.
+TEST_F(ApplicationIconTest, chunkLengthsBeyondTheFileEndTheWalk)
+{
+    const QByteArray png = encodedImage(32, 32, "PNG");
+    const qsizetype idatAt = png.indexOf("IDAT") - 4;
+    const qsizetype iendAt = png.indexOf("IEND") - 4;
+    const QByteArray huge = bigEndian32(0xfffffff0u);
+    struct Case {
+        const char *name;
+        QByteArray content;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"text chunk claiming 4 GiB after the end chunk", png + huge + "tEXtTitle", true},
+        {"text chunk claiming 4 GiB before the end chunk", QByteArray(png).insert(iendAt, huge + "tEXtTitle"), false},
+        {"text chunk cut short", png.first(iendAt) + pngChunk("tEXt", QByteArray("Title\0x", 7)).chopped(6), false},
+        {"image data claiming 4 GiB", QByteArray(png).replace(idatAt, 4, huge), false},
+        {"nothing after the header", png.first(8 + 25), false},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(bundle()).removeRecursively();
+        makeIconBundle(u"Logo.png"_s, u"Logo.png"_s, c.content);
+        EXPECT_EQ(QImage::fromData(c.content, "PNG").isNull(), !c.shown) << "the decoder alone";
+        EXPECT_EQ(ApplicationIcon::read(bundle(), 64).isNull(), !c.shown);
+    }
+}
+
+// 200,000 entries read 32 times at once took 633 MiB; only the first few
+// dozen are looked at.
+TEST_F(ApplicationIconTest, looksAtALimitedNumberOfIcnsEntries)
+{
+    const QByteArray png = encodedImage(32, 32, "PNG");
+    const auto icnsWithPngAfter = [&png](int others) {
+        QList<std::pair<QByteArray, QByteArray>> entries(others, {"it32", QByteArray(8, '\x7f')});
+        entries.append({"ic07", png});
+        return icnsOf(entries);
+    };
+    makeIconBundle(u"AppIcon"_s, u"AppIcon.icns"_s, icnsWithPngAfter(ApplicationIcon::maximumIcnsEntries - 1));
+    EXPECT_EQ(ApplicationIcon::read(bundle(), 64).size(), QSize(32, 32));
+    QDir(bundle()).removeRecursively();
+    makeIconBundle(u"AppIcon"_s, u"AppIcon.icns"_s, icnsWithPngAfter(ApplicationIcon::maximumIcnsEntries));
+    EXPECT_TRUE(ApplicationIcon::read(bundle(), 64).isNull());
+}
+
 TEST_F(ApplicationIconTest, manyReadsAtOnceAllFinish)
 {
     makeIconBundle(u"Logo.png"_s, u"Logo.png"_s, encodedImage(512, 512, "PNG"));
     QList<QFuture<QImage>> reads;
-    for (int i = 0; i < 4 * ApplicationIcon::maximumConcurrentDecodes; ++i) {
+    for (int i = 0; i < 4 * ApplicationIcon::maximumConcurrentReads; ++i) {
         reads.append(QtConcurrent::run([this] { return ApplicationIcon::read(bundle(), 108); }));
     }
     for (QFuture<QImage> &read : reads) {

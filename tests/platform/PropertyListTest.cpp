@@ -6,10 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
+#include <QStringEncoder>
 #include <QVariantList>
 #include <QVariantMap>
+
+#include <limits>
 
 #include <sys/stat.h>
 
@@ -109,6 +113,31 @@ QByteArray sharedReferences(quint64 count)
     const int referenceSize = 1;
     return binaryListOf({testsupport::countedMarker(0xa, count) + QByteArray(qsizetype(count), '\x01'), "\x09"},
                         referenceSize);
+}
+
+// The reported flood: 150,000 attributes named a, b, ... _, aa, ab, ... on
+// the root element.
+QByteArray attributeFlood()
+{
+    static constexpr char alphabet[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ_";
+    constexpr int letters = sizeof alphabet - 1;
+    QByteArray document("<plist");
+    for (int n = 1; n <= 150'000; ++n) {
+        QByteArray name;
+        for (int rest = n; rest > 0; rest = (rest - 1) / letters) {
+            name.prepend(alphabet[(rest - 1) % letters]);
+        }
+        document += ' ' + name + "=\"\"";
+    }
+    return document + "><true/></plist>\n";
+}
+
+// An XML list in UTF-16 with its byte-order mark, around UTF-16 `body`.
+QByteArray utf16Xml(QStringView body, QStringConverter::Encoding encoding)
+{
+    QStringEncoder encoder(encoding, QStringConverter::Flag::WriteBom);
+    return encoder.encode(u"<?xml version=\"1.0\" encoding=\"UTF-16\"?><plist version=\"1.0\">" + body
+                          + u"</plist>");
 }
 
 QByteArray nestedXmlArrays(int levels)
@@ -245,6 +274,23 @@ TEST(PropertyListTest, RefusesWhatIsNotAPropertyList)
          "<plist><string>&b;&b;&b;&b;</string></plist>"},
         {"XML naming an outside entity",
          "<!DOCTYPE plist [<!ENTITY x SYSTEM \"file:///etc/passwd\">]><plist><string>&x;</string></plist>"},
+        // Only "version" on "plist", once; no internal subset, even an empty one.
+        {"XML attribute beside the version", "<plist version=\"1.0\" a=\"\"><true/></plist>"},
+        {"XML version given twice", "<plist version=\"1.0\" version=\"1.0\"><true/></plist>"},
+        {"XML attribute on a value", plistfixtures::xml("<true x=\"1\"/>")},
+        {"XML version on a value", plistfixtures::xml("<string version=\"1.0\">a</string>")},
+        {"XML empty internal subset", "<!DOCTYPE plist [ ]><plist><true/></plist>"},
+        {"XML undeclared entity in a string", plistfixtures::xml("<string>a&nope;b</string>")},
+        {"XML undeclared entity in a key", plistfixtures::xml("<dict><key>&nope;</key><true/></dict>")},
+        {"XML undeclared entity between values", plistfixtures::xml("<array>&nope;<true/></array>")},
+        {"XML integer far below 64 bits", plistfixtures::xml("<integer>-18446744073709551615</integer>")},
+        {"XML integer just below 64 bits", plistfixtures::xml("<integer>-9223372036854775809</integer>")},
+        {"XML integer above 64 bits", plistfixtures::xml("<integer>18446744073709551616</integer>")},
+        {"XML hexadecimal above 64 bits", plistfixtures::xml("<integer>0x10000000000000000</integer>")},
+        {"XML lone surrogate in a string", utf16Xml(u"<string>a\xd83d</string>", QStringConverter::Utf16LE)},
+        {"XML lone surrogate in a key",
+         utf16Xml(u"<dict><key>\xdc00</key><true/></dict>", QStringConverter::Utf16BE)},
+        {"XML lone surrogate in CDATA", utf16Xml(u"<string><![CDATA[\xd800]]></string>", QStringConverter::Utf16LE)},
         {"binary header and noise", QByteArray("bplist00") + QByteArray(40, '\xff')},
         {"binary null object", binaryListOf({literal("\x00")})},
         {"binary dictionary keyed by a number", binaryListOf({"\xd1\x01\x02", "\x10\x05", "\x09"})},
@@ -256,6 +302,8 @@ TEST(PropertyListTest, RefusesWhatIsNotAPropertyList)
          binaryListOf({literal("\x5f\x13\x00\x00\x00\x01\x00\x00\x00\x00" "a")})},
         {"binary top object outside the table", binaryListOf({"\x09"}, 1, 1)},
         {"binary offset into the trailer", testsupport::binaryListAt("\x09", {200}, 1, 1)},
+        {"binary lone surrogate", binaryPair(asciiObject("Label"), literal("\x62\xd8\x3d\x00\x61"))},
+        {"binary key with a lone surrogate", binaryPair(literal("\x61\xdc\x00"), asciiObject("v"))},
     };
     for (const auto &entry : cases) {
         SCOPED_TRACE(entry.name);
@@ -263,22 +311,74 @@ TEST(PropertyListTest, RefusesWhatIsNotAPropertyList)
     }
 }
 
-// Lists crafted against readers that rewrite bytes after checking them:
+// The lists that broke readers, byte for byte as reported. The binary ones
+// were crafted against readers that rewrite bytes after checking them:
 // read as they stand, each hides its payload in objects the top one never
-// reaches, and is refused for holding them.
-TEST(PropertyListTest, RefusesCraftedBinaryLists)
+// reaches, and is refused for holding them. The XML one kept Qt's stream
+// reader busy for a minute on its root element's attributes.
+TEST(PropertyListTest, RefusesTheReportedLists)
 {
-    const Unreadable cases[] = {
-        {"a string overlapping a dictionary key", overlappingStringCut()},
-        {"a hidden chain of arrays doubling 40 times", redirectedReference(1, 2, 39, 2)},
-        {"a hidden chain of arrays 120,000 deep", redirectedReference(3, 1, 120'000, 1)},
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QByteArray sha256;
+    } cases[] = {
+        {"overlapping-string-cut.bplist", overlappingStringCut(),
+         "d513d7f72ee4eaa770a65be391ed6bdb0821f2337d688f731905d240ae7fd952"},
+        {"reference-rewrite-doubling.bplist", redirectedReference(1, 2, 39, 2),
+         "2b2a89ac878798f87163ecb3a56f1bc3df9796d59b75092806ad29fa7c71d0ff"},
+        {"reference-rewrite-deep-chain.bplist", redirectedReference(3, 1, 120'000, 1),
+         "23771576c8695c2449095c81341b9286e256b3bd3ecf1caa84f3be655c34321f"},
+        {"attribute-flood.plist", attributeFlood(),
+         "962b49240bbe4413a325776e3f2501f78716ced3d972c7ed653a9b42660c25da"},
     };
     TempHome home;
     for (const auto &entry : cases) {
         SCOPED_TRACE(entry.name);
+        ASSERT_EQ(QCryptographicHash::hash(entry.bytes, QCryptographicHash::Sha256).toHex(), entry.sha256);
         const QString path = home.filePath(QStringLiteral("Info.plist"));
         writeFile(path, entry.bytes);
         EXPECT_FALSE(PropertyList::readFile(path));
+    }
+}
+
+// What the markup check and the stricter values still let through.
+TEST(PropertyListTest, ReadsListsAtTheEdgesOfWhatIsRefused)
+{
+    const auto plainPlist = [](const QByteArray &opening, const QByteArray &body) -> QByteArray {
+        return "<?xml version=\"1.0\"?>\n" + opening + body + "</plist>";
+    };
+    const QByteArray latin1Text("<?xml version=\"1.0\" encoding=\"ISO-8859-1\"?><plist><string>caf\xe9</string></plist>");
+    const struct {
+        const char *name;
+        QByteArray bytes;
+        QVariant expected;
+    } cases[] = {
+        {"no version", plainPlist("<plist>", "<true/>"), true},
+        {"version in single quotes, space before the end",
+         plainPlist("<plist\n  version = '1.0' >", "<true/>"), true},
+        {"outside document type with a bracket in its name",
+         "<!DOCTYPE plist SYSTEM \"file:///a[b].dtd\"><plist><true/></plist>", true},
+        {"markup in a comment, CDATA and escaped text",
+         plistfixtures::xml("<!-- <x a=\"b\"> --><string><![CDATA[<a b=\"c\">]]>&lt;d e=\"f\"&gt;</string>"),
+         QStringLiteral("<a b=\"c\"><d e=\"f\">")},
+        {"the smallest integer", plistfixtures::xml("<integer>-9223372036854775808</integer>"),
+         QVariant(std::numeric_limits<qint64>::min())},
+        {"the smallest integer in hexadecimal", plistfixtures::xml("<integer>-0x8000000000000000</integer>"),
+         QVariant(std::numeric_limits<qint64>::min())},
+        {"the largest unsigned integer", plistfixtures::xml("<integer>18446744073709551615</integer>"),
+         QVariant(qint64(-1))},
+        {"UTF-16 text with a surrogate pair", utf16Xml(u"<string>a\U0001F600b</string>", QStringConverter::Utf16BE),
+         QStringLiteral("a\U0001F600b")},
+        {"a declared 8-bit encoding", latin1Text, QStringLiteral("caf\u00e9")},
+        {"binary UTF-16 text with a surrogate pair", binaryPair(asciiObject("k"), literal("\x62\xd8\x3d\xde\x00")),
+         QVariantMap{{QStringLiteral("k"), QStringLiteral("\U0001F600")}}},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const auto value = PropertyList::parse(entry.bytes);
+        ASSERT_TRUE(value);
+        EXPECT_EQ(*value, entry.expected);
     }
 }
 

@@ -563,3 +563,34 @@ TEST_F(UninstallOperationsTest, AnAnalysisArrivingBeforeTheUninstallEndsIsPublis
     EXPECT_EQ(events().mid(2), (QStringList{u"appInspection started"_s, u"uninstall started 1"_s,
                                             u"appInspection completed 3 0"_s, u"uninstall completed 1 0"_s}));
 }
+
+// Icons are read a few at a time on threads of their own: a screen full of
+// them, each held, never keeps a removal from starting.
+TEST_F(UninstallOperationsTest, HeldIconReadsNeverKeepAnUninstallWaiting)
+{
+    makeApplications();
+    AppEnvironment environment = fixture.environment();
+    environment.applicationIconReader = [gate = gate](const QString &, int) {
+        gate->pass();
+        return QImage();
+    };
+    AppViewModel model(environment);
+    scan(model);
+    inspect(model, u"Tool"_s);
+
+    QObject receiver;
+    int delivered = 0;
+    const int reads = background::pool(background::Lane::quick).maxThreadCount() + 1;
+    for (int i = 0; i < reads; ++i) {
+        model.readApplicationIcon(u"/Applications/App%1.app"_s.arg(i), 108, &receiver,
+                                  [&delivered](const QImage &) { ++delivered; });
+    }
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate->arrivals() > 0; }, timeout));
+
+    uninstall(model);
+    EXPECT_TRUE(QFileInfo::exists(trashed(u"Tool.app"_s)));
+    EXPECT_EQ(delivered, 0);
+
+    gate->open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return delivered == reads; }, timeout));
+}
