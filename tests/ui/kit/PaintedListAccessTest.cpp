@@ -15,6 +15,7 @@
 #include "ui/review/RemovalReviewListModel.h"
 #include "ui/review/RemovalReviewListView.h"
 #include "ui/storage/StorageFileListDelegate.h"
+#include "ui/storage/StorageFileListModel.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ QList<RowsCase> rowsCases()
              return Built{f, f->list()};
          },
          {{0, u"3 identical copies, "_s + fileSize(3 * mebibyte) + u" each"_s,
-           StorageFileListDelegate::sizeLine(set), {}},
+           StorageFileListModel::sizeLine(set), {}},
           {2, u"copy-1.bin"_s,
            fileSize(3 * mebibyte) + dot + abbreviatedDate(set.files[1].modifiedAt->toDateTime()) + dot
                + folderOf(set.files[1].url),
