@@ -5,7 +5,7 @@ BUILD_DIR="${ORVELO_BUILD_DIR:-$ROOT/build}"
 
 PACKAGES=(cmake ninja-build g++ pkg-config qt6-base-dev qt6-base-dev-tools qt6-charts-dev libqt6opengl6-dev
   qt6-svg-dev qt6-image-formats-plugins libssl-dev libgtest-dev
-  libgl-dev xvfb xauth fonts-dejavu-core procps dbus-daemon dbus-session-bus-common)
+  libgl-dev xvfb xauth fonts-dejavu-core procps dbus-daemon dbus-session-bus-common desktop-file-utils)
 
 install_missing() {
   local missing=()

@@ -17,7 +17,10 @@ constexpr int hitMargin = 4;
 
 FindingListView::FindingListView(AppViewModel &viewModel, QWidget *parent)
     : PaintedListView(parent), m_viewModel(viewModel), m_model(new FindingListModel(viewModel, this)),
-      m_delegate(new FindingListDelegate(this)), m_animation(new QVariantAnimation(this))
+      m_delegate(new FindingListDelegate({[this](const QModelIndex &index) { return itemHeight(index); },
+                                          [this] { return findingRowHeight(); }},
+                                         this)),
+      m_animation(new QVariantAnimation(this))
 {
     setObjectName(QStringLiteral("findingList"));
     setAccessibleName(QStringLiteral("Findings"));

@@ -130,11 +130,25 @@ QRect PaintedRowAccessible::rect() const
     return QRect(m_list->viewport()->mapToGlobal(item.topLeft()), item.size());
 }
 
+QAccessible::Role PaintedRowAccessible::role() const
+{
+    return isValid() ? m_list->rowRole(m_index) : QAccessible::ListItem;
+}
+
+bool PaintedRowAccessible::isItem() const { return role() == QAccessible::ListItem; }
+
 QAccessible::State PaintedRowAccessible::state() const
 {
     QAccessible::State state;
     if (!isValid()) {
         state.invalid = true;
+        return state;
+    }
+    const QRect item = m_list->visualRect(m_index);
+    state.invisible = !item.intersects(m_list->viewport()->rect());
+    state.offscreen = state.invisible;
+    if (!isItem()) {
+        state.readOnly = true;
         return state;
     }
     const Qt::ItemFlags flags = m_index.flags();
@@ -146,30 +160,27 @@ QAccessible::State PaintedRowAccessible::state() const
         state.checkable = true;
         state.checked = m_index.data(Qt::CheckStateRole).toInt() == Qt::Checked;
     }
-    if (m_list->isRowSelected(m_index)) {
-        state.selectable = true;
-        state.selected = true;
-    }
+    state.selected = m_list->isRowSelected(m_index);
+    state.selectable = state.selected
+        || (m_list->selectionMode() != QAbstractItemView::NoSelection && flags.testFlag(Qt::ItemIsSelectable));
     const QList<RowAction> actions = m_list->rowActions(m_index);
     if (actions.contains(RowAction::disclose)) {
         state.expandable = true;
         state.expanded = m_list->isDisclosed(m_index);
         state.collapsed = !state.expanded;
     }
-    const QRect item = m_list->visualRect(m_index);
-    state.invisible = !item.intersects(m_list->viewport()->rect());
-    state.offscreen = state.invisible;
     return state;
 }
 
 void *PaintedRowAccessible::interface_cast(QAccessible::InterfaceType type)
 {
-    return type == QAccessible::ActionInterface ? static_cast<QAccessibleActionInterface *>(this) : nullptr;
+    return type == QAccessible::ActionInterface && isItem() ? static_cast<QAccessibleActionInterface *>(this)
+                                                            : nullptr;
 }
 
 QStringList PaintedRowAccessible::actionNames() const
 {
-    if (!isValid()) {
+    if (!isValid() || !isItem()) {
         return {};
     }
     QStringList names;

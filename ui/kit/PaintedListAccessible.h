@@ -11,9 +11,12 @@ enum class RowAction;
 // What an assistive technology sees of a painted list: a list whose
 // children are its rows. A row's name and description are the model's
 // accessible text and description roles (its display text when it has no
-// accessible text); its states say whether it has the focus, is ticked, or
-// shows the rows it discloses; its actions are the list's row actions
-// (rowActions()), done through perform() as a key or a click does them.
+// accessible text); its role is the list's rowRole(). A list item's states
+// say whether it has the focus, is ticked, is selected (or can be, in a
+// list that selects), or shows the rows it discloses; its actions are the
+// list's row actions (rowActions()), done through perform() as a key or a
+// click does them. A heading or a separator is only read: no focus, no
+// actions.
 // The Reveal action is named "Reveal" and labelled with the list's
 // revealLabel() of the row's path.
 class PaintedListAccessible final : public QAccessibleWidget {
@@ -56,7 +59,7 @@ public:
     QString text(QAccessible::Text t) const override;
     void setText(QAccessible::Text, const QString &) override {}
     QRect rect() const override;
-    QAccessible::Role role() const override { return QAccessible::ListItem; }
+    QAccessible::Role role() const override;
     QAccessible::State state() const override;
     void *interface_cast(QAccessible::InterfaceType type) override;
 
@@ -71,6 +74,8 @@ public:
 
 private:
     RowAction actionNamed(const QString &name) const;
+    // A list item, as opposed to a heading or a separator among the rows.
+    bool isItem() const;
 
     QPointer<PaintedListView> m_list;
     QPersistentModelIndex m_index;

@@ -192,7 +192,12 @@ QString PaintedListView::revealPath(const QModelIndex &) const { return {}; }
 
 bool PaintedListView::isDisclosed(const QModelIndex &) const { return false; }
 
-bool PaintedListView::isRowSelected(const QModelIndex &) const { return false; }
+bool PaintedListView::isRowSelected(const QModelIndex &index) const
+{
+    return selectionModel() != nullptr && selectionModel()->isSelected(index);
+}
+
+QAccessible::Role PaintedListView::rowRole(const QModelIndex &) const { return QAccessible::ListItem; }
 
 QString PaintedListView::revealLabel(const QString &path)
 {

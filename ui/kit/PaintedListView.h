@@ -2,6 +2,7 @@
 
 #include "ui/kit/ItemClick.h"
 
+#include <QAccessible>
 #include <QListView>
 #include <QMargins>
 #include <QPointer>
@@ -25,7 +26,9 @@ enum class RowAction { none, toggle, activate, reveal, disclose };
 // release on the same part of the same row is a click, and a click performs
 // that part's action and makes the row the current one. Each action has one
 // virtual function; whatever asks for it (a click, a key, a screen reader)
-// goes through perform().
+// goes through perform(). A list whose rows are a choice (the sidebar's
+// destinations) sets single selection: the row made current, by a click or
+// a key, is then the one selected.
 //
 // The keyboard moves the current row (arrows, Home/End, Page Up/Down),
 // which shows a focus ring while the list has the focus (from the keyboard:
@@ -34,7 +37,8 @@ enum class RowAction { none, toggle, activate, reveal, disclose };
 // reveals it where it has a Reveal, else discloses or activates it; the
 // menu key reveals; Right and Left open and close a row that discloses
 // others. The list's accessible rows (PaintedListAccessible) read the
-// model's accessible roles and offer the same actions.
+// model's accessible roles and offer the same actions; a row that only
+// names the rows below it (a heading, a separator) says so by its role.
 class PaintedListView : public QListView {
     Q_OBJECT
 
@@ -81,8 +85,11 @@ public:
     virtual QString revealPath(const QModelIndex &index) const;
     // Whether a row that discloses others shows them now.
     virtual bool isDisclosed(const QModelIndex &index) const;
-    // Whether the row shows as the selected one (the one inspected).
+    // Whether the row shows as the selected one (the one inspected); by
+    // default whether the list's selection holds it.
     virtual bool isRowSelected(const QModelIndex &index) const;
+    // What the row is to assistive technology; by default a list item.
+    virtual QAccessible::Role rowRole(const QModelIndex &index) const;
     // The accessibility label of a Reveal: "Reveal <path> in the file manager".
     static QString revealLabel(const QString &path);
 

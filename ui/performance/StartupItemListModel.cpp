@@ -1,7 +1,5 @@
 #include "ui/performance/StartupItemListModel.h"
 
-#include "ui/performance/StartupItemRow.h"
-
 using namespace Qt::StringLiterals;
 
 void StartupItemListModel::setGroups(QList<StartupItemGroup> groups)
@@ -48,6 +46,13 @@ bool StartupItemListModel::closesCard(const QModelIndex &index) const
     return row != nullptr && row->item == m_groups[row->group].items.size() - 1;
 }
 
+QString StartupItemListModel::detailText(const StartupItem &item)
+{
+    return item.executable.value_or(item.configurationURL);
+}
+
+QString StartupItemListModel::countText(qsizetype definitions) { return u"%1 definitions"_s.arg(definitions); }
+
 int StartupItemListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_rows.size());
@@ -66,12 +71,12 @@ QVariant StartupItemListModel::data(const QModelIndex &index, int role) const
         return row->item < 0 ? group.name : group.items[row->item].label;
     case Qt::AccessibleDescriptionRole: {
         if (row->item < 0) {
-            return StartupItemRow::countText(group.items.size());
+            return countText(group.items.size());
         }
         // The trailing lines, then the detail line, as the row shows them.
         const StartupItem &item = group.items[row->item];
         return QString(item.behavior() + u" \u00B7 "_s + rawValue(item.scope) + u" \u00B7 "_s
-                       + StartupItemRow::detailText(item));
+                       + detailText(item));
     }
     default:
         return {};

@@ -23,6 +23,12 @@ public:
     // The last row of a group's card.
     bool closesCard(const QModelIndex &index) const;
 
+    // The texts of the rows, for the painter and for a screen reader alike.
+    // A definition's second line: the executable, else the definition file.
+    static QString detailText(const StartupItem &item);
+    // "2 definitions".
+    static QString countText(qsizetype definitions);
+
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
 

@@ -10,8 +10,6 @@
 
 #include <QPainter>
 
-using namespace Qt::StringLiterals;
-
 namespace {
 
 constexpr int inset = 9;
@@ -70,13 +68,6 @@ QRect definitionIn(const QRect &item, const QModelIndex &index)
 QRect contentOf(const QRect &row, bool last) { return row.adjusted(0, inset, 0, -inset - (last ? 0 : 1)); }
 
 } // namespace
-
-QString StartupItemRow::detailText(const StartupItem &item)
-{
-    return item.executable.value_or(item.configurationURL);
-}
-
-QString StartupItemRow::countText(qsizetype definitions) { return u"%1 definitions"_s.arg(definitions); }
 
 QRect StartupItemRow::revealButtonRect(const QRect &row, const QModelIndex &index) const
 {
@@ -140,7 +131,7 @@ void StartupItemRow::paint(QPainter *painter, const QStyleOptionViewItem &option
         const StartupItemGroup &group = model->groups()[model->groupOf(index)];
         const QRect line(card.left() + cardPadding, card.top() + cardPadding, card.width() - 2 * cardPadding,
                          headingLineHeight());
-        const QString count = countText(group.items.size());
+        const QString count = StartupItemListModel::countText(group.items.size());
         // A pixel to spare: the advance is rounded, the text may not be.
         const int countWidth = QFontMetrics(countFont()).horizontalAdvance(count) + 1;
         paintLine(*painter, widget, line.adjusted(line.width() - countWidth, 0, 0, 0), count, countFont(),
@@ -182,8 +173,8 @@ void StartupItemRow::paint(QPainter *painter, const QStyleOptionViewItem &option
         paintLine(*painter, widget, QRect(left, y + topHeight + 3, width, bottomHeight), bottom, bottomFont,
                   kitColor(KitColor::secondaryText, theme), alignment, bottomElide);
     };
-    stacked(textLeft, textWidth, item->label, labelFont(), KitColor::primaryText, detailText(*item), detailFont(),
-            Qt::AlignLeft, Qt::ElideMiddle);
+    stacked(textLeft, textWidth, item->label, labelFont(), KitColor::primaryText,
+            StartupItemListModel::detailText(*item), detailFont(), Qt::AlignLeft, Qt::ElideMiddle);
     stacked(trailingLeft, trailingWidth, item->behavior(), behaviorFont(), KitColor::primaryText,
             rawValue(item->scope), scopeFont(), Qt::AlignRight, Qt::ElideRight);
     paintRevealButton(*painter, reveal, widget);

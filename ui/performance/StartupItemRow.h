@@ -17,11 +17,6 @@ public:
 
     explicit StartupItemRow(QObject *parent = nullptr) : RevealRowDelegate(parent) {}
 
-    // The second line: the executable, else the definition file.
-    static QString detailText(const StartupItem &item);
-    // "2 definitions".
-    static QString countText(qsizetype definitions);
-
     QRect revealButtonRect(const QRect &row, const QModelIndex &index) const override;
     QRect focusRect(const QRect &row, const QModelIndex &index) const override;
     void paint(QPainter *painter, const QStyleOptionViewItem &option, const QModelIndex &index) const override;

@@ -33,14 +33,6 @@ SidebarView::SidebarView(AppViewModel &viewModel, QWidget *parent)
     m_list->setAccessibleName(u"Sidebar"_s);
     m_list->setModel(m_model);
     m_list->setItemDelegate(new SidebarDelegate(m_list));
-    m_list->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_list->setFrameShape(QFrame::NoFrame);
-    m_list->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_list->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
-    m_list->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    // The sidebar's own colour shows through the list.
-    m_list->setAutoFillBackground(false);
-    m_list->viewport()->setAutoFillBackground(false);
     column->addWidget(m_list, 1);
 
     auto *bottom = new QVBoxLayout;

@@ -1,6 +1,5 @@
 #include "ui/storage/StorageFileListDelegate.h"
 
-#include "core/Formatting.h"
 #include "ui/storage/StorageFileListModel.h"
 #include "ui/storage/StorageFileRow.h"
 #include "ui/kit/KitColor.h"
@@ -75,17 +74,6 @@ QRect StorageFileListDelegate::contentRect(const QModelIndex &index, const QRect
     return item.adjusted(0, gapAbove(*row), 0, -(dividerBelow(*row) ? 1 : 0) - gapBelow(*row));
 }
 
-QString StorageFileListDelegate::copyCountLine(qsizetype copies)
-{
-    return QString::number(copies) + u" identical copies"_s;
-}
-
-QString StorageFileListDelegate::sizeLine(const DuplicateFileGroup &set)
-{
-    return fileSize(set.fileSize()) + u" each \u2022 "_s + fileSize(set.reclaimableBytes())
-           + u" reclaimable while keeping one"_s;
-}
-
 void StorageFileListDelegate::paint(QPainter *painter, const QStyleOptionViewItem &option,
                                     const QModelIndex &index) const
 {
@@ -139,13 +127,14 @@ void StorageFileListDelegate::paint(QPainter *painter, const QStyleOptionViewIte
     painter->setPen(kitColor(KitColor::primaryText, theme));
     paintrecord::drawText(*painter, widget, QRect(inner.left(), inner.top(), textWidth, countMetrics.height()),
                       Qt::AlignLeft | Qt::AlignVCenter,
-                      countMetrics.elidedText(copyCountLine(set->files.size()), Qt::ElideRight, textWidth));
+                      countMetrics.elidedText(StorageFileListModel::copyCountLine(set->files.size()), Qt::ElideRight,
+                                              textWidth));
     painter->setFont(sizeLineFont());
     painter->setPen(kitColor(KitColor::secondaryText, theme));
     paintrecord::drawText(*painter, widget, QRect(inner.left(), inner.top() + countMetrics.height() + lineSpacing, textWidth,
                             sizeMetrics.height()),
                       Qt::AlignLeft | Qt::AlignVCenter,
-                      sizeMetrics.elidedText(sizeLine(*set), Qt::ElideRight, textWidth));
+                      sizeMetrics.elidedText(StorageFileListModel::sizeLine(*set), Qt::ElideRight, textWidth));
     painter->restore();
 }
 

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "features/storage/StorageModels.h"
-
 #include <QStyledItemDelegate>
 
 // Paints the rows of a StorageFileListModel. Large files are rounded rows
@@ -24,9 +22,6 @@ public:
     static int itemHeight(const QModelIndex &index);
     // The part of an item the row or heading occupies, without gap or divider.
     static QRect contentRect(const QModelIndex &index, const QRect &item);
-
-    static QString copyCountLine(qsizetype copies);
-    static QString sizeLine(const DuplicateFileGroup &set);
 
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;

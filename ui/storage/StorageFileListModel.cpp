@@ -2,7 +2,6 @@
 
 #include "core/Formatting.h"
 #include "state/AppViewModel.h"
-#include "ui/storage/StorageFileListDelegate.h"
 
 using namespace Qt::StringLiterals;
 
@@ -120,7 +119,7 @@ QVariant StorageFileListModel::data(const QModelIndex &index, int role) const
         if (item != nullptr) {
             return fileDescription(*item);
         }
-        return set(index) != nullptr ? QVariant(StorageFileListDelegate::sizeLine(*set(index))) : QVariant();
+        return set(index) != nullptr ? QVariant(sizeLine(*set(index))) : QVariant();
     case Qt::ToolTipRole:
         // The row shortens the folder in the middle; the hover help gives
         // the whole path.
@@ -144,10 +143,20 @@ QVariant StorageFileListModel::data(const QModelIndex &index, int role) const
     }
 }
 
+QString StorageFileListModel::copyCountLine(qsizetype copies)
+{
+    return QString::number(copies) + u" identical copies"_s;
+}
+
+QString StorageFileListModel::sizeLine(const DuplicateFileGroup &set)
+{
+    return fileSize(set.fileSize()) + u" each \u2022 "_s + fileSize(set.reclaimableBytes())
+           + u" reclaimable while keeping one"_s;
+}
+
 QString StorageFileListModel::headingText(const DuplicateFileGroup &set)
 {
-    return StorageFileListDelegate::copyCountLine(set.files.size()) + u", "_s + fileSize(set.fileSize())
-           + u" each"_s;
+    return copyCountLine(set.files.size()) + u", "_s + fileSize(set.fileSize()) + u" each"_s;
 }
 
 QString StorageFileListModel::fileDescription(const StorageFileItem &file)

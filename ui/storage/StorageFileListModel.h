@@ -44,8 +44,12 @@ public:
     // The row of the file with that path, or an invalid index.
     QModelIndex fileIndex(const QString &path) const;
 
-    // What a screen reader says of a set's heading ("3 identical copies,
-    // 3 MB each") and of a file beside its name (size, date, folder).
+    // The texts of the rows, for the painter and for a screen reader alike.
+    // A set's heading shows its copy count over its size line; a reader
+    // hears "3 identical copies, 3 MB each", and a file's size, date and
+    // folder beside its name.
+    static QString copyCountLine(qsizetype copies);
+    static QString sizeLine(const DuplicateFileGroup &set);
     static QString headingText(const DuplicateFileGroup &set);
     static QString fileDescription(const StorageFileItem &file);
 

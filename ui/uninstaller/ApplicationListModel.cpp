@@ -1,7 +1,8 @@
 #include "ui/uninstaller/ApplicationListModel.h"
 
 #include "state/AppViewModel.h"
-#include "ui/uninstaller/ApplicationListRow.h"
+
+using namespace Qt::StringLiterals;
 
 ApplicationListModel::ApplicationListModel(AppViewModel &viewModel, QObject *parent)
     : QAbstractListModel(parent), m_viewModel(viewModel), m_applications(viewModel.filteredApplications())
@@ -30,6 +31,13 @@ const InstalledApplication *ApplicationListModel::application(const QModelIndex 
     return &m_applications.at(index.row());
 }
 
+QString ApplicationListModel::secondLine(const InstalledApplication &application)
+{
+    return application.version ? QString(u"Version "_s + *application.version) : application.bundleIdentifier;
+}
+
+QString ApplicationListModel::lockHelp() { return u"This app\u2019s parent folder is not writable"_s; }
+
 int ApplicationListModel::rowCount(const QModelIndex &parent) const
 {
     return parent.isValid() ? 0 : int(m_applications.size());
@@ -47,9 +55,8 @@ QVariant ApplicationListModel::data(const QModelIndex &index, int role) const
         return shown->displayName;
     case Qt::AccessibleDescriptionRole:
         // The second line, and the lock where the row shows one.
-        return shown->parentWritable
-            ? ApplicationListRow::secondLine(*shown)
-            : ApplicationListRow::secondLine(*shown) + QStringLiteral(" \u00B7 ") + ApplicationListRow::lockHelp();
+        return shown->parentWritable ? secondLine(*shown)
+                                     : secondLine(*shown) + QStringLiteral(" \u00B7 ") + lockHelp();
     case PathRole:
         return shown->url;
     case SelectedRole: {

@@ -24,6 +24,12 @@ public:
     const QList<InstalledApplication> &applications() const { return m_applications; }
     const InstalledApplication *application(const QModelIndex &index) const;
 
+    // The texts of a row, for the painter and for a screen reader alike.
+    // "Version " and the version when there is one, else the identifier.
+    static QString secondLine(const InstalledApplication &application);
+    // The lock's hover help, where the application's folder is not writable.
+    static QString lockHelp();
+
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex &index) const override;

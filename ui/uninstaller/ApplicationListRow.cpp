@@ -1,6 +1,7 @@
 #include "ui/uninstaller/ApplicationListRow.h"
 
 #include "ui/uninstaller/ApplicationIconCache.h"
+#include "ui/uninstaller/ApplicationListModel.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/RowHighlight.h"
 #include "ui/kit/KitFont.h"
@@ -11,8 +12,6 @@
 #include <QFontMetrics>
 #include <QPainter>
 #include <QWidget>
-
-using namespace Qt::StringLiterals;
 
 namespace {
 
@@ -46,13 +45,6 @@ QRect ApplicationListRow::lockRect(const QRect &row)
 {
     return {row.right() - horizontalPadding - lockSize + 1, row.center().y() - lockSize / 2 + 1, lockSize,
             lockSize};
-}
-
-QString ApplicationListRow::lockHelp() { return u"This app\u2019s parent folder is not writable"_s; }
-
-QString ApplicationListRow::secondLine(const InstalledApplication &application)
-{
-    return application.version ? QString(u"Version "_s + *application.version) : application.bundleIdentifier;
 }
 
 void ApplicationListRow::paint(QPainter &painter, const QRect &row, const QWidget *widget,
@@ -97,6 +89,7 @@ void ApplicationListRow::paint(QPainter &painter, const QRect &row, const QWidge
     paintrecord::drawText(painter, widget,
                           QRect(left, top + nameMetrics.height() + lineSpacing, width, detailMetrics.height()),
                           Qt::AlignLeft | Qt::AlignVCenter,
-                          detailMetrics.elidedText(secondLine(*application), Qt::ElideRight, width));
+                          detailMetrics.elidedText(ApplicationListModel::secondLine(*application), Qt::ElideRight,
+                                                   width));
     painter.restore();
 }

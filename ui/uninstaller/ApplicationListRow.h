@@ -20,9 +20,6 @@ struct ApplicationListRow final {
     static int height();
     static QRect iconRect(const QRect &row);
     static QRect lockRect(const QRect &row);
-    static QString lockHelp();
-    // "Version " and the version when there is one, else the identifier.
-    static QString secondLine(const InstalledApplication &application);
 
     void paint(QPainter &painter, const QRect &row, const QWidget *widget, ApplicationIconCache &icons,
                bool enabled) const;

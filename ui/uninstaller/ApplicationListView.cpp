@@ -97,7 +97,7 @@ PaintedListView::RowHelp ApplicationListView::helpAt(const QModelIndex &index, c
     const InstalledApplication *application = m_model->application(index);
     const QRect lock = ApplicationListRow::lockRect(rowRect(index)).adjusted(-4, -4, 4, 4);
     if (application != nullptr && !application->parentWritable && lock.contains(position)) {
-        return {ApplicationListRow::lockHelp(), lock};
+        return {ApplicationListModel::lockHelp(), lock};
     }
     return {};
 }

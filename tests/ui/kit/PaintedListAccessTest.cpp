@@ -15,6 +15,7 @@
 #include "ui/review/RemovalReviewListModel.h"
 #include "ui/review/RemovalReviewListView.h"
 #include "ui/storage/StorageFileListDelegate.h"
+#include "ui/storage/StorageFileListModel.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +104,7 @@ QList<RowsCase> rowsCases()
              return Built{f, f->list()};
          },
          {{0, u"3 identical copies, "_s + fileSize(3 * mebibyte) + u" each"_s,
-           StorageFileListDelegate::sizeLine(set), {}},
+           StorageFileListModel::sizeLine(set), {}},
           {2, u"copy-1.bin"_s,
            fileSize(3 * mebibyte) + dot + abbreviatedDate(set.files[1].modifiedAt->toDateTime()) + dot
                + folderOf(set.files[1].url),
@@ -259,6 +260,40 @@ TEST(PaintedListAccessTest, TheRevealActionRevealsTheRowsPath)
     QAccessibleInterface *list = QAccessible::queryAccessibleInterface(&view);
     list->child(1)->actionInterface()->doAction(reveal);
     EXPECT_EQ(revealed, QStringList{u"/data/b.log"_s});
+}
+
+// A list whose rows are a choice selects the row made current, by a key or
+// a click, and a reader hears each row as one it can select; a list without
+// a selection offers none.
+TEST(PaintedListAccessTest, AListThatSelectsSelectsTheCurrentRow)
+{
+    QStringListModel rows({u"one"_s, u"two"_s, u"three"_s});
+    PaintedListView list;
+    list.setModel(&rows);
+    list.resize(300, 200);
+    QAccessibleInterface *reader = QAccessible::queryAccessibleInterface(&list);
+    const auto selectable = [&] {
+        QList<bool> flags;
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            flags.append(reader->child(row)->state().selectable);
+        }
+        return flags;
+    };
+    EXPECT_EQ(selectable(), (QList<bool>{false, false, false}));
+
+    list.setSelectionMode(QAbstractItemView::SingleSelection);
+    ASSERT_TRUE(keyboard::activate(list));
+    list.setFocus(Qt::TabFocusReason);
+    keyboard::settle();
+    keyboard::press(Qt::Key_Down);
+    EXPECT_EQ(list.selectionModel()->selectedIndexes(), QModelIndexList{rows.index(1)});
+    EXPECT_EQ(selectable(), (QList<bool>{true, true, true}));
+    EXPECT_TRUE(reader->child(1)->state().selected);
+
+    QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, list.visualRect(rows.index(2)).center());
+    EXPECT_EQ(list.selectionModel()->selectedIndexes(), QModelIndexList{rows.index(2)});
+    EXPECT_FALSE(reader->child(1)->state().selected);
+    EXPECT_TRUE(reader->child(2)->state().selected);
 }
 
 TEST(PaintedListKeyboardTest, KeysMoveTheCurrentRowAndActOnIt)

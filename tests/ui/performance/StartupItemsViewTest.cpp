@@ -1,7 +1,6 @@
 #include "ui/performance/PerformanceFixture.h"
 
 #include "ui/performance/StartupItemListModel.h"
-#include "ui/performance/StartupItemRow.h"
 #include "ui/performance/StartupItemGroup.h"
 #include "ui/performance/StartupItemsView.h"
 #include "ui/kit/ContentUnavailableView.h"
@@ -127,7 +126,7 @@ TEST(StartupItemsViewTest, CardsCountTheirItemsAndRevealDefinitions)
     EXPECT_EQ(shown, (QStringList{u"# Mail"_s, u"app"_s, u"# Other services"_s, u"one"_s, u"two"_s}));
     EXPECT_TRUE(rows->closesCard(rows->index(1)));
     EXPECT_FALSE(rows->closesCard(rows->index(3)));
-    EXPECT_EQ(StartupItemRow::countText(2), u"2 definitions"_s);
+    EXPECT_EQ(StartupItemListModel::countText(2), u"2 definitions"_s);
 
     // Headings have no button; a definition's reveals that definition.
     EXPECT_TRUE(view->revealButtonRect(2).isEmpty());

@@ -91,6 +91,13 @@ TEST(SidebarViewTest, SelectionAndDestinationFollowEachOther)
     state.setDestination(SidebarDestination::performance);
     QTest::keyClick(sidebar.list(), Qt::Key_Down);
     EXPECT_EQ(state.destination(), SidebarDestination::history);
+    // End goes to the last destination; Space and Return keep it.
+    QTest::keyClick(sidebar.list(), Qt::Key_End);
+    EXPECT_EQ(state.destination(), SidebarDestination::settings);
+    QTest::keyClick(sidebar.list(), Qt::Key_Space);
+    QTest::keyClick(sidebar.list(), Qt::Key_Return);
+    EXPECT_EQ(state.destination(), SidebarDestination::settings);
+    EXPECT_EQ(selectedDestination(sidebar), SidebarDestination::settings);
 
     // The destination moves the selection, and only the current row is semibold.
     state.setDestination(SidebarDestination::largeFiles);

@@ -2,6 +2,7 @@
 
 #include "core/Formatting.h"
 #include "ui/storage/StorageFileListDelegate.h"
+#include "ui/storage/StorageFileListModel.h"
 #include "ui/storage/StorageFileRow.h"
 #include "ui/storage/StorageIssueList.h"
 #include "ui/storage/StorageRemovalBar.h"
@@ -288,8 +289,8 @@ TEST(StorageToolPageTest, DuplicateCardsWordTheirCopiesAndKeepOneCopy)
     StorageFileListModel *model = f.listModel();
     ASSERT_EQ(model->rowCount(), 7);
     EXPECT_EQ(model->index(0).data(StorageFileListModel::CopyCountRole).toInt(), 3);
-    EXPECT_EQ(StorageFileListDelegate::copyCountLine(3), u"3 identical copies"_s);
-    EXPECT_EQ(StorageFileListDelegate::sizeLine(f.model->duplicateGroups()[0]),
+    EXPECT_EQ(StorageFileListModel::copyCountLine(3), u"3 identical copies"_s);
+    EXPECT_EQ(StorageFileListModel::sizeLine(f.model->duplicateGroups()[0]),
               QString(fileSize(2'000'000) + u" each \u2022 "_s + fileSize(4'000'000)
                       + u" reclaimable while keeping one"_s));
     // Every copy but a set's last has a divider below it.

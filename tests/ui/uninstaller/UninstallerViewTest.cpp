@@ -1,5 +1,6 @@
 #include "ui/uninstaller/UninstallerScreenFixture.h"
 
+#include "ui/uninstaller/ApplicationListModel.h"
 #include "ui/uninstaller/ApplicationListRow.h"
 #include "ui/kit/ContentUnavailableView.h"
 
@@ -227,9 +228,9 @@ TEST(UninstallerViewTest, RowsShowTheVersionOrTheIdentifierAndTheLockHelp)
 {
     const InstalledApplication versioned = application(u"Atlas"_s, u"com.example.atlas"_s, u"2.4"_s);
     const InstalledApplication bare = application(u"Harbor"_s, u"com.example.harbor"_s, std::nullopt);
-    EXPECT_EQ(ApplicationListRow::secondLine(versioned), u"Version 2.4"_s);
-    EXPECT_EQ(ApplicationListRow::secondLine(bare), u"com.example.harbor"_s);
-    EXPECT_EQ(ApplicationListRow::lockHelp(), u"This app\u2019s parent folder is not writable"_s);
+    EXPECT_EQ(ApplicationListModel::secondLine(versioned), u"Version 2.4"_s);
+    EXPECT_EQ(ApplicationListModel::secondLine(bare), u"com.example.harbor"_s);
+    EXPECT_EQ(ApplicationListModel::lockHelp(), u"This app\u2019s parent folder is not writable"_s);
 
     // The lock sits at the row's trailing edge, clear of the texts.
     const QRect row(12, 12, 300, ApplicationListRow::height());
