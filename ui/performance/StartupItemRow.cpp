@@ -76,7 +76,7 @@ QString StartupItemRow::detailText(const StartupItem &item)
     return item.executable.value_or(item.configurationURL);
 }
 
-QString StartupItemRow::countText(qsizetype definitions) { return u"%1 definitions"_s.arg(definitions); }
+QString StartupItemRow::countText(qsizetype definitions) { return u"%1 entries"_s.arg(definitions); }
 
 QRect StartupItemRow::revealButtonRect(const QRect &row, const QModelIndex &index) const
 {
