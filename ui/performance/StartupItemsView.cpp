@@ -1,6 +1,7 @@
 #include "ui/performance/StartupItemsView.h"
 
 #include "state/AppViewModel.h"
+#include "state/FollowMembers.h"
 #include "ui/performance/StartupItemListModel.h"
 #include "ui/performance/StartupItemRow.h"
 #include "ui/kit/AppCardStyle.h"
@@ -112,6 +113,10 @@ StartupItemsView::StartupItemsView(AppViewModel &viewModel, QWidget *parent)
     m_empty->setMinimumHeight(300);
     column->addWidget(m_empty);
     setHeader(header, 16 - shadow.top());
+    followFolderOpening(m_viewModel, this, [this, loginItems](bool canOpen) {
+        loginItems->setVisible(canOpen);
+        setRevealShown(canOpen);
+    });
     refresh();
 }
 
