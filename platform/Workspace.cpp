@@ -21,8 +21,8 @@ QDBusMessage fileManagerCall(const QString &method, const QStringList &paths)
     for (const QString &path : paths) {
         uris.append(QString::fromLatin1(QUrl::fromLocalFile(path).toEncoded(QUrl::FullyEncoded)));
     }
-    QDBusMessage call = QDBusMessage::createMethodCall(fileManagerService, QStringLiteral("/org/freedesktop/FileManager1"),
-                                                       fileManagerService, method);
+    QDBusMessage call = QDBusMessage::createMethodCall(
+        fileManagerService, QStringLiteral("/org/freedesktop/FileManager1"), fileManagerService, method);
     call << uris << QString();
     return call;
 }
@@ -69,7 +69,10 @@ QString systemMonitorProgram()
 // and returns without waiting for it.
 bool DesktopWorkspace::openWithDesktop(const QUrl &url) { return QDesktopServices::openUrl(url); }
 
-bool DesktopWorkspace::hasDesktopOpener() { return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty(); }
+bool DesktopWorkspace::hasDesktopOpener()
+{
+    return !QStandardPaths::findExecutable(QStringLiteral("xdg-open")).isEmpty();
+}
 
 bool DesktopWorkspace::openUrl(const QUrl &url) { return open(url); }
 

@@ -119,6 +119,14 @@ const GalleryRegistration storageScreens{
      [](Shell &shell) {
          return page(shell, SidebarDestination::largeFiles, [](Shell &s) { publishLargeFiles(s, true); });
      }},
+    // Nothing on this desktop can show a folder: the rows have no Reveal.
+    {"large-files-results-no-file-manager", true,
+     [](Shell &shell) {
+         return page(shell, SidebarDestination::largeFiles, [](Shell &s) {
+             publishLargeFiles(s, false);
+             s.viewModel().setCanOpenFolders(false);
+         });
+     }},
     {"large-files-results-one-folder", true,
      [](Shell &shell) {
          return page(shell, SidebarDestination::largeFiles, [](Shell &s) {

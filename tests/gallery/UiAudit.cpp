@@ -459,8 +459,8 @@ public:
         // The ring goes around the control, as far out as the window lets it:
         // a control flush with the window's edge loses a side of it.
         const QWidget *window = widget->window();
-        const QRect around = QRect(widget->mapTo(window, QPoint()), widget->size())
-                                 .adjusted(-focusring::margin, -focusring::margin, focusring::margin, focusring::margin);
+        const int m = focusring::margin;
+        const QRect around = QRect(widget->mapTo(window, QPoint()), widget->size()).adjusted(-m, -m, m, m);
         if (!own && shown == widget->rect().translated(offset(widget)) && !window->rect().contains(around)) {
             fault(widget, u"focus ring outside the window"_s,
                   u"ring %1,%2 %3 × %4 in a window of %5 × %6"_s.arg(around.x()).arg(around.y())

@@ -76,7 +76,10 @@ QString StartupItemRow::detailText(const StartupItem &item)
     return item.executable.value_or(item.configurationURL);
 }
 
-QString StartupItemRow::countText(qsizetype definitions) { return u"%1 entries"_s.arg(definitions); }
+QString StartupItemRow::countText(qsizetype definitions)
+{
+    return definitions == 1 ? u"1 entry"_s : u"%1 entries"_s.arg(definitions);
+}
 
 QRect StartupItemRow::revealButtonRect(const QRect &row, const QModelIndex &index) const
 {

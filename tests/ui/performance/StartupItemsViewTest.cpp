@@ -127,6 +127,7 @@ TEST(StartupItemsViewTest, CardsCountTheirItemsAndRevealDefinitions)
     EXPECT_EQ(shown, (QStringList{u"# Mail"_s, u"app"_s, u"# Other services"_s, u"one"_s, u"two"_s}));
     EXPECT_TRUE(rows->closesCard(rows->index(1)));
     EXPECT_FALSE(rows->closesCard(rows->index(3)));
+    EXPECT_EQ(StartupItemRow::countText(1), u"1 entry"_s);
     EXPECT_EQ(StartupItemRow::countText(2), u"2 entries"_s);
 
     // Headings have no button; a definition's reveals that definition.

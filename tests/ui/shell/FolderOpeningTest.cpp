@@ -9,7 +9,8 @@
 #include <QAccessible>
 #include <QAccessibleInterface>
 #include <QDialog>
-#include <QPushButton>
+
+#include <optional>
 
 using namespace Qt::StringLiterals;
 using shellfixture::Shell;
@@ -90,26 +91,19 @@ bool rowOffersReveal(PaintedListView *list, int row)
 // answer says something can, they all show.
 TEST(FolderOpeningTest, WhatOpensAFolderShowsOnlyWhenSomethingCanOpenOne)
 {
+    // A button, or a painted list with the row that has a Reveal.
     struct Control {
         SidebarDestination destination;
         bool startup;
         const char *objectName;
+        std::optional<int> row;
     };
-    const Control buttons[] = {
-        {SidebarDestination::scan, false, "revealFindingButton"},
-        {SidebarDestination::uninstall, false, "revealApplicationButton"},
-        {SidebarDestination::uninstall, false, "revealLeftoverButton"},
-        {SidebarDestination::history, false, "showTrashButton"},
-        {SidebarDestination::performance, true, "loginItemsButton"},
-    };
-    // Painted lists, with the row that has a Reveal.
-    struct List {
-        SidebarDestination destination;
-        bool startup;
-        const char *objectName;
-        int row;
-    };
-    const List lists[] = {
+    const Control controls[] = {
+        {SidebarDestination::scan, false, "revealFindingButton", std::nullopt},
+        {SidebarDestination::uninstall, false, "revealApplicationButton", std::nullopt},
+        {SidebarDestination::uninstall, false, "revealLeftoverButton", std::nullopt},
+        {SidebarDestination::history, false, "showTrashButton", std::nullopt},
+        {SidebarDestination::performance, true, "loginItemsButton", std::nullopt},
         {SidebarDestination::largeFiles, false, "storageFileList", 0},
         {SidebarDestination::performance, false, "processList", 0},
         // Row 0 is the card's heading.
@@ -121,22 +115,20 @@ TEST(FolderOpeningTest, WhatOpensAFolderShowsOnlyWhenSomethingCanOpenOne)
     for (const bool canOpen : {false, true}) {
         SCOPED_TRACE(canOpen ? "can open" : "cannot open");
         shell.viewModel().setCanOpenFolders(canOpen);
-        for (const Control &control : buttons) {
+        for (const Control &control : controls) {
             SCOPED_TRACE(control.objectName);
             QWidget *screen = shownFolderScreen(shell, control.destination, control.startup);
             ASSERT_NE(screen, nullptr);
-            auto *button = screen->findChild<QPushButton *>(QLatin1String(control.objectName));
-            ASSERT_NE(button, nullptr);
-            EXPECT_EQ(button->isVisible(), canOpen);
-        }
-        for (const List &list : lists) {
-            SCOPED_TRACE(list.objectName);
-            QWidget *screen = shownFolderScreen(shell, list.destination, list.startup);
-            ASSERT_NE(screen, nullptr);
-            auto *view = screen->findChild<PaintedListView *>(QLatin1String(list.objectName));
-            ASSERT_NE(view, nullptr);
-            ASSERT_TRUE(view->isVisible());
-            EXPECT_EQ(rowOffersReveal(view, list.row), canOpen);
+            auto *widget = screen->findChild<QWidget *>(QLatin1String(control.objectName));
+            ASSERT_NE(widget, nullptr);
+            if (!control.row) {
+                EXPECT_EQ(widget->isVisible(), canOpen);
+                continue;
+            }
+            auto *list = qobject_cast<PaintedListView *>(widget);
+            ASSERT_NE(list, nullptr);
+            ASSERT_TRUE(list->isVisible());
+            EXPECT_EQ(rowOffersReveal(list, *control.row), canOpen);
         }
 
         // The removal review over a screen.
