@@ -27,7 +27,7 @@ constexpr std::array setupFolderTable{
                      "For large-file and duplicate searches on your Desktop.",
                      DiagnosticAction::desktopAccess},
     SetupFolderEntry{SetupFolder::movies, StandardLocations::UserFolder::movies, "film",
-                     "For large videos and duplicate searches in Movies.",
+                     "For large videos and duplicate searches in Videos.",
                      DiagnosticAction::moviesAccess},
     SetupFolderEntry{SetupFolder::pictures, StandardLocations::UserFolder::pictures, "photo",
                      "For large images and duplicate searches in Pictures.",

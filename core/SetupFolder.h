@@ -14,7 +14,7 @@ struct RawValueTable<SetupFolder> {
         std::pair{SetupFolder::downloads, "Downloads"},
         std::pair{SetupFolder::documents, "Documents"},
         std::pair{SetupFolder::desktop, "Desktop"},
-        std::pair{SetupFolder::movies, "Movies"},
+        std::pair{SetupFolder::movies, "Videos"},
         std::pair{SetupFolder::pictures, "Pictures"},
     };
 };

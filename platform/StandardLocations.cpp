@@ -18,7 +18,7 @@ constexpr std::array userFolderTable{
     UserFolderEntry{UserFolder::downloads, QStandardPaths::DownloadLocation, "Downloads"},
     UserFolderEntry{UserFolder::documents, QStandardPaths::DocumentsLocation, "Documents"},
     UserFolderEntry{UserFolder::desktop, QStandardPaths::DesktopLocation, "Desktop"},
-    UserFolderEntry{UserFolder::movies, QStandardPaths::MoviesLocation, "Movies"},
+    UserFolderEntry{UserFolder::movies, QStandardPaths::MoviesLocation, "Videos"},
     UserFolderEntry{UserFolder::pictures, QStandardPaths::PicturesLocation, "Pictures"},
 };
 

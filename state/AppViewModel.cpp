@@ -62,6 +62,8 @@ AppViewModel::AppViewModel(AppEnvironment environment, QObject *parent)
         }
     });
 
+    m_environment.workspace->findFolderOpener(this, [this](bool found) { setCanOpenFolders(found); });
+
     diagnostics().record(DiagnosticAction::launch, DiagnosticOutcome::started);
 }
 

@@ -121,7 +121,8 @@ struct AppEnvironment final {
     T(bool, showsDuplicateConfirmation, setShowsDuplicateConfirmation, m_duplicateTool, showsConfirmation)  \
     T(std::optional<QString>, largeFileMessage, setLargeFileMessage, m_largeFileTool, message)              \
     T(std::optional<QString>, duplicateMessage, setDuplicateMessage, m_duplicateTool, message)              \
-    X(bool, hasScannedApplications, setHasScannedApplications, false)
+    X(bool, hasScannedApplications, setHasScannedApplications, false)                                       \
+    X(bool, canOpenFolders, setCanOpenFolders, false)
 
 // The one application-state object. It lives on the main thread, holds every
 // published value, and alone calls the services. Each published member has a
@@ -178,7 +179,9 @@ public:
     DiagnosticsLog &diagnostics() const { return *m_environment.diagnostics; }
 
     // What screens ask of the desktop; they never reach the platform
-    // themselves.
+    // themselves. What opens or reveals a folder shows only while
+    // `canOpenFolders` is true: asked once at start, it may turn true a
+    // moment later.
     bool openUrl(const QUrl &url);
     // Shows the item selected in the file manager.
     void revealItem(const QString &path);

@@ -51,11 +51,11 @@ const AdviceRow memoryAdvice[] = {
 // The details hold "%1" where the count goes.
 const AdviceRow startupAdvice[] = {
     {std::numeric_limits<qint64>::min(), Tone::good, "Background-item load looks manageable",
-     "Orvelo found %1 readable launch definitions configured to start or stay active. Protected "
-     "login items are managed in the autostart folder."},
+     "Orvelo found %1 readable autostart entries configured to start or stay active. Autostart is "
+     "managed in the system settings."},
     {busyStartupCount, Tone::information, "Review background activity",
-     "Orvelo found %1 launch definitions configured to start or stay active. Review unfamiliar "
-     "items; do not delete definitions blindly."},
+     "Orvelo found %1 autostart entries configured to start or stay active. Review unfamiliar "
+     "items; do not delete entries blindly."},
 };
 
 template <std::size_t N>

@@ -3,6 +3,7 @@
 #include "state/AppViewModel.h"
 
 #include <algorithm>
+#include <array>
 #include <iterator>
 
 // Calls `onChange` on each change of one of `members` while `receiver`
@@ -18,4 +19,14 @@ QMetaObject::Connection followMembers(AppViewModel &viewModel, QObject *receiver
                                     onChange();
                                 }
                             });
+}
+
+// Calls `apply` with whether anything can open a folder, now and on each
+// change while `receiver` lives: what opens or reveals one shows only then.
+template <typename Apply>
+void followFolderOpening(AppViewModel &viewModel, QObject *receiver, Apply apply)
+{
+    apply(viewModel.canOpenFolders());
+    followMembers(viewModel, receiver, std::array{AppViewModel::Member::canOpenFolders},
+                  [&viewModel, apply] { apply(viewModel.canOpenFolders()); });
 }

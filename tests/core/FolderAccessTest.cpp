@@ -136,7 +136,7 @@ TEST(SetupFolderTest, LocationFallsBackToHomePlusTheName)
     QFile::remove(userDirs);
 
     EXPECT_EQ(downloads, home + u"/Downloads"_s);
-    EXPECT_EQ(movies, home + u"/Movies"_s);
+    EXPECT_EQ(movies, home + u"/Videos"_s);
     EXPECT_EQ(documents, home + u"/Papers"_s);
     EXPECT_EQ(location(SetupFolder::downloads), home + u"/Downloads"_s);
 }

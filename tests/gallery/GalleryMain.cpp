@@ -1,5 +1,6 @@
 // Renders every registered screen with fixture state in each theme to PNG
-// files in the folder given as the only argument, and audits each rendering.
+// files in the folder given as the only argument, and audits each rendering
+// (the pickers' choices across renderings too).
 // Main-window screens, and the sheets and alerts over them, are rendered and
 // audited again at the window's minimum size. A screen that cannot be rendered, or an audit fault, fails the run.
 // A new screen is one more row of a GalleryRegistration in the gallery file
@@ -27,6 +28,8 @@ struct Tally {
     int renderings = 0;
     int failures = 0;
     int faults = 0;
+    // What every screen's pickers showed, to compare screens of one size.
+    PickerChoices pickers;
 };
 
 using testsupport::settle;
@@ -39,7 +42,8 @@ bool renderOne(QWidget *target, const QString &file, const QString &where, Tally
         return false;
     }
     ++tally.renderings;
-    const QList<UiFault> faults = auditWidget(target);
+    tally.pickers.place = where;
+    const QList<UiFault> faults = auditWidget(target, &tally.pickers);
     for (const UiFault &fault : faults) {
         std::printf("fault: %s: %s\n", qPrintable(where), qPrintable(fault.describe()));
     }

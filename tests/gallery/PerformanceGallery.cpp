@@ -249,6 +249,11 @@ const GalleryRegistration performanceScreens{
              [](PerformanceView &view) { scrollTo(view, view.insights()->recommendationsCard()); });
      }},
     {"performance-startup", true, [](Shell &shell) { return startupSection(shell, true, {}); }},
+    {"performance-startup-no-file-manager", true,
+     [](Shell &shell) {
+         shell.viewModel().setCanOpenFolders(false);
+         return startupSection(shell, true, {});
+     }},
     {"performance-startup-empty", true, [](Shell &shell) { return startupSection(shell, false, {}); }},
     {"performance-startup-no-match", true,
      [](Shell &shell) { return startupSection(shell, true, u"bluetooth"_s); }},

@@ -21,7 +21,7 @@ QString approveFolders(Shell &shell)
 {
     AppViewModel &state = shell.viewModel();
     const QString home = shell.fixture.homePath();
-    for (const char16_t *folder : {u"Movies", u"Downloads", u"Projects/Client Work"}) {
+    for (const char16_t *folder : {u"Videos", u"Downloads", u"Projects/Client Work"}) {
         state.setFolderAccess(home + u'/' + QString::fromUtf16(folder), true);
     }
     return home;
@@ -43,11 +43,11 @@ void publishLargeFiles(Shell &shell, bool withIssues)
                          + u"/Projects/Client Work/Harbor Renovation 2026/Deliverables/Final "
                            u"Renders/Exterior Walkthrough/4K Masters/Approved by Client"_s;
     state.setLargeFiles({
-        StorageFileItem{home + u"/Movies/Family Reunion 2025.mov"_s, 18'400'000'000, modified(40)},
+        StorageFileItem{home + u"/Videos/Family Reunion 2025.mov"_s, 18'400'000'000, modified(40)},
         StorageFileItem{deep + u"/walkthrough-final-v12-master.mov"_s, 9'850'000'000, modified(3)},
         StorageFileItem{home + u"/Downloads/ubuntu-24.04.1-desktop-amd64.iso"_s, 6'114'656'256, std::nullopt},
         StorageFileItem{home + u"/Downloads/Photos Library Backup.zip"_s, 2'730'000'000, modified(120)},
-        StorageFileItem{home + u"/Movies/Screen Recording 2026-11-30.mp4"_s, 412'000'000, modified(17)},
+        StorageFileItem{home + u"/Videos/Screen Recording 2026-11-30.mp4"_s, 412'000'000, modified(17)},
     });
     state.setLargeFileLastScanDate(shellfixture::sampleScanDate());
     state.setSelectedLargeFilePaths({state.largeFiles()[1].url, state.largeFiles()[3].url});
@@ -118,6 +118,14 @@ const GalleryRegistration storageScreens{
     {"large-files-results", true,
      [](Shell &shell) {
          return page(shell, SidebarDestination::largeFiles, [](Shell &s) { publishLargeFiles(s, true); });
+     }},
+    // Nothing on this desktop can show a folder: the rows have no Reveal.
+    {"large-files-results-no-file-manager", true,
+     [](Shell &shell) {
+         return page(shell, SidebarDestination::largeFiles, [](Shell &s) {
+             publishLargeFiles(s, false);
+             s.viewModel().setCanOpenFolders(false);
+         });
      }},
     {"large-files-results-one-folder", true,
      [](Shell &shell) {

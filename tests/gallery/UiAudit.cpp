@@ -456,6 +456,42 @@ public:
             fault(widget, u"focus indicator contrast"_s,
                   u"%1:1 < 3:1 (%2 on %3)"_s.arg(ratio, 0, 'f', 2).arg(colourText(drawn), colourText(beneath)));
         }
+        // The ring goes around the control, as far out as the window lets it:
+        // a control flush with the window's edge loses a side of it.
+        const QWidget *window = widget->window();
+        const int m = focusring::margin;
+        const QRect around = QRect(widget->mapTo(window, QPoint()), widget->size()).adjusted(-m, -m, m, m);
+        if (!own && shown == widget->rect().translated(offset(widget)) && !window->rect().contains(around)) {
+            fault(widget, u"focus ring outside the window"_s,
+                  u"ring %1,%2 %3 × %4 in a window of %5 × %6"_s.arg(around.x()).arg(around.y())
+                      .arg(around.width()).arg(around.height()).arg(window->width()).arg(window->height()));
+        }
+    }
+
+    // A picker's choice shortened here while a picker shows it whole in a
+    // window of the same size, here or on a screen audited before.
+    void pickerChoice(const PaintRecorder::Text &text, PickerChoices &pickers)
+    {
+        const QString full = text.fullText.isEmpty() ? text.text : text.fullText;
+        const PickerChoices::Shown shown{pickers.place, nameOf(text.surface), text.surface->window()->size(),
+                                         text.text == full};
+        QList<PickerChoices::Shown> &seen = pickers.shown[full];
+        for (const PickerChoices::Shown &other : std::as_const(seen)) {
+            if (other.window != shown.window || other.whole == shown.whole) {
+                continue;
+            }
+            const PickerChoices::Shown &shortened = shown.whole ? other : shown;
+            const PickerChoices::Shown &whole = shown.whole ? shown : other;
+            faults.append({shortened.picker, u"picker text shortened, whole elsewhere"_s,
+                           u"\"%1\" shortened%2, shown whole by %3%4 at %5 × %6"_s.arg(full.left(40))
+                               .arg(shortened.place.isEmpty() ? QString() : u" in "_s + shortened.place)
+                               .arg(whole.picker)
+                               .arg(whole.place.isEmpty() ? QString() : u" in "_s + whole.place)
+                               .arg(shown.window.width())
+                               .arg(shown.window.height())});
+            break;
+        }
+        seen.append(shown);
     }
 
     // Layout-managed siblings that cross each other or leave their parent.
@@ -733,8 +769,10 @@ double contrastRatio(unsigned int rgbA, unsigned int rgbB)
     return (qMax(a, b) + 0.05) / (qMin(a, b) + 0.05);
 }
 
-QList<UiFault> auditWidget(QWidget *root)
+QList<UiFault> auditWidget(QWidget *root, PickerChoices *pickers)
 {
+    PickerChoices ownPickers;
+    PickerChoices &choices = pickers != nullptr ? *pickers : ownPickers;
     Collector collector;
     PaintRecorder::install(&collector);
     const QImage image = root->grab().toImage().convertToFormat(QImage::Format_RGB32);
@@ -789,6 +827,9 @@ QList<UiFault> auditWidget(QWidget *root)
         if (!disabledOrHidden(text.surface, root)) {
             audit.recorded(text);
             audit.recordedElision(text, drawnOn(collector, text.surface));
+            if (dynamic_cast<const ElidedComboBox *>(text.surface) != nullptr) {
+                audit.pickerChoice(text, choices);
+            }
         }
     }
     for (const PaintRecorder::Edge &edge : std::as_const(collector.edges)) {

@@ -166,13 +166,13 @@ void scrollAreaOver(QWidget *parent, int contentWidth)
 }
 
 template <typename Box>
-void comboBox(QWidget *parent, int width)
+void comboBox(QWidget *parent, int width, int top = 10)
 {
     auto *box = new Box(parent);
     box->setObjectName(u"picker"_s);
     box->setAccessibleName(u"Folders to search"_s);
     box->addItem(u"All checked folders"_s);
-    box->setGeometry(10, 10, width, 28);
+    box->setGeometry(10, top, width, 28);
 }
 
 // A control on a page filled with `fill`.
@@ -288,6 +288,12 @@ INSTANTIATE_TEST_SUITE_P(
         AuditCase{"combo_text_cut", [](QWidget *p) { comboBox<QComboBox>(p, 110); }, u"clipped text"_s},
         // The kit's box shortens the text with an ellipsis instead.
         AuditCase{"eliding_combo", [](QWidget *p) { comboBox<ElidedComboBox>(p, 110); }, {}},
+        AuditCase{"eliding_combo_beside_one_showing_it_whole",
+                  [](QWidget *p) {
+                      comboBox<ElidedComboBox>(p, 110);
+                      comboBox<ElidedComboBox>(p, 220, 60);
+                  },
+                  u"picker text shortened, whole elsewhere"_s},
         AuditCase{"painted_title_elided_beside_a_text",
                   [](QWidget *p) { new PaintedTitle(QRect(20, 20, 100, 22), 130, p); }, {}},
         AuditCase{"painted_title_elided_with_room",
@@ -325,6 +331,14 @@ INSTANTIATE_TEST_SUITE_P(
                       focusableOn(p, button, Qt::white);
                   },
                   {}},
+        // Flush with the window's edge, the ring loses its right side.
+        AuditCase{"focus_ring_cut_by_the_window",
+                  [](QWidget *p) {
+                      auto *button = new QPushButton(u"Done"_s);
+                      focusableOn(p, button, Qt::white);
+                      button->move(p->width() - button->width(), 40);
+                  },
+                  u"focus ring outside the window"_s},
         // The ring is drawn in the accent colour: on an accent fill it is lost.
         AuditCase{"focus_ring_on_its_own_colour",
                   [](QWidget *p) {
@@ -385,6 +399,36 @@ TEST(UiAuditAlerts, ReportsTheDesktopsStockIconOnly)
         }
         EXPECT_EQ(checks.contains(u"stock icon"_s), stock) << checks.join(u", "_s).toStdString();
     }
+}
+
+// A picker shortening a choice that a picker of another screen showed whole
+// in a window of the same size; in a window of another size it may.
+TEST(UiAuditPickers, ComparesScreensOfOneSize)
+{
+    PickerChoices pickers;
+    const auto audited = [&pickers](const QString &place, int width, QSize window) {
+        auto root = page();
+        root->resize(window);
+        comboBox<ElidedComboBox>(root.get(), width);
+        root->show();
+        QApplication::processEvents();
+        pickers.place = place;
+        QList<UiFault> found;
+        for (const UiFault &fault : auditWidget(root.get(), &pickers)) {
+            if (fault.check == u"picker text shortened, whole elsewhere"_s) {
+                found.append(fault);
+            }
+        }
+        return found;
+    };
+    EXPECT_TRUE(audited(u"large files"_s, 220, {300, 120}).isEmpty());
+    EXPECT_TRUE(audited(u"duplicates at another size"_s, 110, {320, 120}).isEmpty());
+    const QList<UiFault> faults = audited(u"duplicates"_s, 110, {300, 120});
+    ASSERT_EQ(faults.size(), 1);
+    EXPECT_TRUE(faults.first().figures.contains(u"in duplicates"_s)) << faults.first().describe().toStdString();
+    EXPECT_TRUE(faults.first().figures.contains(u"in large files"_s)) << faults.first().describe().toStdString();
+    // Audited the other way round, the shortened one is found all the same.
+    EXPECT_EQ(audited(u"large files again"_s, 220, {320, 120}).size(), 1);
 }
 
 TEST(UiAuditContrast, FollowsWcag)

@@ -166,6 +166,13 @@ const GalleryRegistration uninstallerScreens{
              state.setStatusMessage(u"Moved 2 item(s) to Trash; 0 could not be moved."_s);
          });
      }},
+    // After an uninstall: nothing inspected, its result under the placeholder.
+    {"uninstaller-after-uninstall", true,
+     [](Shell &shell) {
+         return uninstaller(shell, [](AppViewModel &state, const QList<InstalledApplication> &) {
+             state.setStatusMessage(u"Moved 3 item(s) to Trash; 1 could not be moved."_s);
+         });
+     }},
     {"uninstaller-unusual-identifier", true,
      [](Shell &shell) {
          return uninstaller(shell, [](AppViewModel &state, const QList<InstalledApplication> &applications) {

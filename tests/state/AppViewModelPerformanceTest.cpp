@@ -527,8 +527,8 @@ TEST_F(PerformanceOperationsTest, RecommendationTextsAreComplete)
          80.0,
          {QStringLiteral("Check the process list more than once before closing work. The system normally manages "
                          "memory without a manual purge."),
-          QStringLiteral("Orvelo found 16 launch definitions configured to start or stay active. Review "
-                         "unfamiliar items; do not delete definitions blindly."),
+          QStringLiteral("Orvelo found 16 autostart entries configured to start or stay active. Review "
+                         "unfamiliar items; do not delete entries blindly."),
           QStringLiteral("This computer has been running for 7d 0h. Save your work and restart when convenient if "
                          "updates or apps are behaving unusually."),
           QStringLiteral("Only 2 GB is available. Review cleanup results to make room without deleting unknown "
@@ -543,8 +543,8 @@ TEST_F(PerformanceOperationsTest, RecommendationTextsAreComplete)
          1234.56,
          {QStringLiteral("No RAM cleanup is recommended. The system can reuse cached memory automatically when apps "
                          "need it."),
-          QStringLiteral("Orvelo found 15 readable launch definitions configured to start or stay active. "
-                         "Protected login items are managed in the autostart folder."),
+          QStringLiteral("Orvelo found 15 readable autostart entries configured to start or stay active. "
+                         "Autostart is managed in the system settings."),
           QStringLiteral("2 GB is available. More free space is not automatically a performance improvement "
                          "unless storage is under pressure."),
           // The user's locale groups thousands.
@@ -553,8 +553,8 @@ TEST_F(PerformanceOperationsTest, RecommendationTextsAreComplete)
         {"limited memory", 10, 0, 0, {0, 0}, 0,
          {QStringLiteral("If the computer feels sluggish, compare the top processes after a few refreshes and close "
                          "only apps you recognize."),
-          QStringLiteral("Orvelo found 0 readable launch definitions configured to start or stay active. "
-                         "Protected login items are managed in the autostart folder.")}},
+          QStringLiteral("Orvelo found 0 readable autostart entries configured to start or stay active. "
+                         "Autostart is managed in the system settings.")}},
     };
     for (const Case &c : cases) {
         auto model = makeModel();

@@ -191,6 +191,27 @@ TEST(AppViewModelFolderAccessTest, WelcomeTrashAndSettingsGoThroughThePlatform)
     EXPECT_EQ(fixture.workspace.openedFolders, QStringList{fixture.trashFilesPath()});
 }
 
+// Asked once at start: an answer at once is there before anything reads
+// it; a later one is published like any change. A no stays a no.
+TEST(AppViewModelFolderAccessTest, WhetherFoldersCanBeOpenedIsThePlatformsAnswer)
+{
+    for (const bool found : {true, false}) {
+        AppFixture fixture;
+        fixture.workspace.folderOpenerFound = found;
+        EXPECT_EQ(fixture.makeViewModel()->canOpenFolders(), found);
+    }
+    AppFixture fixture;
+    fixture.workspace.answersLater = true;
+    const auto model = fixture.makeViewModel();
+    EXPECT_FALSE(model->canOpenFolders());
+    ASSERT_TRUE(fixture.workspace.folderOpenerQuestion);
+    QSignalSpy changes(model.get(), &AppViewModel::changed);
+    fixture.workspace.folderOpenerQuestion(true);
+    EXPECT_TRUE(model->canOpenFolders());
+    ASSERT_EQ(changes.size(), 1);
+    EXPECT_EQ(changes.first().first().value<Member>(), Member::canOpenFolders);
+}
+
 TEST(AppViewModelFolderAccessTest, ClearHistoryEmptiesBothFilesAndSaysSo)
 {
     AppFixture fixture;

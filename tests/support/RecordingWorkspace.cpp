@@ -18,6 +18,15 @@ bool RecordingWorkspace::revealItems(const QStringList &paths)
     return result;
 }
 
+void RecordingWorkspace::findFolderOpener(QObject *, std::function<void(bool)> found)
+{
+    if (answersLater) {
+        folderOpenerQuestion = std::move(found);
+    } else {
+        found(folderOpenerFound);
+    }
+}
+
 bool RecordingWorkspace::openSystemMonitor()
 {
     ++systemMonitorRequests;

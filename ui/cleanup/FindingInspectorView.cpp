@@ -1,6 +1,7 @@
 #include "ui/cleanup/FindingInspectorView.h"
 
 #include "state/AppViewModel.h"
+#include "state/FollowMembers.h"
 #include "core/Formatting.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitColor.h"
@@ -117,6 +118,7 @@ QWidget *FindingInspectorView::buildDetails()
     stack->addWidget(recoveryNote());
 
     m_reveal = new QPushButton(u"Reveal in File Manager"_s);
+    m_reveal->setObjectName(u"revealFindingButton"_s);
     m_copyPath = new QPushButton(u"Copy Path"_s);
     auto *buttons = new QHBoxLayout;
     buttons->setSpacing(8);
@@ -149,6 +151,7 @@ QWidget *FindingInspectorView::buildDetails()
     // The pane's canvas shows through.
     m_scroll->viewport()->setAutoFillBackground(false);
     content->setAutoFillBackground(false);
+    followFolderOpening(m_viewModel, this, [this](bool canOpen) { m_reveal->setVisible(canOpen); });
     return m_scroll;
 }
 

@@ -164,7 +164,9 @@ void PaintedListView::perform(RowAction action, const QModelIndex &index)
         activateRow(index);
         break;
     case RowAction::reveal:
-        revealRow(index);
+        if (m_revealShown) {
+            revealRow(index);
+        }
         break;
     case RowAction::disclose:
         discloseRow(index);
@@ -202,6 +204,21 @@ QAccessible::Role PaintedListView::rowRole(const QModelIndex &) const { return Q
 QString PaintedListView::revealLabel(const QString &path)
 {
     return QStringLiteral("Reveal ") + path + QStringLiteral(" in the file manager");
+}
+
+void PaintedListView::setRevealShown(bool shown)
+{
+    if (m_revealShown == shown) {
+        return;
+    }
+    m_revealShown = shown;
+    viewport()->update();
+}
+
+bool PaintedListView::showsReveal(const QWidget *list)
+{
+    const auto *painted = qobject_cast<const PaintedListView *>(list);
+    return painted == nullptr || painted->revealShown();
 }
 
 QRect PaintedListView::focusRect(const QModelIndex &index) const { return visualRect(index); }

@@ -93,6 +93,14 @@ public:
     // The accessibility label of a Reveal: "Reveal <path> in the file manager".
     static QString revealLabel(const QString &path);
 
+    // Whether rows show their Reveal (the default): hidden where nothing
+    // can show a folder, the rows offer it neither to the mouse nor to keys
+    // nor to assistive technology.
+    virtual void setRevealShown(bool shown);
+    bool revealShown() const { return m_revealShown; }
+    // For a delegate painting on `list`: whether a Reveal is painted there.
+    static bool showsReveal(const QWidget *list);
+
 protected:
     // The action of the part of the row `index` at `position` (in viewport
     // coordinates); none where the row does nothing.
@@ -174,5 +182,6 @@ private:
     // Whether the focus ring shows: since the keyboard brought the focus or
     // was used, until the next click.
     bool m_showsFocus = false;
+    bool m_revealShown = true;
     ItemClick m_click;
 };

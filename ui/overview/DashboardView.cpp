@@ -51,7 +51,7 @@ struct CapabilityText {
 constexpr std::array capabilities{
     CapabilityText{"memorychip", "Memory", "Availability reported by the system."},
     CapabilityText{"cpu", "Activity", "Busy processes shown as snapshots."},
-    CapabilityText{"person.badge.clock", "Startup", "Read-only launch-item review."},
+    CapabilityText{"person.badge.clock", "Startup", "Read-only autostart review."},
 };
 
 // Cards paint their shadow outside what is visible; a widget that is not a

@@ -2,6 +2,7 @@
 
 #include "core/Formatting.h"
 #include "state/AppViewModel.h"
+#include "state/FollowMembers.h"
 #include "ui/performance/ProcessRow.h"
 #include "ui/performance/RevealListView.h"
 #include "ui/kit/AppCardStyle.h"
@@ -124,6 +125,7 @@ ProcessActivityCard::ProcessActivityCard(AppViewModel &viewModel, QWidget *paren
     m_list->setFitsContent(true);
     m_list->setAccessibleName(u"Processes"_s);
     m_list->setRevealHandler([this](int row) { m_viewModel.revealProcess(m_rows->value(row)); });
+    followFolderOpening(m_viewModel, m_list, [list = m_list](bool canOpen) { list->setRevealShown(canOpen); });
     m_list->setRevealPaths([this](const QModelIndex &index) {
         return m_rows->value(index.row()).executablePath.value_or(QString());
     });

@@ -15,6 +15,9 @@ constexpr int revealSymbolSize = 14;
 
 void RevealRowDelegate::paintRevealButton(QPainter &painter, const QRect &rect, const QWidget *widget)
 {
+    if (!PaintedListView::showsReveal(widget)) {
+        return;
+    }
     const QColor colour = kitColor(KitColor::accent, appTheme(widget));
     const qreal ratio = widget != nullptr ? widget->devicePixelRatioF() : 1.0;
     const QPixmap symbol = symbolPixmap(u"magnifyingglass", revealSymbolSize, colour, ratio);
@@ -49,7 +52,7 @@ RevealListView::RevealListView(RevealRowDelegate *delegate, QString revealHelp, 
 
 QRect RevealListView::revealButtonRect(int row) const
 {
-    if (model() == nullptr || row < 0 || row >= model()->rowCount()) {
+    if (!revealShown() || model() == nullptr || row < 0 || row >= model()->rowCount()) {
         return {};
     }
     const QModelIndex index = model()->index(row, 0);
@@ -82,7 +85,8 @@ Qt::CursorShape RevealListView::cursorFor(RowAction action) const
 bool RevealListView::hasReveal(const QModelIndex &index) const
 {
     // Whether the row has a button at all, wherever the row lies now.
-    return index.isValid() && !m_delegate->revealButtonRect(QRect(0, 0, 800, 200), index).isEmpty();
+    return revealShown() && index.isValid()
+        && !m_delegate->revealButtonRect(QRect(0, 0, 800, 200), index).isEmpty();
 }
 
 QList<RowAction> RevealListView::rowActions(const QModelIndex &index) const

@@ -75,7 +75,8 @@ protected:
     static bool isLastRow(const QModelIndex &index) { return index.row() == index.model()->rowCount() - 1; }
     static int lineHeight(const QFont &font) { return QFontMetrics(font).height(); }
 
-    // The magnifier of a plain-style button, centred in `rect`.
+    // The magnifier of a plain-style button, centred in `rect`; nothing
+    // where the list shows no Reveal.
     static void paintRevealButton(QPainter &painter, const QRect &rect, const QWidget *widget);
     // One line of plain text in `rect`, elided with `elide` when too long.
     // Recorded for the gallery's checks like every painted text.

@@ -51,7 +51,10 @@ QString StartupItemListModel::detailText(const StartupItem &item)
     return item.executable.value_or(item.configurationURL);
 }
 
-QString StartupItemListModel::countText(qsizetype definitions) { return u"%1 definitions"_s.arg(definitions); }
+QString StartupItemListModel::countText(qsizetype entries)
+{
+    return entries == 1 ? u"1 entry"_s : u"%1 entries"_s.arg(entries);
+}
 
 int StartupItemListModel::rowCount(const QModelIndex &parent) const
 {

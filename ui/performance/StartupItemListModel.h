@@ -26,8 +26,8 @@ public:
     // The texts of the rows, for the painter and for a screen reader alike.
     // A definition's second line: the executable, else the definition file.
     static QString detailText(const StartupItem &item);
-    // "2 definitions".
-    static QString countText(qsizetype definitions);
+    // "1 entry", "2 entries".
+    static QString countText(qsizetype entries);
 
     int rowCount(const QModelIndex &parent = {}) const override;
     QVariant data(const QModelIndex &index, int role = Qt::DisplayRole) const override;

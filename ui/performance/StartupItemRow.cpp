@@ -158,7 +158,7 @@ void StartupItemRow::paint(QPainter *painter, const QStyleOptionViewItem &option
                         symbolPixmap(symbol(item->scope), symbolSize, purple, ratio));
 
     const QRect reveal = revealButtonRect(option.rect, index);
-    const int trailingRight = reveal.left() - spacing;
+    const int trailingRight = PaintedListView::showsReveal(widget) ? reveal.left() - spacing : content.right() + 1;
     const int textLeft = tile.right() + 1 + spacing;
     const int trailingLeft = trailingRight - trailingWidth;
     const int textWidth = qMax(0, trailingLeft - spacing - textLeft);

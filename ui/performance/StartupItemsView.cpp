@@ -1,6 +1,7 @@
 #include "ui/performance/StartupItemsView.h"
 
 #include "state/AppViewModel.h"
+#include "state/FollowMembers.h"
 #include "ui/performance/StartupItemListModel.h"
 #include "ui/performance/StartupItemRow.h"
 #include "ui/kit/AppCardStyle.h"
@@ -35,7 +36,7 @@ QWidget *safetyNote()
     const int iconSize = qRound(QFontMetrics(font).height() * 0.9);
     note->contentLayout()->addWidget(new SymbolView(u"checkmark.shield"_s, iconSize, KitColor::secondaryText), 0,
                                      Qt::AlignTop);
-    QLabel *text = makeLabel(u"Do not remove a launch definition unless you recognize its owner and understand "
+    QLabel *text = makeLabel(u"Do not remove an autostart entry unless you recognize its owner and understand "
                              u"what it supports. Orvelo does not disable services automatically."_s,
                              font, KitColor::secondaryText);
     text->setWordWrap(true);
@@ -46,7 +47,7 @@ QWidget *safetyNote()
 } // namespace
 
 StartupItemsView::StartupItemsView(AppViewModel &viewModel, QWidget *parent)
-    : RevealListView(new StartupItemRow, u"Reveal definition in File Manager"_s, parent), m_viewModel(viewModel),
+    : RevealListView(new StartupItemRow, u"Reveal autostart entry in File Manager"_s, parent), m_viewModel(viewModel),
       m_rows(new StartupItemListModel(this)),
       m_empty(new ContentUnavailableView(QString(), u"rectangle.stack.badge.minus"_s, QString()))
 {
@@ -84,8 +85,8 @@ StartupItemsView::StartupItemsView(AppViewModel &viewModel, QWidget *parent)
     QLabel *title = makeLabel(u"Startup & Background Items"_s, systemFont(20, QFont::DemiBold));
     title->setWordWrap(true);
     titles->addWidget(title);
-    QLabel *subtitle = makeLabel(u"Launch definitions grouped by identifiable app. Use the autostart folder for "
-                                 u"supported login-item changes."_s,
+    QLabel *subtitle = makeLabel(u"Autostart entries grouped by identifiable app. Use the system settings for "
+                                 u"supported autostart changes."_s,
                                  systemFont(13.5), KitColor::secondaryText);
     subtitle->setWordWrap(true);
     titles->addWidget(subtitle);
@@ -112,6 +113,10 @@ StartupItemsView::StartupItemsView(AppViewModel &viewModel, QWidget *parent)
     m_empty->setMinimumHeight(300);
     column->addWidget(m_empty);
     setHeader(header, 16 - shadow.top());
+    followFolderOpening(m_viewModel, this, [this, loginItems](bool canOpen) {
+        loginItems->setVisible(canOpen);
+        setRevealShown(canOpen);
+    });
     refresh();
 }
 
@@ -126,10 +131,10 @@ void StartupItemsView::refresh()
     const QList<StartupItem> filtered = filteredStartupItems(m_viewModel.startupItems(), m_search->text());
     // The title looks at the field as typed: blanks alone already count.
     const bool typed = !m_search->text().isEmpty();
-    m_empty->setContent(typed ? u"No matching items"_s : u"No readable launch definitions"_s,
+    m_empty->setContent(typed ? u"No matching items"_s : u"No readable autostart entries"_s,
                         u"rectangle.stack.badge.minus"_s,
                         typed ? u"Try a different label, path, or scope."_s
-                              : u"Modern login items may still appear in the autostart folder."_s);
+                              : u"Other startup programs may still appear in the system settings."_s);
     m_empty->setVisible(filtered.isEmpty());
     QList<StartupItemGroup> groups = groupedStartupItems(filtered);
     if (m_built && groups == m_rows->groups()) {

@@ -219,8 +219,9 @@ RemovalReviewDelegate::RowLayout RemovalReviewDelegate::layoutRow(const QModelIn
                                                                  const QRect &rowRect) const
 {
     RowLayout row;
-    const QSize button = buttonSize();
-    const int textWidth = qMax(1, rowRect.width() - buttonSpacing - button.width());
+    // Without the button the texts take the whole row.
+    const QSize button = m_view->revealShown() ? buttonSize() : QSize();
+    const int textWidth = qMax(1, rowRect.width() - (button.isEmpty() ? 0 : buttonSpacing + button.width()));
     const int left = rowRect.left();
     const int top = rowRect.top() + verticalPadding;
 
@@ -235,8 +236,11 @@ RemovalReviewDelegate::RowLayout RemovalReviewDelegate::layoutRow(const QModelIn
     row.path = place(textOf(index, RemovalReviewListModel::PathRole), texts.path);
     row.detail = place(textOf(index, RemovalReviewListModel::DetailRole), texts.detail);
 
-    row.button = QRect(QPoint(rowRect.left() + rowRect.width() - button.width(), top), button);
-    const int contentBottom = qMax(row.detail.bottom() + 1, row.button.bottom() + 1);
+    int contentBottom = row.detail.bottom() + 1;
+    if (!button.isEmpty()) {
+        row.button = QRect(QPoint(rowRect.left() + rowRect.width() - button.width(), top), button);
+        contentBottom = qMax(contentBottom, row.button.bottom() + 1);
+    }
     row.height = contentBottom + verticalPadding + dividerHeight - rowRect.top();
     return row;
 }
@@ -296,13 +300,15 @@ void RemovalReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     texts.detail.draw(painter, m_view, textOf(index, RemovalReviewListModel::DetailRole),
                       kitColor(KitColor::secondaryText, theme), row.detail);
 
-    QStyleOptionButton button;
-    button.initFrom(m_view);
-    button.rect = row.button;
-    button.text = revealText();
-    button.state &= ~QStyle::State_HasFocus;
-    button.state |= m_view->isPressed(index, RowAction::reveal) ? QStyle::State_Sunken : QStyle::State_Raised;
-    m_view->style()->drawControl(QStyle::CE_PushButton, &button, painter, m_view);
+    if (!row.button.isEmpty()) {
+        QStyleOptionButton button;
+        button.initFrom(m_view);
+        button.rect = row.button;
+        button.text = revealText();
+        button.state &= ~QStyle::State_HasFocus;
+        button.state |= m_view->isPressed(index, RowAction::reveal) ? QStyle::State_Sunken : QStyle::State_Raised;
+        m_view->style()->drawControl(QStyle::CE_PushButton, &button, painter, m_view);
+    }
 
     const QRect divider(option.rect.left(), option.rect.bottom() + 1 - dividerHeight,
                         option.rect.width(), dividerHeight);

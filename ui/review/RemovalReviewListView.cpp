@@ -69,7 +69,13 @@ QList<RowAction> RemovalReviewListView::rowActions(const QModelIndex &index) con
 
 QString RemovalReviewListView::revealPath(const QModelIndex &index) const
 {
-    return index.data(RemovalReviewListModel::PathRole).toString();
+    return revealShown() ? index.data(RemovalReviewListModel::PathRole).toString() : QString();
+}
+
+void RemovalReviewListView::setRevealShown(bool shown)
+{
+    PaintedListView::setRevealShown(shown);
+    rowsChanged();
 }
 
 QRect RemovalReviewListView::focusRect(const QModelIndex &index) const

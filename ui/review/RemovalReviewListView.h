@@ -24,6 +24,8 @@ public:
 
     QList<RowAction> rowActions(const QModelIndex &index) const override;
     QString revealPath(const QModelIndex &index) const override;
+    // The rows are laid out again: their texts take the button's room.
+    void setRevealShown(bool shown) override;
 
 protected:
     RowAction actionAt(const QModelIndex &index, const QPoint &position) const override;

@@ -1,6 +1,7 @@
 #include "ui/review/RemovalReviewPresenter.h"
 
 #include "state/AppViewModel.h"
+#include "state/FollowMembers.h"
 #include "ui/review/RemovalReviewSheet.h"
 
 RemovalReviewPresenter::RemovalReviewPresenter(QWidget *presenter, RemovalReviewKind kind,
@@ -39,7 +40,12 @@ void RemovalReviewPresenter::follow(bool shown, const Rows &items, const Rows &k
     auto *sheet = new RemovalReviewSheet(m_kind, items(), keptItems(), m_onConfirm, m_presenter);
     // The sheet is a window of its own; it still takes the screen's theme.
     sheet->setAttribute(Qt::WA_WindowPropagation);
-    sheet->setReveal([viewModel = &m_viewModel](const QString &path) { viewModel->revealItem(path); });
+    followFolderOpening(m_viewModel, sheet, [sheet, viewModel = &m_viewModel](bool canOpen) {
+        sheet->setReveal(canOpen ? RemovalReviewSheet::Reveal([viewModel](const QString &path) {
+            viewModel->revealItem(path);
+        })
+                                 : RemovalReviewSheet::Reveal());
+    });
     m_sheet = sheet;
     connect(sheet, &QDialog::finished, this, [this, sheet] {
         if (m_sheet == sheet) {

@@ -180,6 +180,8 @@ QWidget *RemovalReviewSheet::buildReview()
     column->setContentsMargins(0, 0, 0, 0);
     m_list = new RemovalReviewListView([this](const QString &path) { reveal(path); });
     m_list->setObjectName(u"itemList"_s);
+    // Until setReveal() says what a Reveal does.
+    m_list->setRevealShown(false);
     column->addWidget(m_list);
     m_list->setModel(m_model);
     m_list->setContentMargins(QMargins(sectionPadding, sectionPadding, sectionPadding, sectionPadding));
@@ -256,7 +258,11 @@ QWidget *RemovalReviewSheet::buildAcknowledgements()
     return block;
 }
 
-void RemovalReviewSheet::setReveal(Reveal reveal) { m_reveal = std::move(reveal); }
+void RemovalReviewSheet::setReveal(Reveal reveal)
+{
+    m_reveal = std::move(reveal);
+    m_list->setRevealShown(bool(m_reveal));
+}
 
 void RemovalReviewSheet::setKind(RemovalReviewKind kind)
 {

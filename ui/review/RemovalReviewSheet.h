@@ -38,7 +38,7 @@ public:
                        QWidget *parent = nullptr);
     ~RemovalReviewSheet() override;
 
-    // What "Reveal" does with an item's path; nothing when unset.
+    // What "Reveal" does with an item's path; unset, the rows show no Reveal.
     using Reveal = std::function<void(const QString &path)>;
     void setReveal(Reveal reveal);
 

@@ -1,6 +1,7 @@
 #include "ui/setup/HistoryView.h"
 
 #include "state/AppViewModel.h"
+#include "state/FollowMembers.h"
 #include "ui/kit/KitAlert.h"
 #include "core/Formatting.h"
 #include "ui/kit/AppCardStyle.h"
@@ -81,6 +82,7 @@ HistoryView::HistoryView(AppViewModel &viewModel, QWidget *parent)
     content->setAutoFillBackground(false);
 
     m_column->addWidget(buildHeader());
+    followFolderOpening(m_viewModel, this, [this](bool canOpen) { m_showTrash->setVisible(canOpen); });
     connect(&m_viewModel, &AppViewModel::changed, this, [this](AppViewModel::Member member) {
         if (member == AppViewModel::Member::receipts
             || member == AppViewModel::Member::uninstallReceipts) {

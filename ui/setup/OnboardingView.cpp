@@ -44,7 +44,7 @@ const QString continueSetup = u"Continue"_s;
 const QString setUpFolderAccess = u"Set up folder access"_s;
 
 const QString folderAccessSubtitle =
-    u"Choose which folders Orvelo can scan. If the system asks for access, choose Allow for the folders you want to use."_s;
+    u"Choose which folders Orvelo can scan."_s;
 const QString checkAll = u"Check all five folders"_s;
 const QString addAnother = u"Add another folder\u2026"_s;
 const QString checkAccess = u"Check access"_s;
@@ -409,7 +409,7 @@ QWidget *OnboardingView::welcome()
     layout->addWidget(point(u"lock.shield"_s, u"Scan results stay on your computer"_s,
                             u"Folder checks and scans don\u2019t upload your file names or results."_s));
     layout->addWidget(point(u"folder"_s, u"Choose the folders you want to use"_s,
-                            u"Full Disk Access is not required for setup. You can continue with limited access."_s));
+                            u"You can continue with limited access."_s));
     return page;
 }
 

@@ -47,7 +47,7 @@ constexpr std::array performancePolicies{
     PolicyText{u"memorychip", u"No RAM purge",
                u"Orvelo explains memory availability and leaves memory management to the system."},
     PolicyText{u"person.badge.clock", u"Protected changes stay protected",
-               u"Login-item changes open the autostart folder."},
+               u"Autostart changes are left to the system settings."},
 };
 
 // A card opening with its label; the caller fills the returned column.

@@ -7,6 +7,7 @@
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/ListCard.h"
+#include "ui/kit/PaintedListView.h"
 
 #include <QAbstractItemView>
 #include <QFontMetrics>
@@ -101,7 +102,8 @@ void StorageFileListDelegate::paint(QPainter *painter, const QStyleOptionViewIte
 
     if (row->kind == RowKind::file) {
         if (const StorageFileItem *file = model->file(index)) {
-            StorageFileRow{file, model->isSelected(*file)}.paint(*painter, content, widget);
+            StorageFileRow{file, model->isSelected(*file), PaintedListView::showsReveal(widget)}
+                .paint(*painter, content, widget);
         }
         return;
     }

@@ -41,6 +41,9 @@ QRect StorageFileListView::checkboxRect(const QModelIndex &index) const
 
 QRect StorageFileListView::revealButtonRect(const QModelIndex &index) const
 {
+    if (!revealShown()) {
+        return {};
+    }
     return StorageFileRow::revealButtonRect(
         StorageFileListDelegate::contentRect(index, visualRect(index)));
 }
@@ -65,14 +68,16 @@ void StorageFileListView::revealRow(const QModelIndex &index)
 
 QList<RowAction> StorageFileListView::rowActions(const QModelIndex &index) const
 {
-    return m_model->file(index) != nullptr ? QList<RowAction>{RowAction::toggle, RowAction::reveal}
-                                           : QList<RowAction>{};
+    if (m_model->file(index) == nullptr) {
+        return {};
+    }
+    return revealShown() ? QList<RowAction>{RowAction::toggle, RowAction::reveal} : QList<RowAction>{RowAction::toggle};
 }
 
 QString StorageFileListView::revealPath(const QModelIndex &index) const
 {
     const StorageFileItem *file = m_model->file(index);
-    return file != nullptr ? file->url : QString();
+    return file != nullptr && revealShown() ? file->url : QString();
 }
 
 QRect StorageFileListView::focusRect(const QModelIndex &index) const

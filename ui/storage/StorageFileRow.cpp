@@ -118,16 +118,21 @@ void StorageFileRow::paint(QPainter &painter, const QRect &row, const QWidget *w
     painter.setRenderHint(QPainter::SmoothPixmapTransform);
     fileIcon(file->url, widget).paint(&painter, icon);
 
-    const QRect reveal = revealButtonRect(row);
-    QStyleOptionButton button;
-    button.initFrom(widget);
-    button.rect = reveal;
-    button.text = revealTitle();
-    button.fontMetrics = QFontMetrics(revealFont());
-    button.state |= QStyle::State_Raised;
-    painter.setFont(revealFont());
-    widget->style()->drawControl(QStyle::CE_PushButton, &button, &painter, widget);
-    paintrecord::recordText(painter, widget, reveal, button.text);
+    // Without the button the figures take its place at the trailing edge.
+    int figuresRight = row.right() + 1 - horizontalPadding;
+    if (showsReveal) {
+        const QRect reveal = revealButtonRect(row);
+        figuresRight = reveal.left() - itemSpacing;
+        QStyleOptionButton button;
+        button.initFrom(widget);
+        button.rect = reveal;
+        button.text = revealTitle();
+        button.fontMetrics = QFontMetrics(revealFont());
+        button.state |= QStyle::State_Raised;
+        painter.setFont(revealFont());
+        widget->style()->drawControl(QStyle::CE_PushButton, &button, &painter, widget);
+        paintrecord::recordText(painter, widget, reveal, button.text);
+    }
 
     const QString size = fileSize(file->size);
     const QString date = file->modifiedAt ? abbreviatedDate(file->modifiedAt->toDateTime()) : QString();
@@ -135,7 +140,6 @@ void StorageFileRow::paint(QPainter &painter, const QRect &row, const QWidget *w
     const QFontMetrics dateMetrics(dateFont());
     const int figuresWidth =
         qMax(sizeMetrics.horizontalAdvance(size), date.isEmpty() ? 0 : dateMetrics.horizontalAdvance(date));
-    const int figuresRight = reveal.left() - itemSpacing;
     const int figuresHeight =
         sizeMetrics.height() + (date.isEmpty() ? 0 : lineSpacing + dateMetrics.height());
     const int figuresTop = row.top() + (row.height() - figuresHeight) / 2;

@@ -11,11 +11,12 @@ class QWidget;
 
 // One file of a storage result, painted by the lists: the selection
 // checkbox, the file's icon, its name over the folder that holds it, the
-// size with the modification date, and the "Reveal" button. The list hit
-// tests with the same geometry.
+// size with the modification date, and the "Reveal" button where the list
+// shows one. The list hit tests with the same geometry.
 struct StorageFileRow final {
     const StorageFileItem *file = nullptr;
     bool selected = false;
+    bool showsReveal = true;
 
     static int height();
     static QRect checkboxRect(const QRect &row);

@@ -8,6 +8,7 @@
 #include "ui/kit/KitText.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/KitColor.h"
+#include "ui/kit/ReflowRow.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/kit/ScreenHeader.h"
 #include "ui/kit/SymbolView.h"
@@ -36,9 +37,19 @@ StorageToolHeader::StorageToolHeader(const QString &title, const QString &subtit
     outer->setContentsMargins(0, 0, 0, 0);
     const ScreenHeader header = makeScreenHeader(title, subtitle, {QMargins(22, 15, 22, 15)});
     outer->addWidget(header.bar);
-    QHBoxLayout *row = header.row;
-    // The title keeps its width; the picker gives way first.
+    // The title keeps its width and the controls theirs: where both do not
+    // fit on one line, the controls go below the texts, so the picker never
+    // shortens the choice it shows to make room.
     header.title->setMinimumWidth(header.title->sizeHint().width());
+    header.row->removeItem(header.titles);
+    header.titles->setParent(nullptr);
+    auto *reflow = new ReflowRow(header.title->minimumWidth(), Qt::AlignLeft);
+    reflow->setSpacing(header.row->spacing());
+    reflow->setTexts(header.titles);
+    auto *row = new QHBoxLayout;
+    row->setSpacing(header.row->spacing());
+    reflow->setControls(row);
+    header.row->addLayout(reflow, 1);
     auto *scopeRow = new QHBoxLayout;
     scopeRow->setSpacing(5);
     // The secondary style, not the tertiary one: tertiary text is unreadable
@@ -56,8 +67,6 @@ StorageToolHeader::StorageToolHeader(const QString &title, const QString &subtit
     kitaccessibility::nameComboBox(m_picker, u"Folders to search"_s);
     m_picker->setMaximumWidth(pickerMaximumWidth);
     m_picker->setSizeAdjustPolicy(QComboBox::AdjustToContents);
-    // Narrower than its longest path when the window is: the title comes first.
-    m_picker->setMinimumWidth(110);
     connect(m_picker, &QComboBox::activated, this, [this](int index) {
         const QVariant folder = m_picker->itemData(index);
         m_actions.chooseFolder(folder.isValid() ? std::optional<QString>(folder.toString())

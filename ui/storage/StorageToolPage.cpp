@@ -101,6 +101,7 @@ QWidget *StorageToolPage::buildResults()
         m_viewModel.revealStorageFile(file);
     });
     page->addWidget(m_list);
+    followFolderOpening(m_viewModel, m_list, [list = m_list](bool canOpen) { list->setRevealShown(canOpen); });
     m_list->setInsets(resultsInset);
     m_list->setHeader(header, m_tool.resultSpacing);
     return m_resultsPage;

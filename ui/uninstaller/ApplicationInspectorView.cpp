@@ -40,7 +40,7 @@ using Member = AppViewModel::Member;
 constexpr std::array readMembers{
     Member::installedApplications, Member::selectedApplication, Member::isAnalyzingApplication,
     Member::uninstallAnalysis,     Member::selectedLeftoverIDs, Member::isScanningApplications,
-    Member::statusMessage,
+    Member::statusMessage,         Member::canOpenFolders,
 };
 
 constexpr int headingIconSize = 54;
@@ -149,9 +149,12 @@ ApplicationInspectorView::ApplicationInspectorView(AppViewModel &viewModel, Appl
     m_placeholderStatus = wrappingLabel(QString(), systemFont(12.5), KitColor::secondaryText);
     m_placeholderStatus->setObjectName(u"placeholderStatus"_s);
     m_placeholderStatus->setAlignment(Qt::AlignHCenter);
-    m_placeholderStatus->setContentsMargins(18, 0, 18, 18);
     makeResultLine(m_placeholderStatus);
-    placeholderColumn->addWidget(m_placeholderStatus);
+    // Kept off the window's edges, with room for its focus ring.
+    auto *statusRow = new QVBoxLayout;
+    statusRow->setContentsMargins(18, 0, 18, 18);
+    statusRow->addWidget(m_placeholderStatus);
+    placeholderColumn->addLayout(statusRow);
     m_pages->addWidget(m_placeholderPage);
     m_details = buildDetails();
     m_pages->addWidget(m_details);
@@ -416,6 +419,11 @@ void ApplicationInspectorView::refresh()
     }
     m_summary->setText(selectionSummary(m_viewModel.selectedLeftoverIDs().size()));
     m_moveToTrash->setEnabled(!m_viewModel.isScanningApplications() && shown->parentWritable);
+    const bool canOpen = m_viewModel.canOpenFolders();
+    m_reveal->setVisible(canOpen);
+    for (LeftoverRow *row : std::as_const(m_rows)) {
+        row->revealButton()->setVisible(canOpen);
+    }
 }
 
 void ApplicationInspectorView::showHeading(const InstalledApplication &application)

@@ -151,7 +151,7 @@ QList<RowsCase> rowsCases()
              held->view->refresh();
              return Built{held, held->view.get()};
          },
-         {{0, u"Atlas"_s, u"1 definitions"_s, {}},
+         {{0, u"Atlas"_s, u"1 entry"_s, {}},
           {1, u"sync-agent"_s, u"Runs at login \u00B7 User"_s + dot + *agent.executable, {reveal},
            u"Reveal "_s + agent.configurationURL + u" in the file manager"_s}}},
         {"review_list",

@@ -95,7 +95,7 @@ TEST(StartupItemsViewTest, EmptyStatesFollowTheFieldAsTyped)
         bool empty;
     };
     const Case cases[] = {
-        {{}, u"", u"No readable launch definitions", true},
+        {{}, u"", u"No readable autostart entries", true},
         {{}, u"  ", u"No matching items", true},
         {{startupItem(u"a"_s)}, u"  ", u"", false},
         {{startupItem(u"a"_s)}, u"nothing", u"No matching items", true},
@@ -126,7 +126,8 @@ TEST(StartupItemsViewTest, CardsCountTheirItemsAndRevealDefinitions)
     EXPECT_EQ(shown, (QStringList{u"# Mail"_s, u"app"_s, u"# Other services"_s, u"one"_s, u"two"_s}));
     EXPECT_TRUE(rows->closesCard(rows->index(1)));
     EXPECT_FALSE(rows->closesCard(rows->index(3)));
-    EXPECT_EQ(StartupItemListModel::countText(2), u"2 definitions"_s);
+    EXPECT_EQ(StartupItemListModel::countText(1), u"1 entry"_s);
+    EXPECT_EQ(StartupItemListModel::countText(2), u"2 entries"_s);
 
     // Headings have no button; a definition's reveals that definition.
     EXPECT_TRUE(view->revealButtonRect(2).isEmpty());

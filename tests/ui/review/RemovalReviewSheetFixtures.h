@@ -25,7 +25,7 @@ inline QList<RemovalReviewItem> sampleItems(int count,
     return items;
 }
 
-// A sheet that counts its confirmations.
+// A sheet that counts its confirmations and keeps what it revealed.
 struct SheetFixture {
     explicit SheetFixture(RemovalReviewKind kind = RemovalReviewKind::cleanup,
                           QList<RemovalReviewItem> items = sampleItems(2),
@@ -33,6 +33,7 @@ struct SheetFixture {
         : sheet(std::make_unique<RemovalReviewSheet>(kind, items, kept,
                                                      [this] { ++confirmations; }))
     {
+        sheet->setReveal([this](const QString &path) { revealed.append(path); });
     }
 
     template <typename T>
@@ -75,6 +76,7 @@ struct SheetFixture {
     }
 
     int confirmations = 0;
+    QStringList revealed;
     std::unique_ptr<RemovalReviewSheet> sheet;
 };
 

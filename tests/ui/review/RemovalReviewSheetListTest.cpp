@@ -178,10 +178,9 @@ TEST(RemovalReviewSheetListTest, WheelOverTheWarningsScrollsTheList)
 
 TEST(RemovalReviewSheetListTest, RevealShowsOneItemAndLeavesTheSheetOpen)
 {
-    QStringList revealed;
     const auto items = sampleItems(3);
     SheetFixture f(RemovalReviewKind::cleanup, items);
-    f.sheet->setReveal([&revealed](const QString &path) { revealed.append(path); });
+    const QStringList &revealed = f.revealed;
     f.sheet->open();
     RemovalReviewListView *list = f.sheet->list();
     const QRect row = list->visualRect(list->model()->index(1, 0));
@@ -197,6 +196,19 @@ TEST(RemovalReviewSheetListTest, RevealShowsOneItemAndLeavesTheSheetOpen)
     // Pressing, then letting go elsewhere, reveals nothing.
     QTest::mousePress(list->viewport(), Qt::LeftButton, {}, button);
     QTest::mouseRelease(list->viewport(), Qt::LeftButton, {}, QPoint(2, row.top() + 2));
+    EXPECT_EQ(revealed.size(), 1);
+
+    // With nothing that could show it, no row offers a Reveal, to the
+    // mouse, the keys or a screen reader.
+    f.sheet->setReveal({});
+    QCoreApplication::processEvents();
+    const QModelIndex second = list->model()->index(1, 0);
+    EXPECT_TRUE(list->revealButtonRect(second).isEmpty());
+    EXPECT_TRUE(list->rowActions(second).isEmpty());
+    EXPECT_TRUE(list->revealPath(second).isEmpty());
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, button);
+    list->setCurrentIndex(second);
+    QTest::keyClick(list, Qt::Key_Return);
     EXPECT_EQ(revealed.size(), 1);
 }
 

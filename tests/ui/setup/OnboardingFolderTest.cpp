@@ -101,7 +101,7 @@ TEST_F(OnboardingFolderTest, RowsShowTheLastKnownStatusBeforeAnyCheck)
     EXPECT_EQ(statusLabel(SetupFolder::movies)->text(), u"Not checked"_s);
     EXPECT_EQ(colourOf(statusLabel(SetupFolder::movies)), kitColor(KitColor::secondaryText, AppTheme::light));
     EXPECT_EQ(checkButton(SetupFolder::movies)->text(), u"Check access"_s);
-    EXPECT_EQ(checkButton(SetupFolder::movies)->accessibleName(), u"Check access to Movies"_s);
+    EXPECT_EQ(checkButton(SetupFolder::movies)->accessibleName(), u"Check access to Videos"_s);
     EXPECT_FALSE(removeButton(SetupFolder::movies)->isVisible());
     // Standard folders never get a row of their own.
     EXPECT_TRUE(customRows().isEmpty());
