@@ -36,9 +36,13 @@ QString processIssue()
     return QStringLiteral("Process activity is unavailable. Other performance details are still valid.");
 }
 
-QString startupFolderIssue(StartupItemScope scope)
+// An autostart folder holds entries, not the launchd definitions the
+// sentence otherwise names.
+QString startupFolderIssue(const StartupFolder &folder)
 {
-    return QString(u"Could not read " + rawValue(scope).toLower() + u" background-item definitions.");
+    const QString what =
+        folder.kind == StartupItemKind::autostart ? QStringLiteral("autostart entries") : QStringLiteral("background-item definitions");
+    return QString(u"Could not read " + rawValue(folder.scope).toLower() + u' ' + what + u'.');
 }
 
 bool hasPlistExtension(const QString &name)
@@ -265,7 +269,7 @@ PerformanceService::StartupReading PerformanceService::startupItems() const
                 }
             });
         if (listingFailed) {
-            const QString issue = startupFolderIssue(folder.scope);
+            const QString issue = startupFolderIssue(folder);
             // Several all-users autostart folders share one sentence.
             if (!reading.issues.contains(issue)) {
                 reading.issues.append(issue);

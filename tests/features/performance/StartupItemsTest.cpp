@@ -305,7 +305,7 @@ TEST(StartupItemsTest, ReadsAutostartEntriesWithUserOnesHidingSystemOnes)
     EXPECT_EQ(items[3].ownerName, std::nullopt);
 }
 
-TEST(StartupItemsTest, AnUnreadableAutostartFolderGivesItsScopeIssueOnce)
+TEST(StartupItemsTest, AnUnreadableAutostartFolderGivesItsScopeIssueOnceInItsOwnWords)
 {
     AutostartFolders f;
     testsupport::makeTree(f.root.path(), {
@@ -318,14 +318,14 @@ TEST(StartupItemsTest, AnUnreadableAutostartFolderGivesItsScopeIssueOnce)
     });
     const PerformanceReport report = captureWith(f.folders, refusingSystem);
     EXPECT_EQ(report.issues,
-              QList<QString>{QStringLiteral("Could not read all users background-item definitions.")});
+              QList<QString>{QStringLiteral("Could not read all users autostart entries.")});
     ASSERT_EQ(report.startupItems.size(), 1);
 
     const FileWalker refusingUser([](WalkStep step, const QString &path) {
         return step == WalkStep::openDirectory && path.contains(u"/config/") ? EIO : 0;
     });
     EXPECT_EQ(captureWith(f.folders, refusingUser).issues,
-              QList<QString>{QStringLiteral("Could not read user background-item definitions.")});
+              QList<QString>{QStringLiteral("Could not read user autostart entries.")});
 }
 
 TEST(StartupItemsTest, OnlyEntriesThisSessionStartsAreStartupItems)
