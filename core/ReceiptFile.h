@@ -132,9 +132,10 @@ public:
     // Newest first; empty when the file is missing or does not decode.
     QList<Receipt> load() const { return m_file.load<Receipt>(); }
 
-    void add(const Receipt &receipt)
+    // Newest first, in one write.
+    void add(const QList<Receipt> &receipts)
     {
-        m_unsaved.added.prepend(receipt);
+        m_unsaved.added = receipts + m_unsaved.added;
         save();
     }
 
