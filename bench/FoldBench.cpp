@@ -1,8 +1,8 @@
 // The start of the application with a removal journal left by many killed
 // runs: the state object folds it into the receipt stores before the window
 // shows. Prints the time of that start, of the next one (the journal gone,
-// the stores full), and how soon a quit asked for halfway through the fold
-// ends it. Every line names an item of its own in the Trash. The target is
+// the stores full), and how soon a quit asked for a quarter of the way
+// through the fold ends it. Every line names an item of its own in the Trash. The target is
 // under 2 s for 5,000 runs of 10 lines.
 //
 //   orvelo-bench-fold [runs] [lines per run] [--expect]
@@ -109,15 +109,15 @@ int main(int argc, char **argv)
     const double nextStart = secondsOf(timer);
 
     // The same journal again, with the stores emptied, and a quit asked for
-    // halfway through its fold.
+    // a quarter of the way through its fold.
     QFile::remove(fixture.path(u".local/share/Orvelo Velmor/cleanup-receipts.json"_s));
     QFile::rename(copy, journal);
     std::atomic<bool> quit = false;
     AppEnvironment environment = fixture.environment();
     environment.quitRequested = [&quit] { return quit.load(); };
-    const auto halfway = std::chrono::microseconds(qint64(fold * 1e6 / 2));
-    std::jthread asker([&quit, halfway] {
-        std::this_thread::sleep_for(halfway);
+    const auto asked = std::chrono::microseconds(qint64(fold * 1e6 / 4));
+    std::jthread asker([&quit, asked] {
+        std::this_thread::sleep_for(asked);
         quit = true;
     });
     timer.restart();
@@ -129,7 +129,7 @@ int main(int argc, char **argv)
                 double(journalBytes) / 1e6, fold, folded ? "" : " (NOT ALL FOLDED)");
     std::printf("Next start, %lld receipts in the store: %.3f s\n", qlonglong(receipts), nextStart);
     std::printf("Quit asked for %.3f s into the fold: the start ended after %.3f s, journal %s\n",
-                double(halfway.count()) / 1e6, quitStart,
+                double(asked.count()) / 1e6, quitStart,
                 QFileInfo::exists(journal) ? "kept for the next start" : "folded");
     return folded ? 0 : 1;
 }

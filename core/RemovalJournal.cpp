@@ -58,10 +58,11 @@ struct JournalLine {
     }
 };
 
-std::optional<JournalLine> parseLine(const QByteArray &bytes)
+std::optional<JournalLine> parseLine(QByteArrayView bytes)
 {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromRawData(bytes.data(), bytes.size()), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         return std::nullopt;
     }
@@ -94,12 +95,14 @@ std::optional<JournalLine> parseLine(const QByteArray &bytes)
     return line;
 }
 
-// The lines that end with their newline: the text after the last one was
-// cut short by a kill.
-QList<QByteArray> completeLines(const QByteArray &contents)
+// The lines that end with their newline, as views into `contents`: the text
+// after the last one was cut short by a kill.
+QList<QByteArrayView> completeLines(const QByteArray &contents)
 {
-    QList<QByteArray> lines = contents.split('\n');
-    lines.removeLast();
+    QList<QByteArrayView> lines;
+    for (qsizetype start = 0, end = 0; (end = contents.indexOf('\n', start)) >= 0; start = end + 1) {
+        lines.append(QByteArrayView(contents).sliced(start, end - start));
+    }
     return lines;
 }
 
@@ -237,6 +240,8 @@ std::optional<RemovalJournalContents> RemovalJournal::read(const TrashHolds &inT
         return RemovalJournalContents{};
     }
     const std::lock_guard lock(m_mutex);
+    m_lastRead.reset();
+    const FileStatResult file = readFileStat(*m_path);
     const AtomicFile::ReadResult contents = AppendOnlyFile(*m_path).read(maximumJournalBytes);
     const auto *bytes = std::get_if<QByteArray>(&contents);
     if (!bytes) {
@@ -251,7 +256,7 @@ std::optional<RemovalJournalContents> RemovalJournal::read(const TrashHolds &inT
     QList<JournalLine> items;
     QList<qsizetype> lastPlaces;
     QHash<std::pair<QUuid, QUuid>, qsizetype> itemIndexes;
-    const QList<QByteArray> lines = completeLines(*bytes);
+    const QList<QByteArrayView> lines = completeLines(*bytes);
     for (qsizetype place = 0; place < lines.size(); ++place) {
         if (stopNow(place)) {
             return std::nullopt;
@@ -298,6 +303,9 @@ std::optional<RemovalJournalContents> RemovalJournal::read(const TrashHolds &inT
             collect(result.uninstallReceipts, uninstallIndexes, line, std::get<UninstallOutcome>(line.outcome));
         }
     }
+    if (file.stat) {
+        m_lastRead = LastRead{*file.stat, result.runs};
+    }
     return result;
 }
 
@@ -310,6 +318,14 @@ void RemovalJournal::forget(const QSet<QUuid> &runs)
     // The file is replaced or removed by name; the next line opens it anew.
     m_file.reset();
     m_unsynced = false;
+    if (const std::optional<LastRead> last = std::exchange(m_lastRead, std::nullopt);
+        last && runs.contains(last->runs)) {
+        const FileStatResult now = readFileStat(*m_path);
+        if (now.stat && now.stat->sameItemAndContent(last->file)) {
+            (void)AppendOnlyFile(*m_path).remove();
+            return;
+        }
+    }
 
     const AtomicFile::ReadResult contents = AppendOnlyFile(*m_path).read(maximumJournalBytes);
     if (const auto *failure = std::get_if<AtomicFile::ReadFailure>(&contents)) {
@@ -319,10 +335,11 @@ void RemovalJournal::forget(const QSet<QUuid> &runs)
         return;
     }
     QByteArray kept;
-    for (const QByteArray &text : completeLines(std::get<QByteArray>(contents))) {
+    for (const QByteArrayView text : completeLines(std::get<QByteArray>(contents))) {
         const std::optional<JournalLine> line = parseLine(text);
         if (line && !runs.contains(line->run)) {
-            kept += text + '\n';
+            kept += text;
+            kept += '\n';
         }
     }
     if (kept.isEmpty()) {

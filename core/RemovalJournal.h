@@ -3,6 +3,7 @@
 #include "core/Date.h"
 #include "core/Receipts.h"
 #include "platform/AppendOnlyFile.h"
+#include "platform/FileStat.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -102,8 +103,16 @@ private:
     void syncLocked();
     void keepSyncing(std::stop_token stop);
 
+    // The file the last read found and the runs in it: forgetting every one
+    // of them while the file is unchanged needs no second read.
+    struct LastRead {
+        FileStat file;
+        QSet<QUuid> runs;
+    };
+
     std::optional<QString> m_path;
     mutable std::mutex m_mutex;
+    mutable std::optional<LastRead> m_lastRead;
     std::condition_variable_any m_wake;
     std::optional<AppendOnlyFile> m_file;
     bool m_unsynced = false;

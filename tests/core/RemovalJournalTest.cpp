@@ -283,7 +283,16 @@ TEST_F(RemovalJournalTest, ForgettingRunsDropsTheirLinesAndAnEmptyJournalGoes)
     ASSERT_EQ(contents.cleanupReceipts.size(), 2);
     EXPECT_EQ(contents.cleanupReceipts.at(1).outcomes.size(), 1);
 
+    // A line another writer added after the last read stays.
+    readAll(journal);
+    const QUuid late = QUuid::createUuid();
+    RemovalJournal(path).record(late, moved(u"late.log"_s));
     journal.forget({first, second});
+    contents = readAll(journal);
+    ASSERT_EQ(contents.cleanupReceipts.size(), 1);
+    EXPECT_EQ(contents.cleanupReceipts.first().id, late);
+
+    journal.forget({first, second, late});
     EXPECT_FALSE(exists(path));
     EXPECT_TRUE(readAll(journal).cleanupReceipts.isEmpty());
     journal.record(second, moved(u"e.log"_s));
