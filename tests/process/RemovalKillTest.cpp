@@ -4,7 +4,10 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
 
@@ -65,6 +68,24 @@ bool kill(QProcess &driver)
     EXPECT_EQ(::kill(pid_t(driver.processId()), SIGKILL), 0);
     EXPECT_TRUE(driver.waitForFinished(60'000));
     return driver.exitStatus() == QProcess::CrashExit;
+}
+
+// Where a killed removal stopped, told by the journal's last line: an item
+// named for its rename but with no result yet is in the Trash when the kill
+// came after the rename.
+const char *whereStopped(const AppFixture &fixture)
+{
+    QFile journal(*RemovalJournal::pathIn(supportOf(fixture)));
+    if (!journal.open(QIODevice::ReadOnly)) {
+        return "with no line written";
+    }
+    const QList<QByteArray> lines = journal.readAll().split('\n');
+    const QJsonObject last = QJsonDocument::fromJson(lines.size() > 1 ? lines.at(lines.size() - 2) : "").object();
+    if (!last.value(QStringLiteral("intent")).toBool()) {
+        return "between two items";
+    }
+    const QString trashed = last.value(QStringLiteral("outcome")).toObject().value(QStringLiteral("trashedPath")).toString();
+    return QFileInfo::exists(trashed) ? "between a rename and its result" : "before a rename";
 }
 
 // The next start's fold, then the histories against the Trash: one outcome
@@ -134,7 +155,7 @@ TEST(RemovalKillTest, ARemovalKilledAtAnExactPointLeavesAReceiptOfExactlyTheItem
 }
 
 // ORVELO_REMOVAL_KILLS sets the number of killed runs (2 by default); each
-// prints where it was killed.
+// prints when and where it was killed.
 TEST(RemovalKillTest, RandomKillsDuringALargeRemovalLeaveReceiptsEqualToTheTrash)
 {
     constexpr int cacheCount = 2000;
@@ -148,6 +169,7 @@ TEST(RemovalKillTest, RandomKillsDuringALargeRemovalLeaveReceiptsEqualToTheTrash
     // A run left to finish gives the span the kills are spread over.
     qint64 removalMicroseconds = 0;
     int midway = 0;
+    int afterRename = 0;
     for (int round = 0; round <= kills; ++round) {
         SCOPED_TRACE(round);
         AppFixture fixture;
@@ -159,6 +181,7 @@ TEST(RemovalKillTest, RandomKillsDuringALargeRemovalLeaveReceiptsEqualToTheTrash
         timer.start();
         qint64 delay = 0;
         bool killed = false;
+        const char *where = "";
         if (round == 0) {
             ASSERT_EQ(nextLine(driver), std::optional<QByteArray>("done"));
             removalMicroseconds = timer.nsecsElapsed() / 1000;
@@ -167,15 +190,18 @@ TEST(RemovalKillTest, RandomKillsDuringALargeRemovalLeaveReceiptsEqualToTheTrash
             delay = qint64(random.bounded(quint32(removalMicroseconds + 1)));
             std::this_thread::sleep_for(std::chrono::microseconds(delay));
             killed = kill(driver);
+            where = whereStopped(fixture);
         }
         const qsizetype moved = expectReceiptsEqualTheTrash(fixture, cacheCount);
         midway += killed && moved > 0 && moved < cacheCount;
-        std::printf("%s after %lld µs: %lld of %d items in the Trash\n", killed ? "killed" : "finished",
-                    killed ? delay : removalMicroseconds, qlonglong(moved), cacheCount);
+        afterRename += std::string_view(where) == "between a rename and its result";
+        std::printf("%s after %lld µs%s%s: %lld of %d items in the Trash\n", killed ? "killed" : "finished",
+                    killed ? delay : removalMicroseconds, killed ? " " : "", where, qlonglong(moved), cacheCount);
         std::fflush(stdout);
         if (!killed) {
             EXPECT_EQ(moved, cacheCount);
         }
     }
-    std::printf("%d of %d kills came part-way through the removal\n", midway, kills);
+    std::printf("%d of %d kills came part-way through the removal, %d between a rename and its result\n",
+                midway, kills, afterRename);
 }
