@@ -1,4 +1,5 @@
 #include "support/AppFixture.h"
+#include "support/TrashFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -82,6 +83,23 @@ TEST(AppViewModelJournalTest, ARemovalJournalsEachItemUntilItsReceiptIsSaved)
     EXPECT_EQ(duringRun->cleanupReceipts.first().outcomes, receipt.outcomes);
     EXPECT_EQ(ReceiptStore(supportOf(fixture)).load(), model.receipts());
     EXPECT_FALSE(QFileInfo::exists(journalOf(fixture)));
+}
+
+TEST(AppViewModelJournalTest, ACleanupNamesEachItemInTheJournalBeforeItsRename)
+{
+    AppFixture fixture;
+    makeReports(fixture);
+    AppEnvironment environment = fixture.environment();
+    QStringList named;
+    environment.cleanupService.trashLocation.rename = testsupport::renameNamedInJournal(journalOf(fixture), named);
+    AppViewModel model(environment);
+    scan(model);
+    model.performCleanup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isCleaning(); }, 20'000));
+
+    named.sort();
+    EXPECT_EQ(named, (QStringList{QStringLiteral("a.crash"), QStringLiteral("b.crash"), QStringLiteral("c.crash")}));
+    EXPECT_EQ(model.receipts().first().succeededCount(), 3);
 }
 
 TEST(AppViewModelJournalTest, AtStartEachRunLeftInTheJournalJoinsItsOwnHistoryOnce)

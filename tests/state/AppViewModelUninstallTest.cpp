@@ -1,6 +1,7 @@
 #include "uninstaller/UninstallerFixture.h"
 #include "support/AppFixture.h"
 #include "support/Gate.h"
+#include "support/TrashFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -562,4 +563,27 @@ TEST_F(UninstallOperationsTest, AnAnalysisArrivingBeforeTheUninstallEndsIsPublis
     EXPECT_TRUE(QFileInfo::exists(library() + u"/Caches/com.example.tool"_s));
     EXPECT_EQ(events().mid(2), (QStringList{u"appInspection started"_s, u"uninstall started 1"_s,
                                             u"appInspection completed 3 0"_s, u"uninstall completed 1 0"_s}));
+}
+
+TEST_F(UninstallOperationsTest, EachItemIsNamedInTheJournalBeforeItsRename)
+{
+    makeApplications();
+    AppEnvironment environment = fixture.environment();
+    QStringList named;
+    UninstallerEnvironment uninstaller = UninstallerEnvironment::standard();
+    uninstaller.personalApplications = applications();
+    uninstaller.systemApplications = fixture.path(u"SystemApplications"_s);
+    uninstaller.library = library();
+    uninstaller.trash = environment.trashLocation;
+    uninstaller.trash.rename = testsupport::renameNamedInJournal(*environment.removalJournal, named);
+    environment.uninstallService = UninstallerService(uninstaller);
+    AppViewModel model(environment);
+    scan(model);
+    inspect(model, u"Tool"_s);
+    model.setLeftover(leftover(model, u"Cache"_s), true);
+    uninstall(model);
+
+    ASSERT_EQ(model.uninstallReceipts().size(), 1);
+    EXPECT_EQ(model.uninstallReceipts().first().succeededCount(), 2);
+    EXPECT_EQ(named, (QStringList{u"Tool.app"_s, u"com.example.tool"_s}));
 }

@@ -41,6 +41,11 @@ private:
 // tries to put the changed item back.
 TrashRename changeAndBlockPutBack(const QByteArray &name);
 
+// A rename for the Trash that, before each rename, looks at the last line of
+// the journal at `journalPath` and adds the name the item is about to take to
+// `named` when that line is the intent naming it; then renames.
+TrashRename renameNamedInJournal(const QString &journalPath, QStringList &named);
+
 // A mount table for the Trash that lists exactly `mountPoints`, or none
 // at all (the table cannot be read).
 std::function<std::optional<QStringList>()> mountTable(const std::optional<QStringList> &mountPoints);
