@@ -1,12 +1,11 @@
 #include "support/AppFixture.h"
+#include "support/TrashFaults.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QFileInfo>
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -75,12 +74,11 @@ bool kill(QProcess &driver)
 // came after the rename.
 const char *whereStopped(const AppFixture &fixture)
 {
-    QFile journal(*RemovalJournal::pathIn(supportOf(fixture)));
-    if (!journal.open(QIODevice::ReadOnly)) {
+    const QString journal = *RemovalJournal::pathIn(supportOf(fixture));
+    if (!QFileInfo::exists(journal)) {
         return "with no line written";
     }
-    const QList<QByteArray> lines = journal.readAll().split('\n');
-    const QJsonObject last = QJsonDocument::fromJson(lines.size() > 1 ? lines.at(lines.size() - 2) : "").object();
+    const QJsonObject last = testsupport::lastJournalLine(journal);
     if (!last.value(QStringLiteral("intent")).toBool()) {
         return "between two items";
     }
@@ -187,10 +185,11 @@ TEST(RemovalKillTest, RandomKillsDuringALargeRemovalLeaveReceiptsEqualToTheTrash
             removalMicroseconds = timer.nsecsElapsed() / 1000;
             ASSERT_TRUE(driver.waitForFinished(60'000));
         } else {
-            delay = qint64(random.bounded(quint32(removalMicroseconds + 1)));
+            // Within the span, a little short of its end: runs vary.
+            delay = qint64(random.bounded(quint32(removalMicroseconds * 9 / 10 + 1)));
             std::this_thread::sleep_for(std::chrono::microseconds(delay));
             killed = kill(driver);
-            where = whereStopped(fixture);
+            where = killed ? whereStopped(fixture) : "";
         }
         const qsizetype moved = expectReceiptsEqualTheTrash(fixture, cacheCount);
         midway += killed && moved > 0 && moved < cacheCount;

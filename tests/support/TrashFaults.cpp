@@ -58,12 +58,18 @@ long FolderLinkSwapper::stop()
     return m_swaps;
 }
 
+QJsonObject lastJournalLine(const QString &journalPath)
+{
+    QFile journal(journalPath);
+    const QList<QByteArray> lines =
+        journal.open(QIODevice::ReadOnly) ? journal.readAll().split('\n') : QList<QByteArray>();
+    return QJsonDocument::fromJson(lines.size() > 1 ? lines.at(lines.size() - 2) : QByteArray()).object();
+}
+
 TrashRename renameNamedInJournal(const QString &journalPath, QStringList &named)
 {
     return [journalPath, &named](int fromFolder, const QByteArray &from, int toFolder, const QByteArray &to) {
-        QFile journal(journalPath);
-        const QList<QByteArray> lines = journal.open(QIODevice::ReadOnly) ? journal.readAll().split('\n') : QList<QByteArray>();
-        const QJsonObject last = QJsonDocument::fromJson(lines.size() > 1 ? lines.at(lines.size() - 2) : "").object();
+        const QJsonObject last = lastJournalLine(journalPath);
         const QString trashed =
             last.value(QStringLiteral("outcome")).toObject().value(QStringLiteral("trashedPath")).toString();
         if (last.value(QStringLiteral("intent")).toBool() && trashed.endsWith(u'/' + QString::fromUtf8(to))) {
