@@ -98,10 +98,17 @@ int OrveloVelmorApp::exec(int &argc, char **argv)
     int status = 0;
     {
         FileUserDefaults defaults(FileUserDefaults::standardPath());
-        OrveloVelmorApp app(defaults, AppEnvironment::standard(&defaults));
-        QObject::connect(&instance, &SingleInstance::activationRequested, &app, &OrveloVelmorApp::bringForward);
-        app.showMainWindow();
-        status = QApplication::exec();
+        AppEnvironment environment = AppEnvironment::standard(&defaults);
+        // The start reads what an earlier run left in the removal journal
+        // before the event loop runs; a quit asked for meanwhile stops it.
+        environment.quitRequested = [&quitSignals] { return quitSignals.hasReceived(); };
+        OrveloVelmorApp app(defaults, std::move(environment));
+        if (!quitSignals.hasReceived()) {
+            QObject::connect(&instance, &SingleInstance::activationRequested, &app,
+                             &OrveloVelmorApp::bringForward);
+            app.showMainWindow();
+            status = QApplication::exec();
+        }
         app.viewModel().settleBeforeQuit(quitGraceMilliseconds);
     }
     // Cancelled scans notice within moments; only work stuck longer (a

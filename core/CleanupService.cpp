@@ -3,6 +3,7 @@
 #include "core/CleanupRoots.h"
 #include "core/CleanupSafetyError.h"
 #include "core/FolderReadStatus.h"
+#include "core/WatchedMove.h"
 #include "platform/FileStat.h"
 #include "platform/PathUtils.h"
 #include "platform/StandardLocations.h"
@@ -90,21 +91,19 @@ QString trashFailureMessage(const TrashResult &result)
 } // namespace
 
 CleanupReceipt CleanupService::moveToTrash(const QList<CleanupFinding> &findings,
-                                           const CleanupItemMoved &moved) const
+                                           const RemovalWatch<CleanupOutcome> &watch) const
 {
     const Trash trash(trashLocation);
     QList<CleanupOutcome> outcomes;
     outcomes.reserve(findings.size());
     for (const CleanupFinding &finding : findings) {
-        outcomes.append(moveOne(trash, finding));
-        if (moved && outcomes.constLast().trashedPath) {
-            moved(outcomes.constLast());
-        }
+        outcomes.append(moveOne(trash, finding, watch));
     }
     return CleanupReceipt{QUuid::createUuid(), now(), outcomes};
 }
 
-CleanupOutcome CleanupService::moveOne(const Trash &trash, const CleanupFinding &finding) const
+CleanupOutcome CleanupService::moveOne(const Trash &trash, const CleanupFinding &finding,
+                                       const RemovalWatch<CleanupOutcome> &watch) const
 {
     CleanupOutcome outcome{QUuid::createUuid(), finding.displayName, finding.url, std::nullopt,
                            finding.size, false, {}};
@@ -113,6 +112,10 @@ CleanupOutcome CleanupService::moveOne(const Trash &trash, const CleanupFinding 
         outcome.message = validation.refusal;
         return outcome;
     }
+    CleanupOutcome ifMoved = outcome;
+    ifMoved.succeeded = true;
+    ifMoved.message = QStringLiteral("Moved to Trash");
+    WatchedMove move(watch, ifMoved);
     // The path as found may hold ".." after a link and so name another file
     // than the one just checked: move the checked path, descending from the
     // root by descriptors so no link swapped in since can redirect it.
@@ -123,19 +126,19 @@ CleanupOutcome CleanupService::moveOne(const Trash &trash, const CleanupFinding 
                 return description(CleanupSafetyError::unsupportedType);
             }
             return std::nullopt;
-        });
+        },
+        move.reserved());
+    CleanupOutcome ended = ifMoved;
+    if (!result.succeeded()) {
+        ended = outcome;
+        ended.message = trashFailureMessage(result);
+    }
     // An item swapped after the check that could not be put back is in the
     // Trash even though it failed; the receipt says where.
     if (!result.trashedPath.isEmpty()) {
-        outcome.trashedPath = result.trashedPath;
+        ended.trashedPath = result.trashedPath;
     }
-    if (!result.succeeded()) {
-        outcome.message = trashFailureMessage(result);
-        return outcome;
-    }
-    outcome.succeeded = true;
-    outcome.message = QStringLiteral("Moved to Trash");
-    return outcome;
+    return move.finish(ended);
 }
 
 QString CleanupService::defaultHomeDirectory()

@@ -19,12 +19,14 @@ struct CleanupService final {
 
     // One outcome per finding, in the given order; a refused or failed item
     // never stops the run. The receipt is dated after the last item.
-    // `moved` hears of each item in the Trash as soon as it is there.
-    CleanupReceipt moveToTrash(const QList<CleanupFinding> &findings, const CleanupItemMoved &moved = {}) const;
+    // `watch` hears of each item on its way into the Trash.
+    CleanupReceipt moveToTrash(const QList<CleanupFinding> &findings,
+                               const RemovalWatch<CleanupOutcome> &watch = {}) const;
 
     static QString defaultHomeDirectory();
     static QString defaultDownloadsDirectory();
 
 private:
-    CleanupOutcome moveOne(const Trash &trash, const CleanupFinding &finding) const;
+    CleanupOutcome moveOne(const Trash &trash, const CleanupFinding &finding,
+                           const RemovalWatch<CleanupOutcome> &watch) const;
 };

@@ -75,8 +75,7 @@ public:
         }
         const auto *bytes = std::get_if<QByteArray>(&current);
         QList<Receipt> held = bytes ? decode<Receipt>(*bytes).value_or(QList<Receipt>()) : QList<Receipt>();
-        return write(*path, QJsonDocument(toJsonArray(merged(std::move(held), change)))
-                                .toJson(QJsonDocument::Compact));
+        return write(*path, encode(merged(std::move(held), change)));
     }
 
 private:
@@ -96,6 +95,21 @@ private:
             return std::nullopt;
         }
         return listFromJson<Receipt>(document.array());
+    }
+
+    // The compact JSON array, made a receipt at a time: the same text as the
+    // whole list made at once, without holding all of it as JSON values.
+    template <typename Receipt>
+    static QByteArray encode(const QList<Receipt> &receipts)
+    {
+        QByteArray text = "[";
+        for (const Receipt &receipt : receipts) {
+            if (text.size() > 1) {
+                text += ',';
+            }
+            text += QJsonDocument(toJson(receipt)).toJson(QJsonDocument::Compact);
+        }
+        return text + ']';
     }
 
     // The new receipts first, then what the file held, less the removed.
@@ -132,9 +146,10 @@ public:
     // Newest first; empty when the file is missing or does not decode.
     QList<Receipt> load() const { return m_file.load<Receipt>(); }
 
-    void add(const Receipt &receipt)
+    // Newest first, in one write.
+    void add(const QList<Receipt> &receipts)
     {
-        m_unsaved.added.prepend(receipt);
+        m_unsaved.added = receipts + m_unsaved.added;
         save();
     }
 

@@ -16,6 +16,6 @@ ReceiptStore::ReceiptStore(std::optional<QString> applicationSupport)
 
 QList<CleanupReceipt> ReceiptStore::load() const { return m_history.load(); }
 
-void ReceiptStore::add(const CleanupReceipt &receipt) { m_history.add(receipt); }
+void ReceiptStore::add(const QList<CleanupReceipt> &receipts) { m_history.add(receipts); }
 
 void ReceiptStore::remove(const QList<QUuid> &ids) { m_history.remove(ids); }

@@ -20,8 +20,9 @@ public:
 
     // Newest first; empty when the file is missing or does not decode.
     QList<CleanupReceipt> load() const;
-    // Adds one receipt to what the file holds now.
-    void add(const CleanupReceipt &receipt);
+    // Adds receipts to what the file holds now, in one write; newest first.
+    void add(const QList<CleanupReceipt> &receipts);
+    void add(const CleanupReceipt &receipt) { add(QList<CleanupReceipt>{receipt}); }
     // Takes these receipts out of the file; others stay.
     void remove(const QList<QUuid> &ids);
 

@@ -23,10 +23,19 @@ struct CleanupOutcome final {
     friend bool operator==(const CleanupOutcome &, const CleanupOutcome &) = default;
 };
 
-// Called on the removal's worker thread right after an item reaches the
-// Trash, with its outcome (`trashedPath` set): every item that moved, and
-// one that changed during its move and could not be put back.
-using CleanupItemMoved = std::function<void(const CleanupOutcome &)>;
+// Hears each item of a removal that the Trash took a name for, on the
+// removal's worker thread: `intent` just before the item is renamed into the
+// Trash, with the outcome it has should that rename hold (its `trashedPath`
+// the name the Trash reserved; heard again when the Trash takes another
+// name), and `result` once the move is over, with its outcome (with a
+// `trashedPath` when the item is in the Trash, also one that changed during
+// its move and could not be put back). Items refused before the Trash took
+// a name are heard of by neither.
+template <typename Outcome>
+struct RemovalWatch final {
+    std::function<void(const Outcome &)> intent;
+    std::function<void(const Outcome &)> result;
+};
 
 // One removal run of the clean-up removal or the storage tools.
 struct CleanupReceipt final {
@@ -52,9 +61,6 @@ struct UninstallOutcome final {
 
     friend bool operator==(const UninstallOutcome &, const UninstallOutcome &) = default;
 };
-
-// The same for an uninstall's items.
-using UninstallItemMoved = std::function<void(const UninstallOutcome &)>;
 
 // One uninstall run: the application bundle's outcome first, then one per
 // chosen leftover.

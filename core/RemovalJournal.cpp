@@ -18,38 +18,51 @@ namespace {
 // pulled into memory.
 constexpr qint64 maximumJournalBytes = 64LL * 1024 * 1024;
 
+// How many lines are read between two looks at whether to stop.
+constexpr qsizetype linesPerStopCheck = 256;
+
 const auto cleanupStore = "cleanup"_L1;
 const auto uninstallStore = "uninstall"_L1;
 
-QByteArray lineOf(const QJsonObject &object)
+QJsonObject lineObject(const QUuid &run, QLatin1StringView store, QJsonObject outcome, RemovalJournal::Line line)
 {
-    // Compact JSON escapes every newline inside its strings.
-    return QJsonDocument(object).toJson(QJsonDocument::Compact);
-}
-
-QJsonObject lineObject(const QUuid &run, QLatin1StringView store, QJsonObject outcome)
-{
-    return QJsonObject{
+    QJsonObject object{
         {"run"_L1, uuidText(run)},
         {"store"_L1, store},
         {"at"_L1, Date::now().secondsSinceReferenceDate},
         {"outcome"_L1, outcome},
     };
+    if (line == RemovalJournal::Line::intent) {
+        object.insert("intent"_L1, true);
+    }
+    return object;
 }
 
-// One understood line.
+// One understood line. Intents and results read alike: an item is told by
+// its last line, whichever that is.
 struct JournalLine {
     QUuid run;
     Date at;
     std::variant<CleanupOutcome, UninstallOutcome> outcome;
     QString applicationName;
     QString bundleIdentifier;
+
+    QUuid item() const
+    {
+        return std::visit([](const auto &value) { return value.id; }, outcome);
+    }
+    const std::optional<QString> &trashedPath() const
+    {
+        return std::visit([](const auto &value) -> const std::optional<QString> & { return value.trashedPath; },
+                          outcome);
+    }
 };
 
-std::optional<JournalLine> parseLine(const QByteArray &bytes)
+std::optional<JournalLine> parseLine(QByteArrayView bytes)
 {
     QJsonParseError error{};
-    const QJsonDocument document = QJsonDocument::fromJson(bytes, &error);
+    const QJsonDocument document =
+        QJsonDocument::fromJson(QByteArray::fromRawData(bytes.data(), bytes.size()), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         return std::nullopt;
     }
@@ -82,12 +95,14 @@ std::optional<JournalLine> parseLine(const QByteArray &bytes)
     return line;
 }
 
-// The lines that end with their newline: the text after the last one was
-// cut short by a kill.
-QList<QByteArray> completeLines(const QByteArray &contents)
+// The lines that end with their newline, as views into `contents`: the text
+// after the last one was cut short by a kill.
+QList<QByteArrayView> completeLines(const QByteArray &contents)
 {
-    QList<QByteArray> lines = contents.split('\n');
-    lines.removeLast();
+    QList<QByteArrayView> lines;
+    for (qsizetype start = 0, end = 0; (end = contents.indexOf('\n', start)) >= 0; start = end + 1) {
+        lines.append(QByteArrayView(contents).sliced(start, end - start));
+    }
     return lines;
 }
 
@@ -140,21 +155,38 @@ std::optional<QString> RemovalJournal::standardPath()
     return pathIn(StandardLocations::applicationSupport());
 }
 
-void RemovalJournal::record(const QUuid &run, const CleanupOutcome &outcome)
+void RemovalJournal::record(const QUuid &run, const CleanupOutcome &outcome, Line line)
 {
-    append(lineOf(lineObject(run, cleanupStore, toJson(outcome))));
+    append(lineObject(run, cleanupStore, toJson(outcome), line));
 }
 
 void RemovalJournal::record(const QUuid &run, const QString &applicationName, const QString &bundleIdentifier,
-                            const UninstallOutcome &outcome)
+                            const UninstallOutcome &outcome, Line line)
 {
-    QJsonObject object = lineObject(run, uninstallStore, toJson(outcome));
+    QJsonObject object = lineObject(run, uninstallStore, toJson(outcome), line);
     object.insert("applicationName"_L1, applicationName);
     object.insert("bundleIdentifier"_L1, bundleIdentifier);
-    append(lineOf(object));
+    append(object);
 }
 
-void RemovalJournal::append(const QByteArray &line)
+RemovalWatch<CleanupOutcome> RemovalJournal::watch(const QUuid &run)
+{
+    return {[this, run](const CleanupOutcome &outcome) { record(run, outcome, Line::intent); },
+            [this, run](const CleanupOutcome &outcome) { record(run, outcome, Line::result); }};
+}
+
+RemovalWatch<UninstallOutcome> RemovalJournal::watch(const QUuid &run, const QString &applicationName,
+                                                     const QString &bundleIdentifier)
+{
+    const auto recorder = [this, run, applicationName, bundleIdentifier](Line line) {
+        return [=, this](const UninstallOutcome &outcome) {
+            record(run, applicationName, bundleIdentifier, outcome, line);
+        };
+    };
+    return {recorder(Line::intent), recorder(Line::result)};
+}
+
+void RemovalJournal::append(const QJsonObject &line)
 {
     if (!m_path) {
         return;
@@ -164,7 +196,8 @@ void RemovalJournal::append(const QByteArray &line)
         m_file.emplace(*m_path, 0600, 0755);
     }
     // A line that cannot be written leaves the run's receipt to its end.
-    if (m_file->appendLine(line)) {
+    // Compact JSON escapes every newline inside its strings.
+    if (m_file->appendLine(QJsonDocument(line).toJson(QJsonDocument::Compact))) {
         return;
     }
     m_unsynced = true;
@@ -200,30 +233,78 @@ void RemovalJournal::keepSyncing(std::stop_token stop)
     }
 }
 
-RemovalJournalContents RemovalJournal::read() const
+std::optional<RemovalJournalContents> RemovalJournal::read(const TrashHolds &inTrash,
+                                                          const std::function<bool()> &stopped) const
 {
     if (!m_path) {
-        return {};
+        return RemovalJournalContents{};
     }
     const std::lock_guard lock(m_mutex);
+    m_lastRead.reset();
+    const FileStatResult file = readFileStat(*m_path);
     const AtomicFile::ReadResult contents = AppendOnlyFile(*m_path).read(maximumJournalBytes);
     const auto *bytes = std::get_if<QByteArray>(&contents);
     if (!bytes) {
-        return {};
+        return RemovalJournalContents{};
     }
+    const auto stopNow = [&stopped](qsizetype count) {
+        return stopped && count % linesPerStopCheck == 0 && stopped();
+    };
     RemovalJournalContents result;
-    QHash<QUuid, qsizetype> cleanupIndexes;
-    QHash<QUuid, qsizetype> uninstallIndexes;
-    for (const QByteArray &text : completeLines(*bytes)) {
-        const std::optional<JournalLine> line = parseLine(text);
+    // Each item's last line, in the order the items first appear, and that
+    // line's place in the journal.
+    QList<JournalLine> items;
+    QList<qsizetype> lastPlaces;
+    QHash<std::pair<QUuid, QUuid>, qsizetype> itemIndexes;
+    const QList<QByteArrayView> lines = completeLines(*bytes);
+    for (qsizetype place = 0; place < lines.size(); ++place) {
+        if (stopNow(place)) {
+            return std::nullopt;
+        }
+        std::optional<JournalLine> line = parseLine(lines.at(place));
         if (!line) {
             continue;
         }
-        if (const auto *outcome = std::get_if<CleanupOutcome>(&line->outcome)) {
-            collect(result.cleanupReceipts, cleanupIndexes, *line, *outcome);
+        result.runs.insert(line->run);
+        const std::pair key{line->run, line->item()};
+        if (const auto found = itemIndexes.constFind(key); found != itemIndexes.cend()) {
+            items[*found] = std::move(*line);
+            lastPlaces[*found] = place;
         } else {
-            collect(result.uninstallReceipts, uninstallIndexes, *line, std::get<UninstallOutcome>(line->outcome));
+            itemIndexes.insert(key, items.size());
+            items.append(std::move(*line));
+            lastPlaces.append(place);
         }
+    }
+    // One outcome per item in the Trash: the one told last.
+    QHash<QString, qsizetype> owners;
+    for (qsizetype index = 0; index < items.size(); ++index) {
+        if (const std::optional<QString> &path = items.at(index).trashedPath()) {
+            const auto owner = owners.constFind(*path);
+            if (owner == owners.cend() || lastPlaces.at(*owner) < lastPlaces.at(index)) {
+                owners.insert(*path, index);
+            }
+        }
+    }
+    QHash<QUuid, qsizetype> cleanupIndexes;
+    QHash<QUuid, qsizetype> uninstallIndexes;
+    for (qsizetype index = 0; index < items.size(); ++index) {
+        if (stopNow(index)) {
+            return std::nullopt;
+        }
+        const JournalLine &line = items.at(index);
+        const std::optional<QString> &path = line.trashedPath();
+        if (!path || owners.value(*path) != index || !inTrash(*path)) {
+            continue;
+        }
+        if (const auto *outcome = std::get_if<CleanupOutcome>(&line.outcome)) {
+            collect(result.cleanupReceipts, cleanupIndexes, line, *outcome);
+        } else {
+            collect(result.uninstallReceipts, uninstallIndexes, line, std::get<UninstallOutcome>(line.outcome));
+        }
+    }
+    if (file.stat) {
+        m_lastRead = LastRead{*file.stat, result.runs};
     }
     return result;
 }
@@ -237,6 +318,14 @@ void RemovalJournal::forget(const QSet<QUuid> &runs)
     // The file is replaced or removed by name; the next line opens it anew.
     m_file.reset();
     m_unsynced = false;
+    if (const std::optional<LastRead> last = std::exchange(m_lastRead, std::nullopt);
+        last && runs.contains(last->runs)) {
+        const FileStatResult now = readFileStat(*m_path);
+        if (now.stat && now.stat->sameItemAndContent(last->file)) {
+            (void)AppendOnlyFile(*m_path).remove();
+            return;
+        }
+    }
 
     const AtomicFile::ReadResult contents = AppendOnlyFile(*m_path).read(maximumJournalBytes);
     if (const auto *failure = std::get_if<AtomicFile::ReadFailure>(&contents)) {
@@ -246,10 +335,11 @@ void RemovalJournal::forget(const QSet<QUuid> &runs)
         return;
     }
     QByteArray kept;
-    for (const QByteArray &text : completeLines(std::get<QByteArray>(contents))) {
+    for (const QByteArrayView text : completeLines(std::get<QByteArray>(contents))) {
         const std::optional<JournalLine> line = parseLine(text);
         if (line && !runs.contains(line->run)) {
-            kept += text + '\n';
+            kept += text;
+            kept += '\n';
         }
     }
     if (kept.isEmpty()) {

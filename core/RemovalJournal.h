@@ -3,7 +3,9 @@
 #include "core/Date.h"
 #include "core/Receipts.h"
 #include "platform/AppendOnlyFile.h"
+#include "platform/FileStat.h"
 
+#include <QJsonObject>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -11,24 +13,32 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
 
 // What a journal holds, one receipt per run in the order the runs began:
-// the items each run had moved to the Trash, dated by its last one.
+// the items each run has in the Trash, dated by its last one.
 struct RemovalJournalContents final {
     QList<CleanupReceipt> cleanupReceipts;
     QList<UninstallReceipt> uninstallReceipts;
+    // Every run the journal names, with a receipt or without.
+    QSet<QUuid> runs;
 };
 
 // The receipts of removals as they run, kept beside the receipt stores
-// ("removals.journal" in the "Orvelo Velmor" folder): one line per item as
-// it reaches the Trash, so that a run ended by a kill or a power loss still
-// leaves a receipt of exactly what it moved. A line is a compact JSON object:
+// ("removals.journal" in the "Orvelo Velmor" folder), so that a run ended by
+// a kill or a power loss still leaves a receipt of exactly what it moved.
+// Each item the Trash takes a name for has two lines: its intent just
+// before the rename, with the outcome it has should the rename hold (its
+// Trash name included), and its result after the move. A line is a compact
+// JSON object:
 //   {"run": receipt id, "store": "cleanup" | "uninstall", "at": date,
 //    "outcome": the item's outcome as its receipt holds it,
-//    and for an uninstall "applicationName" and "bundleIdentifier"}.
+//    for an uninstall "applicationName" and "bundleIdentifier",
+//    and "intent": true on an intent}.
+// Journals written before intents were kept hold result lines alone.
 // A last line without its newline was cut short by a kill and is left out;
 // a line written after it starts on a line of its own. Lines reach the file
 // at once (a kill loses none) and the disk within a second (a power loss
@@ -37,6 +47,10 @@ struct RemovalJournalContents final {
 // Recording is safe from any thread; it does file work only.
 class RemovalJournal final {
 public:
+    enum class Line { intent, result };
+    // Whether the Trash still holds an item under a path a move gave.
+    using TrashHolds = std::function<bool(const QString &trashedPath)>;
+
     // How long a written line may wait for its flush to the disk.
     static constexpr std::chrono::milliseconds syncInterval{1000};
 
@@ -54,31 +68,51 @@ public:
 
     const std::optional<QString> &path() const { return m_path; }
 
-    // One item of the clean-up or storage-tool run `run` is in the Trash.
-    void record(const QUuid &run, const CleanupOutcome &outcome);
-    // One item of the uninstall run `run` of that application is in the Trash.
+    // A line for one item of the clean-up or storage-tool run `run`.
+    void record(const QUuid &run, const CleanupOutcome &outcome, Line line = Line::result);
+    // A line for one item of the uninstall run `run` of that application.
     void record(const QUuid &run, const QString &applicationName, const QString &bundleIdentifier,
-                const UninstallOutcome &outcome);
+                const UninstallOutcome &outcome, Line line = Line::result);
+    // What a run's removal service tells, recorded as its lines; the journal
+    // must outlive the run.
+    RemovalWatch<CleanupOutcome> watch(const QUuid &run);
+    RemovalWatch<UninstallOutcome> watch(const QUuid &run, const QString &applicationName,
+                                         const QString &bundleIdentifier);
     // Flushes every line written so far to the disk: the end of a run.
     void sync();
 
-    // The complete lines, as receipts; a line cut short or not understood
-    // is left out. A journal that is no regular file, or too large to read,
-    // reads as empty.
-    RemovalJournalContents read() const;
+    // The complete lines, as receipts. Each item is told by its last line
+    // (an intent followed by its result is one outcome, and so is the same
+    // line twice), and it counts only while `inTrash` holds it under the
+    // name that line gives: an intent whose rename never happened gives no
+    // outcome, and neither does a line for an item the Trash no longer
+    // holds. Two items named by the same Trash path give the later one. A
+    // line cut short or not understood is left out. A journal that is no
+    // regular file, or too large to read, reads as empty. None when
+    // `stopped` says so part-way.
+    std::optional<RemovalJournalContents> read(const TrashHolds &inTrash,
+                                               const std::function<bool()> &stopped = {}) const;
     // Drops the lines of `runs`, whose receipts are saved; a journal left
     // with no line is removed. A journal that cannot be read is set aside,
     // never read through a link or deleted.
     void forget(const QSet<QUuid> &runs);
 
 private:
-    void append(const QByteArray &line);
+    void append(const QJsonObject &line);
     // With the lock held.
     void syncLocked();
     void keepSyncing(std::stop_token stop);
 
+    // The file the last read found and the runs in it: forgetting every one
+    // of them while the file is unchanged needs no second read.
+    struct LastRead {
+        FileStat file;
+        QSet<QUuid> runs;
+    };
+
     std::optional<QString> m_path;
     mutable std::mutex m_mutex;
+    mutable std::optional<LastRead> m_lastRead;
     std::condition_variable_any m_wake;
     std::optional<AppendOnlyFile> m_file;
     bool m_unsynced = false;

@@ -16,6 +16,6 @@ UninstallReceiptStore::UninstallReceiptStore(std::optional<QString> applicationS
 
 QList<UninstallReceipt> UninstallReceiptStore::load() const { return m_history.load(); }
 
-void UninstallReceiptStore::add(const UninstallReceipt &receipt) { m_history.add(receipt); }
+void UninstallReceiptStore::add(const QList<UninstallReceipt> &receipts) { m_history.add(receipts); }
 
 void UninstallReceiptStore::remove(const QList<QUuid> &ids) { m_history.remove(ids); }

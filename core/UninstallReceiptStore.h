@@ -16,7 +16,8 @@ public:
     explicit UninstallReceiptStore(std::optional<QString> applicationSupport);
 
     QList<UninstallReceipt> load() const;
-    void add(const UninstallReceipt &receipt);
+    void add(const QList<UninstallReceipt> &receipts);
+    void add(const UninstallReceipt &receipt) { add(QList<UninstallReceipt>{receipt}); }
     void remove(const QList<QUuid> &ids);
 
 private:

@@ -34,13 +34,18 @@ const SignalPipe &signalPipe()
 // Read by the handler, so lock-free; -1 while no object listens.
 std::atomic<int> listeningWriteEnd = -1;
 static_assert(std::atomic<int>::is_always_lock_free);
+// Set by the handler while an object listens.
+std::atomic<bool> anyReceived = false;
+static_assert(std::atomic<bool>::is_always_lock_free);
 
-// Only async-signal-safe calls: one non-blocking write, errno kept.
+// Only async-signal-safe calls: a lock-free store and one non-blocking
+// write, errno kept.
 void onSignal(int signalNumber)
 {
     const int savedErrno = errno;
     const int fd = listeningWriteEnd.load();
     if (fd >= 0) {
+        anyReceived.store(true);
         const auto number = static_cast<unsigned char>(signalNumber);
         (void)::write(fd, &number, 1);
     }
@@ -56,6 +61,7 @@ QuitSignals::QuitSignals(QObject *parent) : QObject(parent)
     if (pipe.write < 0 || !listeningWriteEnd.compare_exchange_strong(expected, pipe.write)) {
         return;
     }
+    anyReceived.store(false);
     m_notifier = new QSocketNotifier(pipe.read, QSocketNotifier::Read, this);
     connect(m_notifier, &QSocketNotifier::activated, this, &QuitSignals::readPending);
 
@@ -77,6 +83,11 @@ QuitSignals::~QuitSignals()
         ::sigaction(handled[i], &m_previous[i], nullptr);
     }
     listeningWriteEnd.store(-1);
+}
+
+bool QuitSignals::hasReceived() const
+{
+    return isListening() && anyReceived.load();
 }
 
 void QuitSignals::readPending()

@@ -23,6 +23,9 @@ public:
     ~QuitSignals() override;
 
     bool isListening() const { return m_notifier != nullptr; }
+    // Whether a quit signal came while this object listened, delivered
+    // through the event loop yet or not: for work done before the loop runs.
+    bool hasReceived() const;
 
 Q_SIGNALS:
     void received(int signalNumber);

@@ -8,6 +8,8 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
+#include <algorithm>
+#include <array>
 #include <cerrno>
 #include <climits>
 #include <cstdio>
@@ -385,7 +387,8 @@ struct MoveSource {
     FileStat checked;
 };
 
-TrashResult moveInto(const TrashFolder &target, const MoveSource &source, const TrashRename &rename)
+TrashResult moveInto(const TrashFolder &target, const MoveSource &source, const TrashRename &rename,
+                     const TrashReserved &reserved)
 {
     const QString itemName = PathUtils::lastComponent(source.path);
     const QByteArray info = infoContent(infoPath(source.path, target.top));
@@ -410,6 +413,10 @@ TrashResult moveInto(const TrashFolder &target, const MoveSource &source, const 
             return systemFailure(TrashFailure::moveFailed, moveError(writeError, itemName));
         }
 
+        const QString trashedPath = target.path + QStringLiteral("/files/") + QString::fromUtf8(trashedName);
+        if (reserved) {
+            reserved(trashedPath);
+        }
         const int renameError = rename(source.folder, source.name, target.files.get(), trashedName);
         if (renameError != 0) {
             ::unlinkat(target.info.get(), infoName.constData(), 0);
@@ -429,7 +436,6 @@ TrashResult moveInto(const TrashFolder &target, const MoveSource &source, const 
             return systemFailure(TrashFailure::moveFailed, moveError(renameError, itemName));
         }
 
-        const QString trashedPath = target.path + QStringLiteral("/files/") + QString::fromUtf8(trashedName);
         struct ::stat movedValues {};
         const bool found = ::fstatat(target.files.get(), trashedName.constData(), &movedValues,
                                      AT_SYMLINK_NOFOLLOW) == 0;
@@ -508,15 +514,51 @@ Trash::Trash(TrashLocation location) : m_location(std::move(location))
     if (!m_location.mountPoints) {
         m_location.mountPoints = PathUtils::readMountPoints;
     }
+    m_homeTrash = PathUtils::standardized(QDir(m_location.dataHome).absolutePath() + QStringLiteral("/Trash"));
 }
 
-QString Trash::homeTrashFilesPath() const
+QString Trash::homeTrashFilesPath() const { return m_homeTrash + QStringLiteral("/files"); }
+
+bool Trash::holds(const QString &trashedPath) const
 {
-    return PathUtils::standardized(QDir(m_location.dataHome).absolutePath() + QStringLiteral("/Trash/files"));
+    // Only names a move could have given, absolute and standardized: a
+    // line of a journal is no reason to look anywhere else. A fold asks
+    // this of every item a journal names, so it walks the path once.
+    if (!trashedPath.startsWith(u'/')) {
+        return false;
+    }
+    // The last components: [".Trash"] trash "files" name.
+    std::array<QStringView, 4> last{};
+    for (const QStringView part : QStringView(trashedPath).mid(1).tokenize(u'/')) {
+        if (part.isEmpty() || part == u"." || part == u"..") {
+            return false;
+        }
+        std::shift_left(last.begin(), last.end(), 1);
+        last.back() = part;
+    }
+    const auto &[above, trashName, files, name] = last;
+    if (name.isEmpty() || files != u"files") {
+        return false;
+    }
+    static const QString uid = QString::number(::getuid());
+    const QStringView trash = QStringView(trashedPath).first(files.data() - trashedPath.constData() - 1);
+    const bool isTrash = trash == m_homeTrash
+        || (trashName.startsWith(u".Trash-") && trashName.sliced(7) == uid)
+        || (trashName == uid && above == u".Trash");
+    if (!isTrash) {
+        return false;
+    }
+    const QByteArray item = trashedPath.toUtf8();
+    const qsizetype nameStart = item.lastIndexOf('/') + 1;
+    const QByteArray info = item.first(nameStart - qsizetype(sizeof "files")) + "info/" + item.sliced(nameStart)
+        + infoSuffix;
+    struct ::stat values {};
+    return ::lstat(item.constData(), &values) == 0 && ::lstat(info.constData(), &values) == 0
+        && S_ISREG(values.st_mode);
 }
 
-TrashResult Trash::moveToTrash(const QString &allowedRoot, const QString &itemPath,
-                               const TrashCheck &check) const
+TrashResult Trash::moveToTrash(const QString &allowedRoot, const QString &itemPath, const TrashCheck &check,
+                               const TrashReserved &reserved) const
 {
     const QString root = PathUtils::standardized(allowedRoot);
     const QString item = PathUtils::standardized(itemPath);
@@ -577,21 +619,19 @@ TrashResult Trash::moveToTrash(const QString &allowedRoot, const QString &itemPa
         const QString top = m_location.topDirectory(PathUtils::parentPath(item), folderDevice);
         return openVolumeTrash(top.isEmpty() ? QStringLiteral("/") : top, itemName);
     };
-    const QString homeTrash = PathUtils::standardized(QDir(m_location.dataHome).absolutePath()
-                                                      + QStringLiteral("/Trash"));
-    const bool toHomeTrash = deviceOfNearestFolder(homeTrash) == folderDevice;
-    const TrashFolderResult trash = toHomeTrash ? openHomeTrash(homeTrash, itemName) : ownVolumeTrash();
+    const bool toHomeTrash = deviceOfNearestFolder(m_homeTrash) == folderDevice;
+    const TrashFolderResult trash = toHomeTrash ? openHomeTrash(m_homeTrash, itemName) : ownVolumeTrash();
     if (!trash.folder) {
         return systemFailure(TrashFailure::moveFailed, *trash.error);
     }
     const MoveSource source{folder.get(), name, item, checked};
-    TrashResult result = moveInto(*trash.folder, source, m_location.rename);
+    TrashResult result = moveInto(*trash.folder, source, m_location.rename, reserved);
     // Same device, another mount (a bind mount): the rename cannot cross
     // into the home Trash, but the item's own mount has a Trash of its own.
     if (toHomeTrash && isCrossDevice(result)) {
         const TrashFolderResult own = ownVolumeTrash();
         if (own.folder) {
-            result = moveInto(*own.folder, source, m_location.rename);
+            result = moveInto(*own.folder, source, m_location.rename, reserved);
         }
     }
     return result;

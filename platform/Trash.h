@@ -43,6 +43,11 @@ struct TrashCandidate final {
 // Returns the caller's own sentence to refuse the item, or nothing to let it go.
 using TrashCheck = std::function<std::optional<QString>(const TrashCandidate &)>;
 
+// Hears the path the item is about to take in the Trash: its info file is
+// written and the rename comes next, so a record made here names the item
+// before it moves. Heard again when the Trash has to take another name.
+using TrashReserved = std::function<void(const QString &trashedPath)>;
+
 enum class TrashFailure {
     none,
     outsideAllowedRoot,
@@ -87,13 +92,21 @@ public:
     // the move; after the move they are compared again and a different item
     // is moved back. An item the home Trash cannot take by a rename (a bind
     // mount on its device) goes to the Trash of its own mount. An item with
-    // a mount point at or below it is never moved.
-    TrashResult moveToTrash(const QString &allowedRoot, const QString &itemPath,
-                            const TrashCheck &check = {}) const;
+    // a mount point at or below it is never moved. `reserved` hears each
+    // name taken for the item just before the rename into it.
+    TrashResult moveToTrash(const QString &allowedRoot, const QString &itemPath, const TrashCheck &check = {},
+                            const TrashReserved &reserved = {}) const;
+
+    // Whether a Trash holds an item at `trashedPath` (a path a move gave):
+    // something under that name in the "files" folder of the home Trash or
+    // of a volume's Trash of this user, with its info file beside it.
+    bool holds(const QString &trashedPath) const;
 
     // The home Trash's "files" folder ("Show Trash"); it may not exist yet.
     QString homeTrashFilesPath() const;
 
 private:
     TrashLocation m_location;
+    // The home Trash folder, standardized.
+    QString m_homeTrash;
 };

@@ -92,37 +92,25 @@ void AppViewModel::settleBeforeQuit(int graceMsecs)
 
 namespace {
 
-struct JoinedRuns {
-    // Runs whose receipts joined the history.
-    QSet<QUuid> added;
-    // Runs the history already held: saved, then ended before their lines went.
-    QSet<QUuid> held;
-};
-
 // Adds the receipts of `left` the history lacks (of `onlyRun` alone when
-// given), keeping it newest first as the store reads it.
+// given), keeping it newest first as the store reads it; returns their runs.
 template <typename Receipt>
-JoinedRuns joinHistory(QList<Receipt> &history, const QList<Receipt> &left, const std::optional<QUuid> &onlyRun)
+QSet<QUuid> joinHistory(QList<Receipt> &history, const QList<Receipt> &left, const std::optional<QUuid> &onlyRun)
 {
     QSet<QUuid> known;
     for (const Receipt &receipt : std::as_const(history)) {
         known.insert(receipt.id);
     }
-    JoinedRuns runs;
+    QSet<QUuid> added;
     for (const Receipt &receipt : left) {
-        if (onlyRun && receipt.id != *onlyRun) {
-            continue;
-        }
-        if (known.contains(receipt.id)) {
-            runs.held.insert(receipt.id);
-        } else {
+        if ((!onlyRun || receipt.id == *onlyRun) && !known.contains(receipt.id)) {
             history.append(receipt);
-            runs.added.insert(receipt.id);
+            added.insert(receipt.id);
         }
     }
     std::stable_sort(history.begin(), history.end(),
                      [](const Receipt &a, const Receipt &b) { return a.createdAt > b.createdAt; });
-    return runs;
+    return added;
 }
 
 // Adds the receipts of `runs` in `history` to the store and returns which
@@ -130,13 +118,15 @@ JoinedRuns joinHistory(QList<Receipt> &history, const QList<Receipt> &left, cons
 template <typename Store, typename Receipt>
 QSet<QUuid> saveAndConfirm(Store &store, const QList<Receipt> &history, const QSet<QUuid> &runs)
 {
-    // --- The stores' one save after a removal, and the one read that
-    // confirms it. ---
+    // --- The stores' one save after a removal or a fold, and the one read
+    // that confirms it. ---
+    QList<Receipt> added;
     for (const Receipt &receipt : history) {
         if (runs.contains(receipt.id)) {
-            store.add(receipt);
+            added.append(receipt);
         }
     }
+    store.add(added);
     QSet<QUuid> held;
     for (const Receipt &receipt : store.load()) {
         if (runs.contains(receipt.id)) {
@@ -150,20 +140,31 @@ QSet<QUuid> saveAndConfirm(Store &store, const QList<Receipt> &history, const QS
 
 void AppViewModel::foldRemovalJournal(const std::optional<QUuid> &onlyRun)
 {
-    const RemovalJournalContents left = m_journal->read();
+    const Trash trash(m_environment.trashLocation);
+    const std::optional<RemovalJournalContents> left = m_journal->read(
+        [&trash](const QString &trashedPath) { return trash.holds(trashedPath); }, m_environment.quitRequested);
+    if (!left) {
+        return;
+    }
     QList<CleanupReceipt> receipts = m_receipts;
     QList<UninstallReceipt> uninstallReceipts = m_uninstallReceipts;
-    const JoinedRuns cleanup = joinHistory(receipts, left.cleanupReceipts, onlyRun);
-    const JoinedRuns uninstall = joinHistory(uninstallReceipts, left.uninstallReceipts, onlyRun);
+    const QSet<QUuid> cleanupRuns = joinHistory(receipts, left->cleanupReceipts, onlyRun);
+    const QSet<QUuid> uninstallRuns = joinHistory(uninstallReceipts, left->uninstallReceipts, onlyRun);
     setReceipts(receipts);
     setUninstallReceipts(uninstallReceipts);
-    if (const QSet<QUuid> held = cleanup.held + uninstall.held; !held.isEmpty()) {
-        m_journal->forget(held);
+    // The other runs were saved before their lines went, or have nothing
+    // left in the Trash.
+    QSet<QUuid> settled = onlyRun ? QSet<QUuid>{*onlyRun} & left->runs : left->runs;
+    settled -= cleanupRuns + uninstallRuns;
+    const QSet<QUuid> done = settled + saveReceipts(cleanupRuns, uninstallRuns);
+    // At start nothing else writes to the journal, so lines it cannot use
+    // (one cut short by a kill) go as well.
+    if (!done.isEmpty() || !onlyRun) {
+        m_journal->forget(done);
     }
-    keepReceipts(cleanup.added, uninstall.added);
 }
 
-void AppViewModel::keepReceipts(const QSet<QUuid> &cleanupRuns, const QSet<QUuid> &uninstallRuns)
+QSet<QUuid> AppViewModel::saveReceipts(const QSet<QUuid> &cleanupRuns, const QSet<QUuid> &uninstallRuns)
 {
     QSet<QUuid> saved;
     if (!cleanupRuns.isEmpty()) {
@@ -172,7 +173,12 @@ void AppViewModel::keepReceipts(const QSet<QUuid> &cleanupRuns, const QSet<QUuid
     if (!uninstallRuns.isEmpty()) {
         saved += saveAndConfirm(m_environment.uninstallReceiptStore, m_uninstallReceipts, uninstallRuns);
     }
-    if (!saved.isEmpty()) {
+    return saved;
+}
+
+void AppViewModel::keepReceipts(const QSet<QUuid> &cleanupRuns, const QSet<QUuid> &uninstallRuns)
+{
+    if (const QSet<QUuid> saved = saveReceipts(cleanupRuns, uninstallRuns); !saved.isEmpty()) {
         m_journal->forget(saved);
     }
 }

@@ -53,6 +53,9 @@ struct AppEnvironment final {
     UninstallReceiptStore uninstallReceiptStore;
     // The journal of running removals, beside the receipt stores; none: no journal.
     std::optional<QString> removalJournal = RemovalJournal::standardPath();
+    // Whether the application was asked to quit: folding a long journal at
+    // start stops for it and leaves the rest to the next start.
+    std::function<bool()> quitRequested = [] { return false; };
     UninstallerService uninstallService;
     PerformanceService performanceService;
     StorageToolsService storageToolsService;
@@ -351,10 +354,14 @@ private:
     // The receipt stores and the removal journal meet here alone
     // (AppViewModel.cpp). Receipts of runs the journal holds that the
     // history lacks join it: at start every run left by an earlier process,
-    // and `onlyRun` alone after a removal whose work failed.
+    // and `onlyRun` alone after a removal whose work failed. One write per
+    // store and one of the journal, whatever the number of runs; a quit
+    // asked for while the journal is read leaves everything as it was.
     void foldRemovalJournal(const std::optional<QUuid> &onlyRun = std::nullopt);
-    // Saves both histories where they hold the given runs, and lets the
-    // journal drop the lines of the runs the stores now hold.
+    // Saves both histories where they hold the given runs, one write each,
+    // and returns the runs the stores then hold.
+    QSet<QUuid> saveReceipts(const QSet<QUuid> &cleanupRuns, const QSet<QUuid> &uninstallRuns);
+    // The same, and the journal drops the lines of the runs saved.
     void keepReceipts(const QSet<QUuid> &cleanupRuns, const QSet<QUuid> &uninstallRuns);
 
     void finishScan(const TaskHandlePtr &task, std::optional<ScanReport> report);

@@ -192,8 +192,7 @@ void AppViewModel::performCleanup()
     background::run(
         this, background::Lane::quick,
         [service, chosen, run, journal = m_journal](std::stop_token) {
-            CleanupReceipt receipt =
-                service.moveToTrash(chosen, [&](const CleanupOutcome &outcome) { journal->record(run, outcome); });
+            CleanupReceipt receipt = service.moveToTrash(chosen, journal->watch(run));
             journal->sync();
             receipt.id = run;
             return receipt;

@@ -498,8 +498,7 @@ void AppViewModel::performStorageRemoval(StorageToolId tool)
         background::run(
             this, background::Lane::quick,
             [service, chosen, roots, run, journal = m_journal](std::stop_token) {
-                CleanupReceipt receipt = service.moveToTrash(
-                    chosen, roots, [&](const CleanupOutcome &outcome) { journal->record(run, outcome); });
+                CleanupReceipt receipt = service.moveToTrash(chosen, roots, journal->watch(run));
                 journal->sync();
                 receipt.id = run;
                 return receipt;

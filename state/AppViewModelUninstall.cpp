@@ -143,10 +143,8 @@ void AppViewModel::performUninstall()
     background::run(
         this, background::Lane::quick,
         [service, application, leftovers, run, journal = m_journal](std::stop_token) {
-            UninstallReceipt receipt =
-                service.moveToTrash(application, leftovers, [&](const UninstallOutcome &outcome) {
-                    journal->record(run, application.displayName, application.bundleIdentifier, outcome);
-                });
+            UninstallReceipt receipt = service.moveToTrash(
+                application, leftovers, journal->watch(run, application.displayName, application.bundleIdentifier));
             journal->sync();
             receipt.id = run;
             return receipt;

@@ -1,5 +1,6 @@
 #include "features/storage/StorageTrashService.h"
 
+#include "core/WatchedMove.h"
 #include "features/storage/StorageToolSafetyError.h"
 #include "platform/FileStat.h"
 #include "platform/PathUtils.h"
@@ -56,71 +57,24 @@ CleanupOutcome refused(CleanupOutcome result, const QString &message)
     return result;
 }
 
-} // namespace
-
-StorageTrashService::StorageTrashService(TrashLocation location) : m_trash(std::move(location)) {}
-
-CleanupReceipt StorageTrashService::moveToTrash(const QList<StorageFileItem> &items,
-                                                const QList<QString> &allowedRoots,
-                                                const CleanupItemMoved &moved) const
+CleanupOutcome moved(CleanupOutcome result)
 {
-    QList<QString> roots;
-    for (const QString &root : allowedRoots) {
-        roots.append(PathUtils::canonical(PathUtils::standardized(root)));
-    }
-    CleanupReceipt receipt;
-    receipt.id = QUuid::createUuid();
-    for (const StorageFileItem &item : items) {
-        receipt.outcomes.append(move(item, roots));
-        if (moved && receipt.outcomes.constLast().trashedPath) {
-            moved(receipt.outcomes.constLast());
-        }
-    }
-    receipt.createdAt = Date::now();
-    return receipt;
+    result.succeeded = true;
+    result.message = QStringLiteral("Moved to Trash");
+    return result;
 }
 
-CleanupOutcome StorageTrashService::move(const StorageFileItem &item, const QList<QString> &canonicalRoots) const
+// The file's outcome once the Trash has had it.
+CleanupOutcome afterMove(const CleanupOutcome &base, const TrashResult &result, const QString &itemPath)
 {
-    const CleanupOutcome base = outcome(item);
     const QString outside = localizedDescription(StorageToolSafetyError::outsideScanScope);
-    const QString scanned = PathUtils::standardized(item.url);
-
-    // Containment on the fully resolved path: a root itself never counts,
-    // and neither does a sibling whose name merely starts like the root.
-    const QString resolved = PathUtils::canonical(scanned);
-    const bool contained = std::any_of(canonicalRoots.begin(), canonicalRoots.end(), [&](const QString &root) {
-        return PathUtils::isStrictlyInside(resolved, root);
-    });
-    if (!contained) {
-        return refused(base, outside);
-    }
-
-    // The file is moved where the scan found it, from a resolved root that
-    // holds that path as it stands: the scan only records resolved paths, so
-    // a link on the way now (a root swapped for one) means the path leads
-    // somewhere else, and the Trash refuses to follow it.
-    const QString &itemPath = scanned;
-    const auto root = std::find_if(canonicalRoots.begin(), canonicalRoots.end(), [&](const QString &candidate) {
-        return PathUtils::isStrictlyInside(itemPath, candidate);
-    });
-    if (root == canonicalRoots.end()) {
-        return refused(base, outside);
-    }
-
-    const TrashResult result = m_trash.moveToTrash(*root, itemPath, [&item](const TrashCandidate &candidate) {
-        const std::optional<StorageToolSafetyError> error = validate(item, candidate.stat);
-        return error ? std::optional<QString>(localizedDescription(*error)) : std::nullopt;
-    });
     switch (result.failure) {
     case TrashFailure::none: {
-        CleanupOutcome moved = base;
-        moved.succeeded = true;
+        CleanupOutcome inTrash = moved(base);
         if (!result.trashedPath.isEmpty()) {
-            moved.trashedPath = result.trashedPath;
+            inTrash.trashedPath = result.trashedPath;
         }
-        moved.message = QStringLiteral("Moved to Trash");
-        return moved;
+        return inTrash;
     }
     case TrashFailure::outsideAllowedRoot:
         return refused(base, outside);
@@ -150,4 +104,65 @@ CleanupOutcome StorageTrashService::move(const StorageFileItem &item, const QLis
         break;
     }
     return refused(base, result.message);
+}
+
+} // namespace
+
+StorageTrashService::StorageTrashService(TrashLocation location) : m_trash(std::move(location)) {}
+
+CleanupReceipt StorageTrashService::moveToTrash(const QList<StorageFileItem> &items,
+                                                const QList<QString> &allowedRoots,
+                                                const RemovalWatch<CleanupOutcome> &watch) const
+{
+    QList<QString> roots;
+    for (const QString &root : allowedRoots) {
+        roots.append(PathUtils::canonical(PathUtils::standardized(root)));
+    }
+    CleanupReceipt receipt;
+    receipt.id = QUuid::createUuid();
+    for (const StorageFileItem &item : items) {
+        receipt.outcomes.append(move(item, roots, watch));
+    }
+    receipt.createdAt = Date::now();
+    return receipt;
+}
+
+CleanupOutcome StorageTrashService::move(const StorageFileItem &item, const QList<QString> &canonicalRoots,
+                                        const RemovalWatch<CleanupOutcome> &watch) const
+{
+    const CleanupOutcome base = outcome(item);
+    const QString outside = localizedDescription(StorageToolSafetyError::outsideScanScope);
+    const QString scanned = PathUtils::standardized(item.url);
+
+    // Containment on the fully resolved path: a root itself never counts,
+    // and neither does a sibling whose name merely starts like the root.
+    const QString resolved = PathUtils::canonical(scanned);
+    const bool contained = std::any_of(canonicalRoots.begin(), canonicalRoots.end(), [&](const QString &root) {
+        return PathUtils::isStrictlyInside(resolved, root);
+    });
+    if (!contained) {
+        return refused(base, outside);
+    }
+
+    // The file is moved where the scan found it, from a resolved root that
+    // holds that path as it stands: the scan only records resolved paths, so
+    // a link on the way now (a root swapped for one) means the path leads
+    // somewhere else, and the Trash refuses to follow it.
+    const QString &itemPath = scanned;
+    const auto root = std::find_if(canonicalRoots.begin(), canonicalRoots.end(), [&](const QString &candidate) {
+        return PathUtils::isStrictlyInside(itemPath, candidate);
+    });
+    if (root == canonicalRoots.end()) {
+        return refused(base, outside);
+    }
+
+    WatchedMove move(watch, moved(base));
+    const TrashResult result = m_trash.moveToTrash(
+        *root, itemPath,
+        [&item](const TrashCandidate &candidate) {
+            const std::optional<StorageToolSafetyError> error = validate(item, candidate.stat);
+            return error ? std::optional<QString>(localizedDescription(*error)) : std::nullopt;
+        },
+        move.reserved());
+    return move.finish(afterMove(base, result, itemPath));
 }

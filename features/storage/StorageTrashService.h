@@ -18,13 +18,14 @@ public:
 
     explicit StorageTrashService(TrashLocation location = TrashLocation::standard());
 
-    // One outcome per item, in order; never stops early. `moved` hears of
-    // each item in the Trash as soon as it is there.
+    // One outcome per item, in order; never stops early. `watch` hears of
+    // each item on its way into the Trash.
     CleanupReceipt moveToTrash(const QList<StorageFileItem> &items, const QList<QString> &allowedRoots,
-                               const CleanupItemMoved &moved = {}) const;
+                               const RemovalWatch<CleanupOutcome> &watch = {}) const;
 
 private:
-    CleanupOutcome move(const StorageFileItem &item, const QList<QString> &canonicalRoots) const;
+    CleanupOutcome move(const StorageFileItem &item, const QList<QString> &canonicalRoots,
+                        const RemovalWatch<CleanupOutcome> &watch) const;
 
     Trash m_trash;
 };

@@ -1,5 +1,6 @@
 #include "features/uninstaller/UninstallerService.h"
 
+#include "core/WatchedMove.h"
 #include "platform/FileStat.h"
 #include "platform/PathUtils.h"
 #include "platform/PropertyList.h"
@@ -299,8 +300,8 @@ UninstallerService::validate(const QString &path, const InstalledApplication &ap
     return std::nullopt;
 }
 
-UninstallOutcome UninstallerService::moveItem(const QString &path,
-                                              const InstalledApplication &application) const
+UninstallOutcome UninstallerService::moveItem(const QString &path, const InstalledApplication &application,
+                                              const RemovalWatch<UninstallOutcome> &watch) const
 {
     if (const std::optional<Refusal> refusal = validate(path, application)) {
         if (const auto *safety = std::get_if<UninstallSafetyError>(&*refusal)) {
@@ -321,53 +322,54 @@ UninstallOutcome UninstallerService::moveItem(const QString &path,
         }
         return std::nullopt;
     };
-    const TrashResult result = Trash(m_environment.trash).moveToTrash(allowedRoot, standardized, check);
+    const UninstallOutcome ifMoved{QUuid::createUuid(), PathUtils::lastComponent(path), path, std::nullopt, true,
+                                   movedMessage};
+    WatchedMove move(watch, ifMoved);
+    const TrashResult result =
+        Trash(m_environment.trash).moveToTrash(allowedRoot, standardized, check, move.reserved());
 
+    UninstallOutcome outcome = ifMoved;
+    outcome.succeeded = result.succeeded();
     switch (result.failure) {
     case TrashFailure::none:
-        return UninstallOutcome{QUuid::createUuid(), PathUtils::lastComponent(path), path,
-                                result.trashedPath.isEmpty() ? std::nullopt
-                                                             : std::optional(result.trashedPath),
-                                true, movedMessage};
+        break;
     case TrashFailure::symbolicLink:
-        return failedOutcome(path, errorDescription(UninstallSafetyError::symbolicLink));
+        outcome.message = errorDescription(UninstallSafetyError::symbolicLink);
+        break;
     case TrashFailure::missing:
-        return failedOutcome(path, errorDescription(UninstallSafetyError::missing));
+        outcome.message = errorDescription(UninstallSafetyError::missing);
+        break;
     case TrashFailure::outsideAllowedRoot:
-        return failedOutcome(path, errorDescription(isBundle ? UninstallSafetyError::applicationChanged
-                                                             : UninstallSafetyError::outsideApprovedLocation));
+        outcome.message = errorDescription(isBundle ? UninstallSafetyError::applicationChanged
+                                                    : UninstallSafetyError::outsideApprovedLocation);
+        break;
     case TrashFailure::unreadable:
     case TrashFailure::refused:
     case TrashFailure::changed:
     case TrashFailure::holdsMount:
     case TrashFailure::moveFailed:
+        outcome.message = result.message;
         break;
     }
-    UninstallOutcome outcome = failedOutcome(path, result.message);
     // An item swapped after the check that could not be put back is in the
     // Trash even though it failed; the receipt says where.
     if (!result.trashedPath.isEmpty()) {
         outcome.trashedPath = result.trashedPath;
     }
-    return outcome;
+    return move.finish(outcome);
 }
 
 UninstallReceipt UninstallerService::moveToTrash(const InstalledApplication &application,
                                                  const QList<ApplicationLeftover> &leftovers,
-                                                 const UninstallItemMoved &moved) const
+                                                 const RemovalWatch<UninstallOutcome> &watch) const
 {
     QList<UninstallOutcome> outcomes;
     outcomes.reserve(leftovers.size() + 1);
-    const auto take = [&](UninstallOutcome outcome) {
-        outcomes.append(std::move(outcome));
-        if (moved && outcomes.constLast().trashedPath) {
-            moved(outcomes.constLast());
-        }
-    };
-    take(moveItem(application.url, application));
+    outcomes.append(moveItem(application.url, application, watch));
     const bool bundleMoved = outcomes.constFirst().succeeded;
     for (const ApplicationLeftover &leftover : leftovers) {
-        take(bundleMoved ? moveItem(leftover.url, application) : failedOutcome(leftover.url, skippedMessage));
+        outcomes.append(bundleMoved ? moveItem(leftover.url, application, watch)
+                                    : failedOutcome(leftover.url, skippedMessage));
     }
     return UninstallReceipt{QUuid::createUuid(), application.displayName, application.bundleIdentifier,
                             Date::now(), outcomes};

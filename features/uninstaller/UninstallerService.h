@@ -43,11 +43,11 @@ public:
     QList<InstalledApplication> scanApplications() const;
     UninstallAnalysis analyze(const InstalledApplication &application) const;
     // The bundle's outcome first, then one per leftover in the order given.
-    // Leftovers move only when the bundle moved. `moved` hears of each item
-    // in the Trash as soon as it is there.
+    // Leftovers move only when the bundle moved. `watch` hears of each item
+    // on its way into the Trash.
     UninstallReceipt moveToTrash(const InstalledApplication &application,
                                  const QList<ApplicationLeftover> &leftovers,
-                                 const UninstallItemMoved &moved = {}) const;
+                                 const RemovalWatch<UninstallOutcome> &watch = {}) const;
 
 private:
     using Refusal = std::variant<UninstallSafetyError, PlatformError>;
@@ -63,7 +63,8 @@ private:
     // be; repeated on the values the Trash reads just before the move.
     std::optional<UninstallSafetyError> placeRefusal(const QString &standardizedPath,
                                                      const InstalledApplication &application) const;
-    UninstallOutcome moveItem(const QString &path, const InstalledApplication &application) const;
+    UninstallOutcome moveItem(const QString &path, const InstalledApplication &application,
+                              const RemovalWatch<UninstallOutcome> &watch) const;
 
     UninstallerEnvironment m_environment;
 };

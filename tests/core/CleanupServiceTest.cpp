@@ -1,5 +1,6 @@
 #include "core/CleanupSafetyError.h"
 #include "core/CleanupService.h"
+#include "support/HeardRemoval.h"
 #include "support/TestSupport.h"
 #include "support/TrashFaults.h"
 
@@ -211,15 +212,29 @@ TEST_F(CleanupServiceTest, OutcomesFollowTheFindingsAndTheReceiptComesAfterTheLa
         lastWasMovedWhenDated = !exists(inHome(u"Library/Logs/c.log"_s));
         return Date{42.5};
     };
-    // Each item in the Trash is heard of before the next one moves.
-    QList<CleanupOutcome> heard;
-    const CleanupReceipt receipt = m_service.moveToTrash(findings, [&](const CleanupOutcome &outcome) {
-        EXPECT_EQ(exists(inHome(u"Library/Logs/c.log"_s)), heard.isEmpty());
-        heard.append(outcome);
-    });
+    // Each item the Trash takes is heard of just before its rename, with the
+    // name it then has, and again once it is in the Trash, before the next
+    // one moves; the refused one is heard of neither way.
+    QList<CleanupOutcome> intents;
+    QList<CleanupOutcome> results;
+    const RemovalWatch<CleanupOutcome> watch{
+        [&](const CleanupOutcome &outcome) {
+            ASSERT_TRUE(outcome.trashedPath.has_value());
+            EXPECT_TRUE(exists(outcome.originalPath));
+            EXPECT_FALSE(exists(*outcome.trashedPath));
+            EXPECT_TRUE(exists(dataHome() + u"/Trash/info/"_s + QFileInfo(*outcome.trashedPath).fileName()
+                               + u".trashinfo"_s));
+            intents.append(outcome);
+        },
+        [&](const CleanupOutcome &outcome) {
+            EXPECT_EQ(exists(inHome(u"Library/Logs/c.log"_s)), results.isEmpty());
+            results.append(outcome);
+        }};
+    const CleanupReceipt receipt = m_service.moveToTrash(findings, watch);
 
     ASSERT_EQ(receipt.outcomes.size(), 3);
-    EXPECT_EQ(heard, (QList<CleanupOutcome>{receipt.outcomes[0], receipt.outcomes[2]}));
+    EXPECT_EQ(results, (QList<CleanupOutcome>{receipt.outcomes[0], receipt.outcomes[2]}));
+    EXPECT_EQ(intents, results);
     EXPECT_TRUE(receipt.outcomes[0].succeeded);
     EXPECT_FALSE(receipt.outcomes[1].succeeded);
     EXPECT_EQ(receipt.outcomes[1].message, outsideMessage);
@@ -347,13 +362,15 @@ TEST_F(CleanupServiceTest, AnItemChangedDuringTheMoveThatStaysInTheTrashIsReceip
 {
     makeTree(home(), {{u"Library/Logs/a.log"_s, 0, {}, false, {}, QByteArray("abc")}});
     m_service.trashLocation.rename = testsupport::changeAndBlockPutBack("a.log");
-    QList<CleanupOutcome> heard;
-    const CleanupReceipt receipt =
-        m_service.moveToTrash({finding(CleanupCategory::applicationLogs, inHome(u"Library/Logs/a.log"_s))},
-                              [&](const CleanupOutcome &outcome) { heard.append(outcome); });
+    testsupport::HeardRemoval<CleanupOutcome> heard;
+    const CleanupReceipt receipt = m_service.moveToTrash(
+        {finding(CleanupCategory::applicationLogs, inHome(u"Library/Logs/a.log"_s))}, heard.watch());
     ASSERT_EQ(receipt.outcomes.size(), 1);
-    // In the Trash, so heard of, though it failed.
-    EXPECT_EQ(heard, receipt.outcomes);
+    // Meant to move, and in the Trash though it failed.
+    ASSERT_EQ(heard.intents.size(), 1);
+    EXPECT_TRUE(heard.intents[0].succeeded);
+    EXPECT_EQ(heard.intents[0].trashedPath, receipt.outcomes[0].trashedPath);
+    EXPECT_EQ(heard.results, receipt.outcomes);
     const CleanupOutcome &outcome = receipt.outcomes[0];
     EXPECT_FALSE(outcome.succeeded);
     EXPECT_TRUE(outcome.message.contains(u"it is in the Trash"_s)) << outcome.message.toStdString();

@@ -80,6 +80,7 @@ TEST_F(ReceiptStoreTest, AddedReceiptsGoFirstAndLoadNewestFirstStably)
     // The latest addition first, compact, one array.
     const QByteArray written = contentsOf(cleanupFile);
     EXPECT_FALSE(written.contains('\n'));
+    EXPECT_EQ(written, QJsonDocument(toJsonArray(QList{newest, tieSecond, tieFirst, old})).toJson(QJsonDocument::Compact));
     const QJsonArray array = QJsonDocument::fromJson(written).array();
     ASSERT_EQ(array.size(), 4);
     EXPECT_EQ(array.first().toObject().value("id"_L1).toString(), uuidText(newest.id));

@@ -1,5 +1,6 @@
 #include "core/RemovalJournal.h"
 
+#include "platform/AppendOnlyFile.h"
 #include "platform/AtomicFile.h"
 #include "support/TestSupport.h"
 
@@ -29,6 +30,12 @@ UninstallOutcome movedBundle(const QString &name)
 }
 
 using testsupport::contentsOf;
+
+// A Trash that holds every item a line names.
+bool anywhere(const QString &) { return true; }
+
+// The journal's receipts with every item held.
+RemovalJournalContents readAll(const RemovalJournal &journal) { return journal.read(anywhere).value(); }
 
 bool exists(const QString &path)
 {
@@ -75,7 +82,7 @@ TEST_F(RemovalJournalTest, EachItemIsALineAtOnceAndRunsReadBackAsReceiptsOfTheir
     ASSERT_EQ(::lstat(QFile::encodeName(path).constData(), &values), 0);
     EXPECT_EQ(values.st_mode & 07777, 0600u);
 
-    const RemovalJournalContents contents = RemovalJournal(path).read();
+    const RemovalJournalContents contents = readAll(RemovalJournal(path));
     ASSERT_EQ(contents.cleanupReceipts.size(), 2);
     const CleanupReceipt &cleanup = contents.cleanupReceipts.at(0);
     EXPECT_EQ(cleanup.id, cleanupRun);
@@ -87,12 +94,122 @@ TEST_F(RemovalJournalTest, EachItemIsALineAtOnceAndRunsReadBackAsReceiptsOfTheir
     // Dated by its last item.
     EXPECT_GE(cleanup.createdAt, contents.cleanupReceipts.at(1).createdAt);
 
+    EXPECT_EQ(contents.runs, (QSet<QUuid>{cleanupRun, uninstallRun, storageRun}));
     ASSERT_EQ(contents.uninstallReceipts.size(), 1);
     const UninstallReceipt &uninstall = contents.uninstallReceipts.first();
     EXPECT_EQ(uninstall.id, uninstallRun);
     EXPECT_EQ(uninstall.applicationName, u"Tool"_s);
     EXPECT_EQ(uninstall.bundleIdentifier, u"com.example.tool"_s);
     EXPECT_EQ(uninstall.outcomes, QList<UninstallOutcome>{bundle});
+}
+
+TEST_F(RemovalJournalTest, AnItemCountsByItsLastLineAndOnlyWhileTheTrashHoldsIt)
+{
+    const CleanupOutcome item = moved(u"item.log"_s);
+    CleanupOutcome notMoved = item;
+    notMoved.trashedPath.reset();
+    notMoved.succeeded = false;
+    notMoved.message = u"could not be moved"_s;
+    CleanupOutcome renamed = item;
+    renamed.trashedPath = u"/h/.local/share/Trash/files/item 2.log"_s;
+    using Line = RemovalJournal::Line;
+    const struct {
+        const char *name;
+        QList<std::pair<CleanupOutcome, Line>> lines;
+        // What the Trash holds.
+        QStringList inTrash;
+        std::optional<CleanupOutcome> expected;
+    } cases[] = {
+        {"an intent whose item is in the Trash", {{item, Line::intent}}, {*item.trashedPath}, item},
+        {"an intent killed before its rename", {{item, Line::intent}}, {}, std::nullopt},
+        {"an intent and its result", {{item, Line::intent}, {item, Line::result}}, {*item.trashedPath}, item},
+        // Another item took the name since: its result says this one never moved.
+        {"an intent whose move failed", {{item, Line::intent}, {notMoved, Line::result}}, {*item.trashedPath},
+         std::nullopt},
+        {"a second name taken before the rename", {{item, Line::intent}, {renamed, Line::intent}},
+         {*item.trashedPath, *renamed.trashedPath}, renamed},
+        {"a second name never reached", {{item, Line::intent}, {renamed, Line::intent}}, {*item.trashedPath},
+         std::nullopt},
+        // A journal written before intents were kept.
+        {"a result alone", {{item, Line::result}}, {*item.trashedPath}, item},
+        {"a result whose item left the Trash since", {{item, Line::result}}, {}, std::nullopt},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        ASSERT_FALSE(AppendOnlyFile(path).remove());
+        const QUuid run = QUuid::createUuid();
+        {
+            RemovalJournal journal(path);
+            for (const auto &[outcome, line] : entry.lines) {
+                journal.record(run, outcome, line);
+            }
+        }
+        const QSet<QString> held(entry.inTrash.begin(), entry.inTrash.end());
+        const std::optional<RemovalJournalContents> contents =
+            RemovalJournal(path).read([&held](const QString &trashed) { return held.contains(trashed); });
+        ASSERT_TRUE(contents.has_value());
+        EXPECT_EQ(contents->runs, QSet<QUuid>{run});
+        if (entry.expected) {
+            ASSERT_EQ(contents->cleanupReceipts.size(), 1);
+            EXPECT_EQ(contents->cleanupReceipts.first().id, run);
+            EXPECT_EQ(contents->cleanupReceipts.first().outcomes, QList<CleanupOutcome>{*entry.expected});
+        } else {
+            EXPECT_TRUE(contents->cleanupReceipts.isEmpty());
+        }
+    }
+}
+
+TEST_F(RemovalJournalTest, OneItemInTheTrashIsOneOutcomeHoweverOftenItIsNamed)
+{
+    const QUuid run = QUuid::createUuid();
+    const QUuid otherRun = QUuid::createUuid();
+    const QUuid uninstallRun = QUuid::createUuid();
+    const CleanupOutcome first = moved(u"first.log"_s);
+    const CleanupOutcome second = moved(u"second.log"_s);
+    CleanupOutcome sameItemOtherId = moved(u"other.log"_s);
+    sameItemOtherId.trashedPath = second.trashedPath;
+    const UninstallOutcome bundle = movedBundle(u"Tool.app"_s);
+    {
+        RemovalJournal journal(path);
+        journal.record(run, first);
+        journal.record(run, second);
+        journal.record(uninstallRun, u"Tool"_s, u"com.example.tool"_s, bundle);
+    }
+    // The same lines again, as a copy of the journal appended to itself.
+    const QByteArray once = contentsOf(path);
+    ASSERT_FALSE(AtomicFile::write(path, once + once, 0600));
+    {
+        RemovalJournal journal(path);
+        // A later line of another item under a name the Trash holds once.
+        journal.record(otherRun, sameItemOtherId);
+    }
+
+    const RemovalJournalContents contents = readAll(RemovalJournal(path));
+    ASSERT_EQ(contents.cleanupReceipts.size(), 2);
+    EXPECT_EQ(contents.cleanupReceipts.at(0).id, run);
+    EXPECT_EQ(contents.cleanupReceipts.at(0).outcomes, QList<CleanupOutcome>{first});
+    EXPECT_EQ(contents.cleanupReceipts.at(1).id, otherRun);
+    EXPECT_EQ(contents.cleanupReceipts.at(1).outcomes, QList<CleanupOutcome>{sameItemOtherId});
+    ASSERT_EQ(contents.uninstallReceipts.size(), 1);
+    EXPECT_EQ(contents.uninstallReceipts.first().outcomes, QList<UninstallOutcome>{bundle});
+}
+
+TEST_F(RemovalJournalTest, AReadAskedToStopPartWayGivesNothing)
+{
+    {
+        RemovalJournal journal(path);
+        for (int i = 0; i < 1000; ++i) {
+            journal.record(QUuid::createUuid(), moved(u"a.log"_s));
+        }
+    }
+    const RemovalJournal journal(path);
+    int looks = 0;
+    EXPECT_FALSE(journal.read(anywhere, [&looks] { return ++looks == 2; }).has_value());
+    EXPECT_EQ(looks, 2);
+    looks = 0;
+    const std::optional<RemovalJournalContents> whole = journal.read(anywhere, [&looks] { return ++looks > 100; });
+    ASSERT_TRUE(whole.has_value());
+    EXPECT_EQ(whole->runs.size(), 1000);
 }
 
 TEST_F(RemovalJournalTest, ALineCutShortOrNotUnderstoodIsLeftOutAndTheNextLineStandsAlone)
@@ -105,8 +222,11 @@ TEST_F(RemovalJournalTest, ALineCutShortOrNotUnderstoodIsLeftOutAndTheNextLineSt
     }
     const QByteArray whole = contentsOf(path);
     const QByteArray validLine = whole.trimmed();
-    const QByteArray otherRun = QByteArray(validLine).replace(run.toByteArray(QUuid::WithoutBraces).toUpper(),
-                                                              QUuid::createUuid().toByteArray(QUuid::WithoutBraces));
+    // Another item of another run.
+    const QByteArray otherRun = QByteArray(validLine)
+                                    .replace(run.toByteArray(QUuid::WithoutBraces).toUpper(),
+                                             QUuid::createUuid().toByteArray(QUuid::WithoutBraces))
+                                    .replace("kept.log", "other.log");
     const struct {
         const char *name;
         QByteArray appended;
@@ -126,7 +246,7 @@ TEST_F(RemovalJournalTest, ALineCutShortOrNotUnderstoodIsLeftOutAndTheNextLineSt
         SCOPED_TRACE(entry.name);
         ASSERT_FALSE(AtomicFile::write(path, whole + entry.appended, 0600));
         RemovalJournal journal(path);
-        RemovalJournalContents contents = journal.read();
+        RemovalJournalContents contents = readAll(journal);
         ASSERT_EQ(contents.cleanupReceipts.size(), 1);
         EXPECT_EQ(contents.cleanupReceipts.first().outcomes, QList<CleanupOutcome>{kept});
         EXPECT_TRUE(contents.uninstallReceipts.isEmpty());
@@ -134,7 +254,7 @@ TEST_F(RemovalJournalTest, ALineCutShortOrNotUnderstoodIsLeftOutAndTheNextLineSt
         // The next line starts on a line of its own and is read whole.
         const CleanupOutcome next = moved(u"next.log"_s);
         journal.record(run, next);
-        contents = journal.read();
+        contents = readAll(journal);
         ASSERT_EQ(contents.cleanupReceipts.size(), entry.runsAfterNextLine);
         EXPECT_EQ(contents.cleanupReceipts.first().outcomes, (QList<CleanupOutcome>{kept, next}));
         EXPECT_TRUE(contents.uninstallReceipts.isEmpty());
@@ -153,21 +273,30 @@ TEST_F(RemovalJournalTest, ForgettingRunsDropsTheirLinesAndAnEmptyJournalGoes)
     journal.record(second, moved(u"b.log"_s));
     journal.record(first, moved(u"c.log"_s));
     journal.forget({first});
-    RemovalJournalContents contents = journal.read();
+    RemovalJournalContents contents = readAll(journal);
     ASSERT_EQ(contents.cleanupReceipts.size(), 1);
     EXPECT_EQ(contents.cleanupReceipts.first().id, second);
 
     // Lines after a rewrite go to the new file.
     journal.record(first, moved(u"d.log"_s));
-    contents = journal.read();
+    contents = readAll(journal);
     ASSERT_EQ(contents.cleanupReceipts.size(), 2);
     EXPECT_EQ(contents.cleanupReceipts.at(1).outcomes.size(), 1);
 
+    // A line another writer added after the last read stays.
+    readAll(journal);
+    const QUuid late = QUuid::createUuid();
+    RemovalJournal(path).record(late, moved(u"late.log"_s));
     journal.forget({first, second});
+    contents = readAll(journal);
+    ASSERT_EQ(contents.cleanupReceipts.size(), 1);
+    EXPECT_EQ(contents.cleanupReceipts.first().id, late);
+
+    journal.forget({first, second, late});
     EXPECT_FALSE(exists(path));
-    EXPECT_TRUE(journal.read().cleanupReceipts.isEmpty());
+    EXPECT_TRUE(readAll(journal).cleanupReceipts.isEmpty());
     journal.record(second, moved(u"e.log"_s));
-    EXPECT_EQ(journal.read().cleanupReceipts.size(), 1);
+    EXPECT_EQ(readAll(journal).cleanupReceipts.size(), 1);
 }
 
 TEST_F(RemovalJournalTest, WithoutAFolderNothingIsKept)
@@ -175,7 +304,7 @@ TEST_F(RemovalJournalTest, WithoutAFolderNothingIsKept)
     RemovalJournal journal(std::nullopt);
     journal.record(QUuid::createUuid(), moved(u"a.log"_s));
     journal.sync();
-    EXPECT_TRUE(journal.read().cleanupReceipts.isEmpty());
+    EXPECT_TRUE(readAll(journal).cleanupReceipts.isEmpty());
     journal.forget({});
 }
 
@@ -209,13 +338,13 @@ TEST(RemovalJournalFileTest, AJournalThatIsNoFileOfItsOwnIsSetAsideNeverFollowed
             make(path, outside);
 
             RemovalJournal journal(path);
-            EXPECT_TRUE(journal.read().cleanupReceipts.isEmpty());
+            EXPECT_TRUE(readAll(journal).cleanupReceipts.isEmpty());
             use(journal);
             EXPECT_EQ(contentsOf(outside), outsideContents);
             EXPECT_EQ(testsupport::setAsideEntries(path).size(), 1);
             if (std::string_view(useName) == "record") {
                 EXPECT_TRUE(testsupport::isRegularFile(path));
-                EXPECT_EQ(journal.read().cleanupReceipts.size(), 1);
+                EXPECT_EQ(readAll(journal).cleanupReceipts.size(), 1);
             } else {
                 EXPECT_FALSE(exists(path));
             }

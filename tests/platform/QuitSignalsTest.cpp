@@ -31,9 +31,13 @@ TEST(QuitSignalsTest, EachQuitSignalArrivesOnTheEventLoopAndTheOldHandlersReturn
             EXPECT_FALSE(second.isListening());
 
             QSignalSpy received(&quitSignals, &QuitSignals::received);
+            EXPECT_FALSE(quitSignals.hasReceived());
             ASSERT_EQ(::raise(signalNumber), 0);
-            // Reported through the event loop, never from inside the handler.
+            // Reported through the event loop, never from inside the handler,
+            // but known at once to work done before the loop runs.
             EXPECT_EQ(received.count(), 0);
+            EXPECT_TRUE(quitSignals.hasReceived());
+            EXPECT_FALSE(second.hasReceived());
             ASSERT_TRUE(QTest::qWaitFor([&] { return received.count() == 1; }));
             EXPECT_EQ(received.at(0).at(0).toInt(), signalNumber);
         }

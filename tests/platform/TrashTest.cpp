@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -184,10 +185,23 @@ TEST_F(TrashTest, CollisionsGetNewNamesAndNothingInTheTrashIsOverwritten)
     const struct {
         const char *item;
         const char *trashedName;
-    } cases[] = {{"a/same.log", "same 3.log"}, {"b/same.log", "same 4.log"}, {"c/same", "same 2"}};
+        // Each name taken for it, heard just before the rename into it.
+        QStringList reserved;
+    } cases[] = {{"a/same.log", "same 3.log", {QStringLiteral("same 2.log"), QStringLiteral("same 3.log")}},
+                 {"b/same.log", "same 4.log", {QStringLiteral("same 2.log"), QStringLiteral("same 4.log")}},
+                 {"c/same", "same 2", {QStringLiteral("same"), QStringLiteral("same 2")}}};
     for (const auto &entry : cases) {
-        const TrashResult result = trash.moveToTrash(root(), item(entry.item));
+        QStringList reserved;
+        const TrashResult result =
+            trash.moveToTrash(root(), item(entry.item), {}, [&](const QString &trashedPath) {
+                EXPECT_TRUE(exists(item(entry.item)));
+                EXPECT_TRUE(exists(trashInfo() + QLatin1Char('/') + QFileInfo(trashedPath).fileName()
+                                   + QStringLiteral(".trashinfo")));
+                reserved.append(QFileInfo(trashedPath).fileName());
+                EXPECT_EQ(QFileInfo(trashedPath).path(), trashFiles());
+            });
         ASSERT_TRUE(result.succeeded()) << entry.item;
+        EXPECT_EQ(reserved, entry.reserved);
         EXPECT_EQ(result.trashedPath, trashFiles() + QLatin1Char('/') + QString::fromUtf8(entry.trashedName));
         EXPECT_EQ(readAll(result.trashedPath), QByteArray(entry.item).left(1));
         const QByteArray info = readAll(trashInfo() + QLatin1Char('/') + QString::fromUtf8(entry.trashedName)
@@ -202,6 +216,51 @@ TEST_F(TrashTest, CollisionsGetNewNamesAndNothingInTheTrashIsOverwritten)
     EXPECT_EQ(entries(trashInfo()),
               QStringList({QStringLiteral("same 2.trashinfo"), QStringLiteral("same 3.log.trashinfo"),
                            QStringLiteral("same 4.log.trashinfo"), QStringLiteral("same.log.trashinfo")}));
+}
+
+TEST_F(TrashTest, HoldsTellsWhetherAMovedItemIsStillInATrashWithItsInfoFile)
+{
+    testsupport::makeTree(root(), {{QStringLiteral("moved.log"), 1}});
+    const Trash trash = homeTrash(dataHome());
+    const TrashResult moved = trash.moveToTrash(root(), item("moved.log"));
+    ASSERT_TRUE(moved.succeeded());
+    const QString uid = QString::number(::getuid());
+    // Item and info file, as a move leaves them, in other places.
+    const QStringList trashLike{root() + QStringLiteral("/.Trash-") + uid, root() + QStringLiteral("/.Trash/") + uid,
+                                root() + QStringLiteral("/.Trash-4242424"), root() + QStringLiteral("/Other"),
+                                dataHome() + QStringLiteral("/Trash2")};
+    for (const QString &folder : trashLike) {
+        testsupport::makeTree(folder, {{QStringLiteral("files/x.log"), 1}, {QStringLiteral("info/x.log.trashinfo"), 1}});
+    }
+    testsupport::makeTree(dataHome() + QStringLiteral("/Trash"), {
+        {QStringLiteral("files/stray.log"), 1},
+        {QStringLiteral("info/lost.log.trashinfo"), 1},
+        {QStringLiteral("files/odd.log"), 1},
+        {QStringLiteral("info/odd.log.trashinfo"), 0, std::nullopt, true},
+    });
+    const struct {
+        const char *name;
+        QString path;
+        bool held;
+    } cases[] = {
+        {"moved", moved.trashedPath, true},
+        {"a volume's own Trash", root() + QStringLiteral("/.Trash-") + uid + QStringLiteral("/files/x.log"), true},
+        {"a volume's shared Trash", root() + QStringLiteral("/.Trash/") + uid + QStringLiteral("/files/x.log"), true},
+        {"another user's Trash", root() + QStringLiteral("/.Trash-4242424/files/x.log"), false},
+        {"no Trash", root() + QStringLiteral("/Other/files/x.log"), false},
+        {"beside the home Trash", dataHome() + QStringLiteral("/Trash2/files/x.log"), false},
+        {"restored or emptied", trashFiles() + QStringLiteral("/gone.log"), false},
+        {"no info file", trashFiles() + QStringLiteral("/stray.log"), false},
+        {"an info file alone", trashFiles() + QStringLiteral("/lost.log"), false},
+        {"an info file that is a folder", trashFiles() + QStringLiteral("/odd.log"), false},
+        {"not standardized", trashFiles() + QStringLiteral("/../files/moved.log"), false},
+        {"a doubled slash", trashFiles() + QStringLiteral("//moved.log"), false},
+        {"relative", QStringLiteral("Trash/files/moved.log"), false},
+        {"the files folder", trashFiles(), false},
+    };
+    for (const auto &entry : cases) {
+        EXPECT_EQ(trash.holds(entry.path), entry.held) << entry.name;
+    }
 }
 
 TEST_F(TrashTest, ANameTakenAThousandTimesStillFindsAFreeOne)

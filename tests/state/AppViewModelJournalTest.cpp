@@ -1,9 +1,15 @@
 #include "support/AppFixture.h"
+#include "support/TrashFaults.h"
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QTest>
+
+#include <sys/inotify.h>
+#include <unistd.h>
 
 using testsupport::AppFixture;
 using testsupport::daysAgo;
@@ -30,11 +36,20 @@ void scan(AppViewModel &model)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isScanning(); }, 20'000));
 }
 
-CleanupOutcome movedOutcome(const QString &name)
+// An item of a run, in the fixture's Trash.
+CleanupOutcome movedOutcome(const AppFixture &fixture, const QString &name)
 {
     return CleanupOutcome{QUuid::createUuid(), name, QStringLiteral("/h/Library/Logs/") + name,
-                          QStringLiteral("/h/.local/share/Trash/files/") + name, 5, true,
+                          testsupport::makeTrashedItem(supportOf(fixture), name), 5, true,
                           QStringLiteral("Moved to Trash")};
+}
+
+RemovalJournalContents journalContents(AppFixture &fixture)
+{
+    const Trash trash(fixture.environment().trashLocation);
+    return RemovalJournal(journalOf(fixture))
+        .read([&trash](const QString &trashedPath) { return trash.holds(trashedPath); })
+        .value();
 }
 
 } // namespace
@@ -46,8 +61,8 @@ TEST(AppViewModelJournalTest, ARemovalJournalsEachItemUntilItsReceiptIsSaved)
     AppEnvironment environment = fixture.environment();
     // Dated after the last item: what the journal holds by then.
     std::optional<RemovalJournalContents> duringRun;
-    environment.cleanupService.now = [&, journal = journalOf(fixture)] {
-        duringRun = RemovalJournal(journal).read();
+    environment.cleanupService.now = [&] {
+        duringRun = journalContents(fixture);
         return Date::now();
     };
     AppViewModel model(environment);
@@ -70,20 +85,37 @@ TEST(AppViewModelJournalTest, ARemovalJournalsEachItemUntilItsReceiptIsSaved)
     EXPECT_FALSE(QFileInfo::exists(journalOf(fixture)));
 }
 
+TEST(AppViewModelJournalTest, ACleanupNamesEachItemInTheJournalBeforeItsRename)
+{
+    AppFixture fixture;
+    makeReports(fixture);
+    AppEnvironment environment = fixture.environment();
+    QStringList named;
+    environment.cleanupService.trashLocation.rename = testsupport::renameNamedInJournal(journalOf(fixture), named);
+    AppViewModel model(environment);
+    scan(model);
+    model.performCleanup();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isCleaning(); }, 20'000));
+
+    named.sort();
+    EXPECT_EQ(named, (QStringList{QStringLiteral("a.crash"), QStringLiteral("b.crash"), QStringLiteral("c.crash")}));
+    EXPECT_EQ(model.receipts().first().succeededCount(), 3);
+}
+
 TEST(AppViewModelJournalTest, AtStartEachRunLeftInTheJournalJoinsItsOwnHistoryOnce)
 {
     AppFixture fixture;
     const QString support = supportOf(fixture);
     // A run whose receipt was saved before its lines were dropped.
-    const CleanupReceipt saved{QUuid::createUuid(), Date{100}, {movedOutcome(QStringLiteral("saved.log"))}};
+    const CleanupReceipt saved{QUuid::createUuid(), Date{100}, {movedOutcome(fixture, QStringLiteral("saved.log"))}};
     ReceiptStore(support).add(saved);
     const QUuid cleanupRun = QUuid::createUuid();
     const QUuid uninstallRun = QUuid::createUuid();
-    const CleanupOutcome first = movedOutcome(QStringLiteral("first.log"));
-    const CleanupOutcome second = movedOutcome(QStringLiteral("second.log"));
+    const CleanupOutcome first = movedOutcome(fixture, QStringLiteral("first.log"));
+    const CleanupOutcome second = movedOutcome(fixture, QStringLiteral("second.log"));
     const UninstallOutcome bundle{QUuid::createUuid(), QStringLiteral("Tool.app"),
                                   QStringLiteral("/h/Applications/Tool.app"),
-                                  QStringLiteral("/h/.local/share/Trash/files/Tool.app"), true,
+                                  testsupport::makeTrashedItem(support, QStringLiteral("Tool.app")), true,
                                   QStringLiteral("Moved to Trash")};
     {
         RemovalJournal journal(journalOf(fixture));
@@ -111,4 +143,133 @@ TEST(AppViewModelJournalTest, AtStartEachRunLeftInTheJournalJoinsItsOwnHistoryOn
     EXPECT_FALSE(QFileInfo::exists(journalOf(fixture)));
     // Nothing is added twice at the next start.
     EXPECT_EQ(fixture.makeViewModel()->receipts(), model->receipts());
+}
+
+namespace {
+
+// Counts the files renamed onto each name in a folder while it lives: every
+// save of a store or rewrite of the journal is one.
+class RenamesInto final {
+public:
+    explicit RenamesInto(const QString &folder)
+        : m_fd(::inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        EXPECT_GE(::inotify_add_watch(m_fd, QFile::encodeName(folder).constData(), IN_MOVED_TO), 0);
+    }
+    ~RenamesInto() { ::close(m_fd); }
+    RenamesInto(const RenamesInto &) = delete;
+    RenamesInto &operator=(const RenamesInto &) = delete;
+
+    int count(const QString &name)
+    {
+        alignas(inotify_event) char buffer[64 * 1024];
+        ssize_t size = 0;
+        while ((size = ::read(m_fd, buffer, sizeof buffer)) > 0) {
+            for (ssize_t at = 0; at < size;) {
+                const auto *event = reinterpret_cast<const inotify_event *>(buffer + at);
+                if ((event->mask & IN_Q_OVERFLOW) != 0) {
+                    ADD_FAILURE() << "too many events to count";
+                }
+                if (event->len > 0) {
+                    ++m_counts[QFile::decodeName(event->name)];
+                }
+                at += ssize_t(sizeof(inotify_event) + event->len);
+            }
+        }
+        return m_counts.value(name);
+    }
+
+private:
+    int m_fd;
+    QHash<QString, int> m_counts;
+};
+
+} // namespace
+
+TEST(AppViewModelJournalTest, AtStartARunWithNothingLeftInTheTrashLeavesNoReceiptAndItsLinesGo)
+{
+    AppFixture fixture;
+    const CleanupOutcome inTrash = movedOutcome(fixture, QStringLiteral("in-trash.log"));
+    CleanupOutcome neverMoved = movedOutcome(fixture, QStringLiteral("never-moved.log"));
+    neverMoved.trashedPath = fixture.trashFilesPath() + QStringLiteral("/never-moved 2.log");
+    const QUuid killedAfterRename = QUuid::createUuid();
+    const QUuid killedBeforeRename = QUuid::createUuid();
+    {
+        RemovalJournal journal(journalOf(fixture));
+        journal.record(killedAfterRename, inTrash, RemovalJournal::Line::intent);
+        journal.record(killedBeforeRename, neverMoved, RemovalJournal::Line::intent);
+    }
+
+    const auto model = fixture.makeViewModel();
+    ASSERT_EQ(model->receipts().size(), 1);
+    EXPECT_EQ(model->receipts().first().id, killedAfterRename);
+    EXPECT_EQ(model->receipts().first().outcomes, QList<CleanupOutcome>{inTrash});
+    EXPECT_EQ(ReceiptStore(supportOf(fixture)).load(), model->receipts());
+    EXPECT_FALSE(QFileInfo::exists(journalOf(fixture)));
+}
+
+TEST(AppViewModelJournalTest, ManyRunsFoldInOneWriteOfEachStore)
+{
+    constexpr int runs = 200;
+    constexpr int itemsPerRun = 3;
+    AppFixture fixture;
+    const QString support = supportOf(fixture);
+    {
+        RemovalJournal journal(journalOf(fixture));
+        for (int run = 0; run < runs; ++run) {
+            const QUuid id = QUuid::createUuid();
+            for (int item = 0; item < itemsPerRun; ++item) {
+                const CleanupOutcome outcome = movedOutcome(fixture, QStringLiteral("r%1-%2.log").arg(run).arg(item));
+                journal.record(id, outcome, RemovalJournal::Line::intent);
+                journal.record(id, outcome);
+            }
+            const UninstallOutcome bundle{QUuid::createUuid(), QStringLiteral("Tool.app"),
+                                          QStringLiteral("/h/Applications/Tool.app"),
+                                          testsupport::makeTrashedItem(support, QStringLiteral("Tool-%1.app").arg(run)),
+                                          true, QStringLiteral("Moved to Trash")};
+            journal.record(QUuid::createUuid(), QStringLiteral("Tool"), QStringLiteral("com.example.tool"), bundle);
+        }
+    }
+    RenamesInto renames(QFileInfo(journalOf(fixture)).path());
+
+    const auto model = fixture.makeViewModel();
+    EXPECT_EQ(model->receipts().size(), runs);
+    EXPECT_EQ(model->uninstallReceipts().size(), runs);
+    for (const CleanupReceipt &receipt : model->receipts()) {
+        EXPECT_EQ(receipt.outcomes.size(), itemsPerRun);
+    }
+    EXPECT_EQ(renames.count(QStringLiteral("cleanup-receipts.json")), 1);
+    EXPECT_EQ(renames.count(QStringLiteral("uninstall-receipts.json")), 1);
+    // Every run settled: the journal goes without being written again.
+    EXPECT_EQ(renames.count(QStringLiteral("removals.journal")), 0);
+    EXPECT_FALSE(QFileInfo::exists(journalOf(fixture)));
+    EXPECT_EQ(ReceiptStore(support).load(), model->receipts());
+    EXPECT_EQ(UninstallReceiptStore(support).load(), model->uninstallReceipts());
+}
+
+TEST(AppViewModelJournalTest, AQuitAskedForDuringTheFoldLeavesTheJournalWholeForTheNextStart)
+{
+    AppFixture fixture;
+    {
+        RemovalJournal journal(journalOf(fixture));
+        for (int run = 0; run < 600; ++run) {
+            journal.record(QUuid::createUuid(), movedOutcome(fixture, QStringLiteral("r%1.log").arg(run)));
+        }
+    }
+    const QByteArray before = testsupport::contentsOf(journalOf(fixture));
+
+    AppEnvironment environment = fixture.environment();
+    int looks = 0;
+    // Asked for once the fold has begun.
+    environment.quitRequested = [&looks] { return ++looks > 1; };
+    {
+        const AppViewModel model(environment);
+        EXPECT_GT(looks, 1);
+        EXPECT_TRUE(model.receipts().isEmpty());
+    }
+    EXPECT_EQ(testsupport::contentsOf(journalOf(fixture)), before);
+    EXPECT_TRUE(ReceiptStore(supportOf(fixture)).load().isEmpty());
+
+    EXPECT_EQ(fixture.makeViewModel()->receipts().size(), 600);
+    EXPECT_FALSE(QFileInfo::exists(journalOf(fixture)));
 }

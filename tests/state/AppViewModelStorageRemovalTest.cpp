@@ -1,4 +1,5 @@
 #include "state/AppViewModelStorageFixture.h"
+#include "support/TrashFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -231,6 +232,38 @@ TEST(AppViewModelStorageRemovalTest, LargeFileRunFoldsItsReceiptBack)
         EXPECT_TRUE(model.showsLargeFileConfirmation()); // the sheet's to clear
         EXPECT_EQ(scene.storage.fixture.eventLines().mid(3),
                   (QStringList{u"largeFileRemoval started %1"_s.arg(c.files), c.event}));
+    }
+}
+
+TEST(AppViewModelStorageRemovalTest, EachFileIsNamedInTheJournalBeforeItsRename)
+{
+    for (const bool duplicates : {false, true}) {
+        SCOPED_TRACE(duplicates ? "duplicates" : "large files");
+        StorageHome storage;
+        AppEnvironment environment = storage.fixture.environment();
+        QStringList named;
+        TrashLocation trash = environment.trashLocation;
+        trash.rename = testsupport::renameNamedInJournal(*environment.removalJournal, named);
+        environment.storageTrashService = StorageTrashService(trash);
+        AppViewModel model(environment);
+        storage.approve(model, u"A"_s);
+        if (duplicates) {
+            storage.file(u"A/kept.bin"_s, 2 * mebibyte, 1);
+            const QString copy = storage.file(u"A/copy.bin"_s, 2 * mebibyte, 1);
+            model.runDuplicateScan();
+            ASSERT_TRUE(waitForDuplicateScan(model));
+            model.setDuplicateFile(duplicateCopy(model, copy), true);
+            model.performDuplicateRemoval();
+        } else {
+            storage.file(u"A/large.bin"_s, largeMinimum);
+            model.runLargeFileScan();
+            ASSERT_TRUE(waitForLargeFileScan(model));
+            model.setLargeFile(model.largeFiles().first(), true);
+            model.performLargeFileRemoval();
+        }
+        ASSERT_TRUE(waitForReceipts(model, 1));
+        EXPECT_EQ(model.receipts().first().succeededCount(), 1);
+        EXPECT_EQ(named, trashed(storage));
     }
 }
 

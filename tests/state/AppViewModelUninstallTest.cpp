@@ -1,6 +1,7 @@
 #include "support/UninstallerFixture.h"
 #include "support/AppFixture.h"
 #include "support/Gate.h"
+#include "support/TrashFaults.h"
 
 #include <gtest/gtest.h>
 
@@ -593,4 +594,27 @@ TEST_F(UninstallOperationsTest, HeldIconReadsNeverKeepAnUninstallWaiting)
 
     gate->open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return delivered == reads; }, timeout));
+}
+
+TEST_F(UninstallOperationsTest, EachItemIsNamedInTheJournalBeforeItsRename)
+{
+    makeApplications();
+    AppEnvironment environment = fixture.environment();
+    QStringList named;
+    UninstallerEnvironment uninstaller = UninstallerEnvironment::standard();
+    uninstaller.personalApplications = applications();
+    uninstaller.systemApplications = fixture.path(u"SystemApplications"_s);
+    uninstaller.library = library();
+    uninstaller.trash = environment.trashLocation;
+    uninstaller.trash.rename = testsupport::renameNamedInJournal(*environment.removalJournal, named);
+    environment.uninstallService = UninstallerService(uninstaller);
+    AppViewModel model(environment);
+    scan(model);
+    inspect(model, u"Tool"_s);
+    model.setLeftover(leftover(model, u"Cache"_s), true);
+    uninstall(model);
+
+    ASSERT_EQ(model.uninstallReceipts().size(), 1);
+    EXPECT_EQ(model.uninstallReceipts().first().succeededCount(), 2);
+    EXPECT_EQ(named, (QStringList{u"Tool.app"_s, u"com.example.tool"_s}));
 }

@@ -110,6 +110,15 @@ void makeTree(const QString &root, std::initializer_list<TreeEntry> entries)
     }
 }
 
+QString makeTrashedItem(const QString &dataHome, const QString &name)
+{
+    const QString trash = dataHome + QStringLiteral("/Trash");
+    makeEntry(trash, {QStringLiteral("info/") + name + QStringLiteral(".trashinfo"), 0, std::nullopt, false, {},
+                      QByteArray("[Trash Info]\nPath=/moved\nDeletionDate=2024-01-01T00:00:00\n")});
+    makeEntry(trash, {QStringLiteral("files/") + name, 1});
+    return trash + QStringLiteral("/files/") + name;
+}
+
 const char *nameOf(NonRegular kind)
 {
     switch (kind) {

@@ -50,6 +50,10 @@ struct TreeEntry {
 void makeTree(const QString &root, std::initializer_list<TreeEntry> entries);
 void makeEntry(const QString &root, const TreeEntry &entry);
 
+// An item in the home Trash below `dataHome` under `name`, with its info
+// file, as a move leaves it; returns its path in the Trash's files folder.
+QString makeTrashedItem(const QString &dataHome, const QString &name);
+
 // What can stand at a store's path instead of its regular file.
 enum class NonRegular { link, danglingLink, fifo, folder };
 inline constexpr NonRegular allNonRegular[] = {NonRegular::link, NonRegular::danglingLink,

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 
 #include <cerrno>
 #include <cstdio>
@@ -54,6 +56,27 @@ long FolderLinkSwapper::stop()
         ::unlink(m_link.constData());
     }
     return m_swaps;
+}
+
+QJsonObject lastJournalLine(const QString &journalPath)
+{
+    QFile journal(journalPath);
+    const QList<QByteArray> lines =
+        journal.open(QIODevice::ReadOnly) ? journal.readAll().split('\n') : QList<QByteArray>();
+    return QJsonDocument::fromJson(lines.size() > 1 ? lines.at(lines.size() - 2) : QByteArray()).object();
+}
+
+TrashRename renameNamedInJournal(const QString &journalPath, QStringList &named)
+{
+    return [journalPath, &named](int fromFolder, const QByteArray &from, int toFolder, const QByteArray &to) {
+        const QJsonObject last = lastJournalLine(journalPath);
+        const QString trashed =
+            last.value(QStringLiteral("outcome")).toObject().value(QStringLiteral("trashedPath")).toString();
+        if (last.value(QStringLiteral("intent")).toBool() && trashed.endsWith(u'/' + QString::fromUtf8(to))) {
+            named.append(QString::fromUtf8(to));
+        }
+        return ::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_NOREPLACE) == 0 ? 0 : errno;
+    };
 }
 
 TrashRename changeAndBlockPutBack(const QByteArray &name)

@@ -3,6 +3,7 @@
 #include "platform/Trash.h"
 
 #include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -40,6 +41,14 @@ private:
 // before it moves, and then finds that name taken again when the Trash
 // tries to put the changed item back.
 TrashRename changeAndBlockPutBack(const QByteArray &name);
+
+// The last complete line of the journal at `journalPath`; empty without one.
+QJsonObject lastJournalLine(const QString &journalPath);
+
+// A rename for the Trash that, before each rename, looks at the last line of
+// the journal at `journalPath` and adds the name the item is about to take to
+// `named` when that line is the intent naming it; then renames.
+TrashRename renameNamedInJournal(const QString &journalPath, QStringList &named);
 
 // A mount table for the Trash that lists exactly `mountPoints`, or none
 // at all (the table cannot be read).

@@ -4,6 +4,7 @@
 #include "platform/PathUtils.h"
 
 #include "support/StorageTestSupport.h"
+#include "support/HeardRemoval.h"
 #include "support/TestSupport.h"
 #include "support/TrashFaults.h"
 
@@ -226,11 +227,12 @@ TEST(StorageTrashService, ReceiptKeepsInputOrderAndGoesOnAfterAFailure)
     second.size += 1;
     const StorageFileItem third = fixture.file(u"sub/three.bin"_s);
     const Date before = Date::now();
-    QList<CleanupOutcome> heard;
-    const CleanupReceipt receipt = fixture.service.moveToTrash(
-        {first, second, third}, {fixture.root}, [&](const CleanupOutcome &outcome) { heard.append(outcome); });
+    testsupport::HeardRemoval<CleanupOutcome> heard;
+    const CleanupReceipt receipt = fixture.service.moveToTrash({first, second, third}, {fixture.root}, heard.watch());
     ASSERT_EQ(receipt.outcomes.size(), 3);
-    EXPECT_EQ(heard, (QList<CleanupOutcome>{receipt.outcomes[0], receipt.outcomes[2]}));
+    // The changed file is refused before the Trash takes a name for it.
+    EXPECT_EQ(heard.results, (QList<CleanupOutcome>{receipt.outcomes[0], receipt.outcomes[2]}));
+    EXPECT_EQ(heard.intents, heard.results);
     EXPECT_TRUE(receipt.outcomes[0].succeeded);
     EXPECT_FALSE(receipt.outcomes[1].succeeded);
     EXPECT_TRUE(receipt.outcomes[2].succeeded);

@@ -1,6 +1,7 @@
 #include "support/UninstallerFixture.h"
 
 #include "platform/PathUtils.h"
+#include "support/HeardRemoval.h"
 #include "support/TrashFaults.h"
 
 #include <QSet>
@@ -76,11 +77,11 @@ TEST_F(UninstallTest, movesTheBundleFirstThenTheLeftoversInTheOrderGiven)
     };
     const Date before = Date::now();
 
-    QList<UninstallOutcome> heard;
-    const UninstallReceipt receipt =
-        service().moveToTrash(tool(), leftovers, [&](const UninstallOutcome &outcome) { heard.append(outcome); });
+    testsupport::HeardRemoval<UninstallOutcome> heard;
+    const UninstallReceipt receipt = service().moveToTrash(tool(), leftovers, heard.watch());
 
-    EXPECT_EQ(heard, receipt.outcomes);
+    EXPECT_EQ(heard.intents, receipt.outcomes);
+    EXPECT_EQ(heard.results, receipt.outcomes);
     EXPECT_EQ(receipt.applicationName, u"Tool"_s);
     EXPECT_EQ(receipt.bundleIdentifier, toolId);
     EXPECT_GE(receipt.createdAt, before);
@@ -126,11 +127,12 @@ TEST_F(UninstallTest, aBundleTheTrashCannotTakeLeavesEverythingInPlace)
     UninstallerEnvironment environment = this->environment();
     environment.trash = TrashLocation{elsewhere() + u"/data"_s, {}};
 
-    bool heard = false;
-    const UninstallReceipt receipt = UninstallerService(environment).moveToTrash(
-        tool(), twoLeftovers(), [&](const UninstallOutcome &) { heard = true; });
+    testsupport::HeardRemoval<UninstallOutcome> heard;
+    const UninstallReceipt receipt = UninstallerService(environment).moveToTrash(tool(), twoLeftovers(), heard.watch());
 
-    EXPECT_FALSE(heard);
+    // No name was taken for anything.
+    EXPECT_TRUE(heard.intents.isEmpty());
+    EXPECT_TRUE(heard.results.isEmpty());
     ASSERT_EQ(receipt.outcomes.size(), 3);
     const UninstallOutcome &bundle = receipt.outcomes.first();
     EXPECT_FALSE(bundle.succeeded);

@@ -1,9 +1,12 @@
 // A clean-up removal to be killed part-way. Runs the state object on the
-// home folder given as its one argument: scans it, then moves the findings
-// it recommends to the Trash. Before each move it writes the number of items
-// moved so far on a line of standard output and waits for one byte on
-// standard input, so a test can end it at an exact point. Built for the
-// tests only.
+// home folder given as its first argument: scans it, then moves the findings
+// it recommends to the Trash. The second argument says where it stops:
+//   before  before each rename into the Trash it writes the number of items
+//           moved so far on a line of standard output and waits for one byte
+//           on standard input, so a test can end it at an exact point;
+//   after   the same right after each rename, before the removal goes on;
+//   free    it never stops, and writes "removing" as the removal starts.
+// It writes "done" once the removal is over. Built for the tests only.
 #include "support/AppFixture.h"
 
 #include <QCoreApplication>
@@ -11,6 +14,8 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <string>
 #include <fcntl.h>
 #include <unistd.h>
 
@@ -23,33 +28,56 @@ void processEventsWhile(const std::function<bool()> &busy)
     }
 }
 
+void sayLine(const char *text)
+{
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+}
+
+// Says how many items moved and waits for the test to let it go on.
+void pause(int moved)
+{
+    sayLine(std::to_string(moved).c_str());
+    char go = 0;
+    if (::read(STDIN_FILENO, &go, 1) != 1) {
+        std::_Exit(3);
+    }
+}
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s HOME\n", argv[0]);
+    const bool known = argc == 3
+        && (std::strcmp(argv[2], "before") == 0 || std::strcmp(argv[2], "after") == 0
+            || std::strcmp(argv[2], "free") == 0);
+    if (!known) {
+        std::fprintf(stderr, "usage: %s HOME before|after|free\n", argv[0]);
         return 2;
     }
+    const std::string mode = argv[2];
     QCoreApplication application(argc, argv);
     testsupport::AppFixture fixture(QString::fromLocal8Bit(argv[1]));
     AppEnvironment environment = fixture.environment();
     // Only the removal's worker renames.
     int moved = 0;
-    environment.cleanupService.trashLocation.rename = [&moved](int fromFolder, const QByteArray &from,
-                                                              int toFolder, const QByteArray &to) {
-        std::printf("%d\n", moved);
-        std::fflush(stdout);
-        char go = 0;
-        if (::read(STDIN_FILENO, &go, 1) != 1) {
-            std::_Exit(3);
-        }
-        if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_NOREPLACE) != 0) {
-            return errno;
-        }
-        ++moved;
-        return 0;
-    };
+    if (mode != "free") {
+        environment.cleanupService.trashLocation.rename = [&moved, pauseAfter = mode == "after"](
+                                                              int fromFolder, const QByteArray &from, int toFolder,
+                                                              const QByteArray &to) {
+            if (!pauseAfter) {
+                pause(moved);
+            }
+            if (::renameat2(fromFolder, from.constData(), toFolder, to.constData(), RENAME_NOREPLACE) != 0) {
+                return errno;
+            }
+            ++moved;
+            if (pauseAfter) {
+                pause(moved);
+            }
+            return 0;
+        };
+    }
 
     AppViewModel model(environment);
     model.runScan();
@@ -58,8 +86,11 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "nothing to remove\n");
         return 4;
     }
+    if (mode == "free") {
+        sayLine("removing");
+    }
     model.performCleanup();
     processEventsWhile([&] { return model.isCleaning(); });
-    std::printf("done\n");
+    sayLine("done");
     return 0;
 }

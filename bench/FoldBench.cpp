@@ -1,0 +1,135 @@
+// The start of the application with a removal journal left by many killed
+// runs: the state object folds it into the receipt stores before the window
+// shows. Prints the time of that start, of the next one (the journal gone,
+// the stores full), and how soon a quit asked for a quarter of the way
+// through the fold ends it. Every line names an item of its own in the Trash. The target is
+// under 2 s for 5,000 runs of 10 lines.
+//
+//   orvelo-bench-fold [runs] [lines per run] [--expect]
+//
+// With --expect it only checks that every run became a receipt (the smoke
+// test runs it so at a small size) and exits non-zero when one did not.
+
+#include "support/AppFixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <thread>
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace Qt::StringLiterals;
+
+namespace {
+
+// An empty file: the fold looks only at names, and the Trash's files and
+// info folders need nothing more to hold an item.
+bool touch(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly);
+}
+
+// Writes the journal of `runs` killed runs, each with `lines` items in the
+// Trash; false when the fixture could not be made.
+bool makeJournal(testsupport::AppFixture &fixture, int runs, int lines)
+{
+    const QString trash = fixture.path(u".local/share/Trash"_s);
+    if (!QDir().mkpath(trash + u"/files"_s) || !QDir().mkpath(trash + u"/info"_s)) {
+        return false;
+    }
+    RemovalJournal journal(fixture.environment().removalJournal);
+    for (int run = 0; run < runs; ++run) {
+        const QUuid id = QUuid::createUuid();
+        for (int line = 0; line < lines; ++line) {
+            const QString name = u"item-%1-%2.log"_s.arg(run).arg(line);
+            if (!touch(trash + u"/files/"_s + name) || !touch(trash + u"/info/"_s + name + u".trashinfo"_s)) {
+                return false;
+            }
+            journal.record(id, CleanupOutcome{QUuid::createUuid(), name, fixture.path(u"Library/Logs/"_s + name),
+                                              trash + u"/files/"_s + name, 4096, true, u"Moved to Trash"_s});
+        }
+    }
+    return true;
+}
+
+double secondsOf(const QElapsedTimer &timer) { return double(timer.nsecsElapsed()) / 1e9; }
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QStringList arguments = application.arguments().mid(1);
+    const bool expect = arguments.removeAll(u"--expect"_s) > 0;
+    const int runs = arguments.value(0, u"5000"_s).toInt();
+    const int lines = arguments.value(1, u"10"_s).toInt();
+    if (runs <= 0 || lines <= 0) {
+        std::fprintf(stderr, "usage: orvelo-bench-fold [runs] [lines per run] [--expect]\n");
+        return 2;
+    }
+
+    testsupport::AppFixture fixture;
+    if (!makeJournal(fixture, runs, lines)) {
+        std::fprintf(stderr, "could not make the journal\n");
+        return 2;
+    }
+    // The fixture's files on the disk first: the fold's own writes are
+    // flushed, and must not be the ones that flush it.
+    if (const int home = ::open(QFile::encodeName(fixture.homePath()).constData(), O_RDONLY | O_CLOEXEC); home >= 0) {
+        ::syncfs(home);
+        ::close(home);
+    }
+    const QString journal = *fixture.environment().removalJournal;
+    const qint64 journalBytes = QFileInfo(journal).size();
+    // A copy to fold again for the quit.
+    const QString copy = journal + u".copy"_s;
+    QFile::copy(journal, copy);
+
+    QElapsedTimer timer;
+    timer.start();
+    qsizetype receipts = fixture.makeViewModel()->receipts().size();
+    const double fold = secondsOf(timer);
+    const bool folded = receipts == runs && !QFileInfo::exists(journal);
+    if (expect) {
+        std::printf("fold smoke: %lld receipts of %d runs\n", qlonglong(receipts), runs);
+        return folded ? 0 : 1;
+    }
+
+    timer.restart();
+    receipts = fixture.makeViewModel()->receipts().size();
+    const double nextStart = secondsOf(timer);
+
+    // The same journal again, with the stores emptied, and a quit asked for
+    // a quarter of the way through its fold.
+    QFile::remove(fixture.path(u".local/share/Orvelo Velmor/cleanup-receipts.json"_s));
+    QFile::rename(copy, journal);
+    std::atomic<bool> quit = false;
+    AppEnvironment environment = fixture.environment();
+    environment.quitRequested = [&quit] { return quit.load(); };
+    const auto asked = std::chrono::microseconds(qint64(fold * 1e6 / 4));
+    std::jthread asker([&quit, asked] {
+        std::this_thread::sleep_for(asked);
+        quit = true;
+    });
+    timer.restart();
+    const AppViewModel interrupted(environment);
+    const double quitStart = secondsOf(timer);
+    asker.join();
+
+    std::printf("Fold of %d runs x %d lines (journal %.1f MB): %.3f s%s\n", runs, lines,
+                double(journalBytes) / 1e6, fold, folded ? "" : " (NOT ALL FOLDED)");
+    std::printf("Next start, %lld receipts in the store: %.3f s\n", qlonglong(receipts), nextStart);
+    std::printf("Quit asked for %.3f s into the fold: the start ended after %.3f s, journal %s\n",
+                double(asked.count()) / 1e6, quitStart,
+                QFileInfo::exists(journal) ? "kept for the next start" : "folded");
+    return folded ? 0 : 1;
+}
