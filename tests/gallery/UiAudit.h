@@ -17,7 +17,8 @@ struct UiFault {
 // Looks at `root` as it is on screen now (rendering it once) and reports
 // clipped texts, overlapping siblings, text below the readable size, text
 // contrast below WCAG 2.1 AA, control edges below 3:1, controls the keyboard
-// reaches without an accessible name, focus indicators below 3:1, and
+// reaches without an accessible name, buttons whose name leaves out the
+// text they show, focus indicators below 3:1, and
 // selected rows that stand out less than 3:1 from unselected ones. Painted
 // widgets and delegates are seen through the PaintRecorder.
 QList<UiFault> auditWidget(QWidget *root);

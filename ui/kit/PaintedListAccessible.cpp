@@ -114,11 +114,19 @@ QString PaintedRowAccessible::text(QAccessible::Text t) const
         const QString text = m_index.data(Qt::AccessibleTextRole).toString();
         return text.isEmpty() ? m_index.data(Qt::DisplayRole).toString() : text;
     }
-    case QAccessible::Description:
-        return m_index.data(Qt::AccessibleDescriptionRole).toString();
+    case QAccessible::Description: {
+        const QString description = m_index.data(Qt::AccessibleDescriptionRole).toString();
+        const QString notice = m_list->rowNotice(m_index);
+        return notice.isEmpty() ? description : QString(notice + u' ' + description).trimmed();
+    }
     default:
         return {};
     }
+}
+
+QAccessible::Role PaintedRowAccessible::role() const
+{
+    return isValid() && m_list->isHeadingRow(m_index) ? QAccessible::Heading : QAccessible::ListItem;
 }
 
 QRect PaintedRowAccessible::rect() const

@@ -219,10 +219,11 @@ RemovalReviewDelegate::RowLayout RemovalReviewDelegate::layoutRow(const QModelIn
                                                                  const QRect &rowRect) const
 {
     RowLayout row;
+    const QRect content = rowRect.adjusted(focusGutter, 0, -focusGutter, 0);
     const QSize button = buttonSize();
-    const int textWidth = qMax(1, rowRect.width() - buttonSpacing - button.width());
-    const int left = rowRect.left();
-    const int top = rowRect.top() + verticalPadding;
+    const int textWidth = qMax(1, content.width() - buttonSpacing - button.width());
+    const int left = content.left();
+    const int top = content.top() + verticalPadding;
 
     const RowTexts &texts = rowTexts();
     int y = top;
@@ -235,7 +236,7 @@ RemovalReviewDelegate::RowLayout RemovalReviewDelegate::layoutRow(const QModelIn
     row.path = place(textOf(index, RemovalReviewListModel::PathRole), texts.path);
     row.detail = place(textOf(index, RemovalReviewListModel::DetailRole), texts.detail);
 
-    row.button = QRect(QPoint(rowRect.left() + rowRect.width() - button.width(), top), button);
+    row.button = QRect(QPoint(content.left() + content.width() - button.width(), top), button);
     const int contentBottom = qMax(row.detail.bottom() + 1, row.button.bottom() + 1);
     row.height = contentBottom + verticalPadding + dividerHeight - rowRect.top();
     return row;
@@ -274,8 +275,8 @@ void RemovalReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const RowTexts &texts = rowTexts();
     if (isHeading(index)) {
         const QFontMetrics metrics(texts.heading);
-        const QRect title(option.rect.left(), option.rect.top() + headingSpaceAbove, option.rect.width(),
-                          metrics.height());
+        const QRect title(option.rect.left() + focusGutter, option.rect.top() + headingSpaceAbove,
+                          option.rect.width() - 2 * focusGutter, metrics.height());
         painter->save();
         painter->setFont(texts.heading);
         painter->setPen(primary);
@@ -304,8 +305,8 @@ void RemovalReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     button.state |= m_view->isPressed(index, RowAction::reveal) ? QStyle::State_Sunken : QStyle::State_Raised;
     m_view->style()->drawControl(QStyle::CE_PushButton, &button, painter, m_view);
 
-    const QRect divider(option.rect.left(), option.rect.bottom() + 1 - dividerHeight,
-                        option.rect.width(), dividerHeight);
+    const QRect divider(option.rect.left() + focusGutter, option.rect.bottom() + 1 - dividerHeight,
+                        option.rect.width() - 2 * focusGutter, dividerHeight);
     painter->fillRect(divider, kitColor(KitColor::separator, theme));
     painter->restore();
 }

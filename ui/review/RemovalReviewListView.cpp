@@ -67,6 +67,11 @@ QList<RowAction> RemovalReviewListView::rowActions(const QModelIndex &index) con
     return revealPath(index).isEmpty() ? QList<RowAction>{} : QList<RowAction>{RowAction::reveal};
 }
 
+bool RemovalReviewListView::isHeadingRow(const QModelIndex &index) const
+{
+    return index.data(RemovalReviewListModel::KindRole).toInt() == int(RemovalReviewListModel::RowKind::keptHeading);
+}
+
 QString RemovalReviewListView::revealPath(const QModelIndex &index) const
 {
     return index.data(RemovalReviewListModel::PathRole).toString();

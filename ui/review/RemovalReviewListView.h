@@ -23,6 +23,7 @@ public:
     QRect revealButtonRect(const QModelIndex &index) const;
 
     QList<RowAction> rowActions(const QModelIndex &index) const override;
+    bool isHeadingRow(const QModelIndex &index) const override;
     QString revealPath(const QModelIndex &index) const override;
 
 protected:
