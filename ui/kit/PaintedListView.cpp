@@ -1,5 +1,6 @@
 #include "ui/kit/PaintedListView.h"
 
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/PaintedListAccessible.h"
 #include "ui/kit/RowHighlight.h"
 
@@ -94,8 +95,14 @@ void PaintedListView::showHeaderPart(QWidget *part)
         bar->setValue(qMin(bar->value(), list->m_margins.top() + list->m_headerHeight - 1));
         list->placeHeader();
     }
-    const int top = list->m_margins.top() + part->mapTo(list->m_header, QPoint()).y();
-    const int bottom = top + part->height();
+    // The whole piece of the header that holds it (a banner around a line),
+    // and the ring the focus draws around it.
+    QWidget *piece = part;
+    while (piece->parentWidget() != list->m_header) {
+        piece = piece->parentWidget();
+    }
+    const int top = list->m_margins.top() + piece->y() - focusring::margin;
+    const int bottom = top + piece->height() + 2 * focusring::margin;
     const int shown = list->viewport()->height();
     int value = bar->value();
     if (bottom > value + shown) {

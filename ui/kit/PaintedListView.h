@@ -155,6 +155,10 @@ protected:
 private:
     // Makes the first enabled row current when none is.
     void ensureCurrentRow();
+    // Around a reset of the model: the focused list's current row, found
+    // again afterwards (rowIdentity()).
+    void keepCurrentRow();
+    void restoreCurrentRow();
     // Shows the current row, in the list or, for a list that fits its
     // content, in the scroll area around it.
     void showCurrentRow();
@@ -195,9 +199,6 @@ private:
     std::optional<KeptRow> m_keptRow;
     QPersistentModelIndex m_noticeRow;
     QString m_notice;
-    void keepCurrentRow();
-    void restoreCurrentRow();
-
     // Whether the focus ring shows: since the keyboard brought the focus or
     // was used, until the next click.
     bool m_showsFocus = false;

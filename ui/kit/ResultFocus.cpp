@@ -1,5 +1,6 @@
 #include "ui/kit/ResultFocus.h"
 
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/PaintedListView.h"
 
 #include <QLabel>
@@ -14,7 +15,7 @@ void scrollIntoView(QLabel *line)
     for (QWidget *up = line->parentWidget(); up != nullptr && !up->isWindow(); up = up->parentWidget()) {
         auto *area = qobject_cast<QScrollArea *>(up);
         if (area != nullptr && area->widget() != nullptr && area->widget()->isAncestorOf(line)) {
-            area->ensureWidgetVisible(line, 0, 0);
+            area->ensureWidgetVisible(line, focusring::margin, focusring::margin);
         }
     }
 }

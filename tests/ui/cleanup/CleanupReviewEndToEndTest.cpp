@@ -32,6 +32,16 @@ QStringList names(const QList<CleanupFinding> &findings)
     return result;
 }
 
+// Starts the scan with Tab and Space on its button, and waits for its end.
+void scanFromTheKeyboard(ReviewFixture &f)
+{
+    ASSERT_TRUE(keyboard::activate(*f.view));
+    ASSERT_TRUE(keyboard::tabTo(f.view->startScanButton()));
+    keyboard::press(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.model->activity() == AppActivity::idle; }, 20'000));
+    settle();
+}
+
 } // namespace
 
 TEST(CleanupReviewEndToEndTest, ScanSelectConfirmAndFindTheReceiptInHistory)
@@ -148,11 +158,7 @@ TEST(CleanupReviewEndToEndTest, ChooseTwoFindingsAndConfirmWithTheKeyboardAlone)
         {u"Library/Logs/second.log"_s, 80'000, daysAgo(40)},
         {u"Library/Logs/third.log"_s, 90'000, daysAgo(40)},
     });
-    ASSERT_TRUE(keyboard::activate(*f.view));
-    ASSERT_TRUE(keyboard::tabTo(f.view->startScanButton()));
-    keyboard::press(Qt::Key_Space);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.model->activity() == AppActivity::idle; }, 20'000));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(scanFromTheKeyboard(f));
     ASSERT_EQ(f.listModel()->rowCount(), 4);
     ASSERT_EQ(f.model->selectedCount(), 3);
 
@@ -196,11 +202,7 @@ TEST(CleanupReviewEndToEndTest, TheSummaryTakesTheFocusFromAScrolledListByKeyboa
                                {u"Library/Logs/log-%1.log"_s.arg(i, 2, 10, QChar(u'0')), 70'000, daysAgo(40)});
     }
     FocusArrivals arrivals;
-    ASSERT_TRUE(keyboard::activate(*f.view));
-    ASSERT_TRUE(keyboard::tabTo(f.view->startScanButton()));
-    keyboard::press(Qt::Key_Space);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.model->activity() == AppActivity::idle; }, 20'000));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(scanFromTheKeyboard(f));
     ASSERT_EQ(f.listModel()->rowCount(), 25);
 
     // Nothing ticked but the last two, at the bottom of the list.
@@ -230,9 +232,11 @@ TEST(CleanupReviewEndToEndTest, TheSummaryTakesTheFocusFromAScrolledListByKeyboa
     EXPECT_EQ(line->text(), summary);
     EXPECT_TRUE(f.list()->header()->isAncestorOf(line));
     EXPECT_TRUE(line->isVisible());
-    // The header lies beside the list, over its rows: both seen on screen.
+    // The banner around it shows whole. The header lies beside the list,
+    // over its rows: both are measured on screen.
     QWidget *rows = f.list()->viewport();
+    const QWidget *banner = line->parentWidget();
     const QRect shownRows(rows->mapToGlobal(QPoint()), rows->size());
-    EXPECT_TRUE(shownRows.contains(QRect(line->mapToGlobal(QPoint()), line->size())));
+    EXPECT_TRUE(shownRows.contains(QRect(banner->mapToGlobal(QPoint()), banner->size())));
     EXPECT_EQ(arrivals.nameOnArrival(line), summary);
 }

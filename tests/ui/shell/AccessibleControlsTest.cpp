@@ -14,6 +14,8 @@
 #include <QListView>
 #include <QPushButton>
 #include <QChartView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
 #include <QToolButton>
 
@@ -32,7 +34,9 @@ QAccessibleInterface *accessible(QObject *object)
 } // namespace
 
 // Fields and pickers are named after what the eye reads beside or in them.
-TEST(AccessibleControlsTest, FieldsAndPickersAreNamedAfterTheirVisibleText)
+// Escape empties a filter field that holds text, as its clear button does,
+// and in an empty one goes on to the window.
+TEST(AccessibleControlsTest, FieldsAndPickersAreNamedAfterTheirVisibleTextAndEscapeClearsAField)
 {
     struct Case {
         SidebarDestination destination;
@@ -61,10 +65,23 @@ TEST(AccessibleControlsTest, FieldsAndPickersAreNamedAfterTheirVisibleText)
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->text(QAccessible::Name), c.name);
         EXPECT_EQ(field->role(), c.role);
+        auto *text = qobject_cast<QLineEdit *>(control);
+        if (text == nullptr) {
+            continue;
+        }
         // A field's clear button says what it does.
         for (QToolButton *clear : control->findChildren<QToolButton *>()) {
             EXPECT_EQ(accessible(clear)->text(QAccessible::Name), u"Clear text"_s);
         }
+        QTest::keyClicks(text, u"atlas"_s);
+        ASSERT_EQ(text->text(), u"atlas"_s);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(text, &escape);
+        EXPECT_TRUE(escape.isAccepted());
+        EXPECT_TRUE(text->text().isEmpty());
+        QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(text, &again);
+        EXPECT_FALSE(again.isAccepted());
     }
 }
 

@@ -17,8 +17,6 @@
 
 #include <QAccessible>
 #include <QAccessibleInterface>
-#include <QKeyEvent>
-#include <QLineEdit>
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
@@ -99,40 +97,6 @@ TEST(MainWindowKeysTest, TabEntersTheThemeChoiceOnTheChosenTheme)
         EXPECT_TRUE(next->isChecked());
         EXPECT_TRUE(next->focusPolicy() & Qt::TabFocus);
         EXPECT_FALSE(selected->focusPolicy() & Qt::TabFocus);
-    }
-}
-
-// Escape in a filter field that holds text empties it, as its clear button
-// does; in an empty field it goes on to the window.
-TEST(MainWindowKeysTest, EscapeClearsAFilterField)
-{
-    struct Case {
-        SidebarDestination destination;
-        const char *objectName;
-    };
-    const Case cases[] = {
-        {SidebarDestination::scan, "filterField"},
-        {SidebarDestination::uninstall, "applicationSearchField"},
-        {SidebarDestination::performance, "processSearch"},
-        {SidebarDestination::performance, "startupSearch"},
-    };
-    Shell shell;
-    shell.app->showMainWindow();
-    for (const Case &c : cases) {
-        SCOPED_TRACE(c.objectName);
-        QWidget *screen = shellfixture::shownScreen(shell, c.destination);
-        ASSERT_NE(screen, nullptr);
-        auto *field = screen->findChild<QLineEdit *>(QLatin1String(c.objectName));
-        ASSERT_NE(field, nullptr);
-        QTest::keyClicks(field, u"atlas"_s);
-        ASSERT_EQ(field->text(), u"atlas"_s);
-        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(field, &escape);
-        EXPECT_TRUE(escape.isAccepted());
-        EXPECT_TRUE(field->text().isEmpty());
-        QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
-        QCoreApplication::sendEvent(field, &again);
-        EXPECT_FALSE(again.isAccepted());
     }
 }
 
