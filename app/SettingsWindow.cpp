@@ -1,8 +1,10 @@
 #include "app/SettingsWindow.h"
 
+#include "ui/kit/SheetPresenter.h"
 #include "ui/shell/DestinationScreens.h"
 
 #include <QBoxLayout>
+#include <QKeyEvent>
 
 SettingsWindow::SettingsWindow(AppViewModel &viewModel, QWidget *parent)
     : QWidget(parent, Qt::Window), m_viewModel(viewModel),
@@ -14,4 +16,12 @@ SettingsWindow::SettingsWindow(AppViewModel &viewModel, QWidget *parent)
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_content);
+}
+
+void SettingsWindow::keyPressEvent(QKeyEvent *event)
+{
+    // Return presses the focused button, as in the main window.
+    if (!pressFocusedButton(*this, event)) {
+        QWidget::keyPressEvent(event);
+    }
 }

@@ -17,6 +17,9 @@ public:
     AppViewModel &viewModel() const { return m_viewModel; }
     QWidget *content() const { return m_content; }
 
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
 private:
     AppViewModel &m_viewModel;
     QWidget *m_content;

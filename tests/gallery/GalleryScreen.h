@@ -36,6 +36,11 @@ std::vector<GalleryScreen> &galleryScreens();
 
 QWidget *mainWindow(shellfixture::Shell &shell);
 
+// `shown` as a keyboard user sees it with the focus on `focused`: its window
+// active and the kit's focus ring around the control (or a list's around
+// its current row).
+QWidget *withFocusOn(QWidget *shown, QWidget *focused);
+
 // The main window on `destination` after `setup` has put its state in place.
 QWidget *destinationWith(shellfixture::Shell &shell, SidebarDestination destination,
                          const std::function<void(AppViewModel &)> &setup);

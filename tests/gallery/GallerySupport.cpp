@@ -9,6 +9,7 @@
 #include <QCheckBox>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 using shellfixture::Shell;
@@ -23,6 +24,24 @@ std::vector<GalleryScreen> &galleryScreens()
 GalleryRegistration::GalleryRegistration(std::initializer_list<GalleryScreen> screens)
 {
     galleryScreens().insert(galleryScreens().end(), screens.begin(), screens.end());
+}
+
+// `shown` as a keyboard user sees it with the focus on `focused`: its window
+// active and the kit's focus ring around the control.
+QWidget *withFocusOn(QWidget *shown, QWidget *focused)
+{
+    if (shown == nullptr || focused == nullptr) {
+        return nullptr;
+    }
+    focused->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(focused->window())) {
+        return nullptr;
+    }
+    // Reached by Tab, even when the window gave it the focus already.
+    focused->clearFocus();
+    focused->setFocus(Qt::TabFocusReason);
+    QApplication::processEvents();
+    return shown;
 }
 
 QWidget *mainWindow(Shell &shell)

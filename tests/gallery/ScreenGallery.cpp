@@ -26,6 +26,8 @@
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
+
+#include <algorithm>
 #include <QThreadPool>
 
 #include <cerrno>
@@ -62,24 +64,6 @@ QWidget *settingsPage(Shell &shell, LegalConfiguration links)
     QApplication::processEvents();
     view->resize(560, view->widget()->heightForWidth(560));
     return view;
-}
-
-// `shown` as a keyboard user sees it with the focus on `focused`: its window
-// active and the kit's focus ring around the control.
-QWidget *withFocusOn(QWidget *shown, QWidget *focused)
-{
-    if (shown == nullptr || focused == nullptr) {
-        return nullptr;
-    }
-    focused->window()->activateWindow();
-    if (!QTest::qWaitForWindowActive(focused->window())) {
-        return nullptr;
-    }
-    // Reached by Tab, even when the window gave it the focus already.
-    focused->clearFocus();
-    focused->setFocus(Qt::TabFocusReason);
-    QApplication::processEvents();
-    return shown;
 }
 
 LegalConfiguration configuredLinks()
@@ -342,7 +326,11 @@ const GalleryRegistration coreScreens{
     {"settings-keyboard-focus", true,
      [](Shell &shell) {
          auto *view = static_cast<SettingsView *>(settingsPage(shell, LegalConfiguration()));
-         return withFocusOn(view, view->swatches().value(1));
+         // Tab reaches the appearance choice on the theme in force.
+         const QList<ThemeSwatch *> swatches = view->swatches();
+         const auto chosen = std::find_if(swatches.cbegin(), swatches.cend(),
+                                          [](const ThemeSwatch *swatch) { return swatch->isChecked(); });
+         return withFocusOn(view, chosen != swatches.cend() ? *chosen : nullptr);
      }},
     {"cleanup-review-never-scanned", true,
      [](Shell &shell) { return destinationWith(shell, SidebarDestination::scan, [](AppViewModel &) {}); }},
@@ -413,6 +401,11 @@ const GalleryRegistration coreScreens{
          publishUninstall(shell.viewModel(), shell.fixture.homePath());
          return removalReview(shell, RemovalReviewKind::uninstall,
                               shell.viewModel().uninstallRemovalReviewItems());
+     }},
+    {"removal-review-row-keyboard-focus", true,
+     [](Shell &shell) -> QWidget * {
+         RemovalReviewSheet *sheet = duplicatesReview(shell);
+         return withFocusOn(sheet, sheet->list());
      }},
     {"removal-review-final-alert", true,
      [](Shell &shell) -> QWidget * {

@@ -3,9 +3,11 @@
 #include "gallery/GalleryScreen.h"
 
 #include "ui/shell/RootView.h"
+#include "ui/storage/StorageFileListView.h"
 
 #include <QApplication>
 #include <QDialog>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 using shellfixture::Shell;
@@ -154,6 +156,13 @@ const GalleryRegistration storageScreens{
      [](Shell &shell) {
          return sheetOver(shell, SidebarDestination::largeFiles, [](Shell &s) { publishLargeFiles(s, false); });
      }},
+    // The focus on a file that is not ticked, beside ticked ones.
+    {"large-files-keyboard-focus", true,
+     [](Shell &shell) {
+         QWidget *shown = page(shell, SidebarDestination::largeFiles, [](Shell &s) { publishLargeFiles(s, false); });
+         shell.app->showMainWindow();
+         return withFocusOn(shown, shown->findChild<StorageFileListView *>());
+     }},
     {"duplicates-first-use-no-folders", true,
      [](Shell &shell) { return page(shell, SidebarDestination::duplicates, [](Shell &) {}); }},
     {"duplicates-first-use", true,
@@ -192,6 +201,19 @@ const GalleryRegistration storageScreens{
              s.viewModel().setDuplicateLastScanDate(shellfixture::sampleScanDate());
              s.viewModel().setDuplicateIssues(sampleStorageIssues(home));
          });
+     }},
+    {"duplicates-keyboard-focus", true,
+     [](Shell &shell) {
+         QWidget *shown = page(shell, SidebarDestination::duplicates, &publishDuplicates);
+         shell.app->showMainWindow();
+         auto *list = shown->findChild<StorageFileListView *>();
+         QWidget *focused = withFocusOn(shown, list);
+         // From the set's heading down to its first copy, which is not ticked.
+         if (focused != nullptr) {
+             QTest::keyClick(list, Qt::Key_Down);
+             QApplication::processEvents();
+         }
+         return focused;
      }},
     {"duplicates-sheet-kept-copies", true,
      [](Shell &shell) {

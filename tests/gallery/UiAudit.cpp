@@ -7,6 +7,7 @@
 #include "ui/kit/PaintRecorder.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
@@ -110,6 +111,20 @@ bool isLarge(const QFont &font)
 {
     const int size = pixelSize(font);
     return size >= 18 || (size >= 14 && font.weight() >= QFont::Bold);
+}
+
+// A button's text as shown: "&&" is an ampersand, a lone "&" marks the
+// shortcut letter.
+QString shownText(const QString &text)
+{
+    QString shown;
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i] == u'&' && ++i == text.size()) {
+            break;
+        }
+        shown += text[i];
+    }
+    return shown;
 }
 
 QString colourText(QRgb rgb) { return QColor(rgb).name(); }
@@ -433,6 +448,27 @@ public:
         }
     }
 
+    // What a button shows is part of what a reader (or speech control)
+    // calls it (WCAG 2.1 label in name): its visible text within its name.
+    void labelInName(const QAbstractButton *button)
+    {
+        // Qt's own buttons read "&" as the mark of a shortcut letter; a
+        // button that paints its own text shows it as it is.
+        const bool marksShortcuts = qobject_cast<const QPushButton *>(button) != nullptr
+                                    || qobject_cast<const QToolButton *>(button) != nullptr
+                                    || qobject_cast<const QCheckBox *>(button) != nullptr
+                                    || qobject_cast<const QRadioButton *>(button) != nullptr;
+        const QString label = (marksShortcuts ? shownText(button->text()) : button->text()).simplified();
+        if (label.isEmpty()) {
+            return;
+        }
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(const_cast<QAbstractButton *>(button));
+        const QString name = accessible != nullptr ? accessible->text(QAccessible::Name).simplified() : QString();
+        if (!name.contains(label, Qt::CaseInsensitive)) {
+            fault(button, u"name without its label"_s, u"\"%1\" not in the name \"%2\""_s.arg(label, name));
+        }
+    }
+
     // The focus must show at 3:1 against what it is drawn on (WCAG 2.1
     // non-text contrast): the kit's ring against the colour around the
     // control, or a widget's own indicator against its own background.
@@ -668,7 +704,7 @@ public:
             const PaintRecorder::Row *plain = nullptr;
             for (const PaintRecorder::Row &row : it.value()) {
                 const QRect onRoot = row.rect.translated(offset(surface));
-                if (!row.selected && (onRoot & visibleRect(surface)) == onRoot) {
+                if (!row.selected && (onRoot & visibleRect(surface)) == onRoot && !carriesFocus(row)) {
                     plain = &row;
                     break;
                 }
@@ -696,6 +732,14 @@ public:
     }
 
 private:
+    // Whether `row` is the current row of a list with the focus, which wears
+    // the focus ring: no measure of how a plain row looks.
+    static bool carriesFocus(const PaintRecorder::Row &row)
+    {
+        const auto *list = qobject_cast<const QAbstractItemView *>(row.surface->parentWidget());
+        return list != nullptr && list->hasFocus() && list->visualRect(list->currentIndex()).intersects(row.rect);
+    }
+
     // The pixels of the outer band of `rect` (4 pixels wide) that reach 3:1
     // against `against`.
     int edgePixels(const QRect &rect, QRgb against) const
@@ -805,6 +849,7 @@ QList<UiFault> auditWidget(QWidget *root, PickerChoices *pickers)
             audit.label(label);
         } else if (const auto *button = qobject_cast<const QAbstractButton *>(widget)) {
             audit.button(button);
+            audit.labelInName(button);
             if (const auto *box = qobject_cast<const QCheckBox *>(widget)) {
                 audit.checkBoxEdge(box);
             }

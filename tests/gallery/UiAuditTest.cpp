@@ -339,6 +339,21 @@ INSTANTIATE_TEST_SUITE_P(
                       button->move(p->width() - button->width(), 40);
                   },
                   u"focus ring outside the window"_s},
+        // The name may say more than the button shows, never something else.
+        AuditCase{"name_begins_with_the_label",
+                  [](QWidget *p) {
+                      auto *button = new QPushButton(u"Check &again"_s);
+                      button->setAccessibleName(u"Check again, Documents"_s);
+                      focusableOn(p, button, Qt::white);
+                  },
+                  {}},
+        AuditCase{"name_without_the_label",
+                  [](QWidget *p) {
+                      auto *button = new QPushButton(u"Check again"_s);
+                      button->setAccessibleName(u"Check access to Documents"_s);
+                      focusableOn(p, button, Qt::white);
+                  },
+                  u"name without its label"_s},
         // The ring is drawn in the accent colour: on an accent fill it is lost.
         AuditCase{"focus_ring_on_its_own_colour",
                   [](QWidget *p) {
@@ -365,11 +380,11 @@ INSTANTIATE_TEST_SUITE_P(
                           p);
                   },
                   {}},
-        AuditCase{"selected_row_with_the_kit_border",
+        AuditCase{"selected_row_with_the_kit_card",
                   [](QWidget *p) {
                       new PaintedRows(
                           [](QPainter &painter, const QRect &rect, const QWidget *widget) {
-                              rowhighlight::paintSelectedBorder(painter, rect, 10, widget);
+                              rowhighlight::paintSelectedCard(painter, rect, 10, widget);
                           },
                           p);
                   },

@@ -5,6 +5,7 @@
 #include "ui/kit/BusySpinner.h"
 #include "ui/kit/VerticalScrollArea.h"
 #include "ui/kit/FilledArea.h"
+#include "ui/kit/FilterField.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitFont.h"
@@ -124,9 +125,7 @@ QWidget *CleanupReviewView::buildHeader()
 
     m_filter = new QLineEdit;
     m_filter->setObjectName(u"filterField"_s);
-    m_filter->setPlaceholderText(u"Filter results"_s);
-    m_filter->setAccessibleName(m_filter->placeholderText());
-    m_filter->setClearButtonEnabled(true);
+    makeFilterField(m_filter, u"Filter results"_s, true);
     m_filter->setFixedWidth(220);
     connect(m_filter, &QLineEdit::textChanged, this,
             [this](const QString &text) { m_viewModel.setSearchText(text); });

@@ -118,6 +118,6 @@ private:
     BusySpinner *m_cleaningSpinner = nullptr;
 
     QList<ScanIssue> m_shownIssues;
-    ResultFocus m_resultFocus;
+    ResultFocus m_resultFocus{this};
     RemovalReviewPresenter m_review;
 };

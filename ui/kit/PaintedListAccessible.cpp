@@ -114,8 +114,11 @@ QString PaintedRowAccessible::text(QAccessible::Text t) const
         const QString text = m_index.data(Qt::AccessibleTextRole).toString();
         return text.isEmpty() ? m_index.data(Qt::DisplayRole).toString() : text;
     }
-    case QAccessible::Description:
-        return m_index.data(Qt::AccessibleDescriptionRole).toString();
+    case QAccessible::Description: {
+        const QString description = m_index.data(Qt::AccessibleDescriptionRole).toString();
+        const QString notice = m_list->rowNotice(m_index);
+        return notice.isEmpty() ? description : QString(notice + u' ' + description).trimmed();
+    }
     default:
         return {};
     }

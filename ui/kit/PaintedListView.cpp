@@ -1,8 +1,10 @@
 #include "ui/kit/PaintedListView.h"
 
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/PaintedListAccessible.h"
 #include "ui/kit/RowHighlight.h"
 
+#include <QAccessible>
 #include <QCoreApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
@@ -11,9 +13,17 @@
 #include <QResizeEvent>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
 #include <QToolTip>
 #include <QTextDocument>
 #include <QWheelEvent>
+
+namespace {
+
+// On a list's header host: the list.
+constexpr char headerListProperty[] = "orveloHeaderList";
+
+} // namespace
 
 PaintedListView::PaintedListView(QWidget *parent) : QListView(parent)
 {
@@ -52,6 +62,7 @@ void PaintedListView::setHeader(QWidget *header, int gap)
         if (m_host == nullptr) {
             m_host = new QWidget(hostParent());
             m_host->setObjectName(QStringLiteral("listHeaderHost"));
+            m_host->setProperty(headerListProperty, QVariant::fromValue(static_cast<QObject *>(this)));
             m_host->setAutoFillBackground(false);
             m_host->hide();
             m_host->installEventFilter(this);
@@ -65,6 +76,40 @@ void PaintedListView::setHeader(QWidget *header, int gap)
     if (!remeasureHeader()) {
         updateGeometries();
     }
+}
+
+void PaintedListView::showHeaderPart(QWidget *part)
+{
+    PaintedListView *list = nullptr;
+    for (QWidget *up = part; up != nullptr && list == nullptr; up = up->parentWidget()) {
+        list = qobject_cast<PaintedListView *>(up->property(headerListProperty).value<QObject *>());
+    }
+    if (list == nullptr || list->m_header == nullptr || !list->m_header->isAncestorOf(part) || !list->isVisible()) {
+        return;
+    }
+    list->remeasureHeader();
+    QScrollBar *bar = list->verticalScrollBar();
+    // A hidden header's layout may be stale: its bottom edge comes into view
+    // first, which shows the header and lays it out, then the part itself.
+    if (list->m_host->isHidden()) {
+        bar->setValue(qMin(bar->value(), list->m_margins.top() + list->m_headerHeight - 1));
+        list->placeHeader();
+    }
+    // The whole piece of the header that holds it (a banner around a line),
+    // and the ring the focus draws around it.
+    QWidget *piece = part;
+    while (piece->parentWidget() != list->m_header) {
+        piece = piece->parentWidget();
+    }
+    const int top = list->m_margins.top() + piece->y() - focusring::margin;
+    const int bottom = top + piece->height() + 2 * focusring::margin;
+    const int shown = list->viewport()->height();
+    int value = bar->value();
+    if (bottom > value + shown) {
+        value = bottom - shown;
+    }
+    bar->setValue(qMin(value, top));
+    list->placeHeader();
 }
 
 void PaintedListView::scheduleHeaderTabs()
@@ -128,6 +173,80 @@ void PaintedListView::setFitsContent(bool fits)
     setSizePolicy(QSizePolicy::Expanding, fits ? QSizePolicy::Fixed : QSizePolicy::Expanding);
     updateGeometries();
 }
+
+void PaintedListView::setModel(QAbstractItemModel *model)
+{
+    if (QAbstractItemModel *old = this->model()) {
+        disconnect(old, &QAbstractItemModel::modelAboutToBeReset, this, nullptr);
+        disconnect(old, &QAbstractItemModel::modelReset, this, nullptr);
+    }
+    QListView::setModel(model);
+    if (model != nullptr) {
+        connect(model, &QAbstractItemModel::modelAboutToBeReset, this, [this] { keepCurrentRow(); });
+        // After the selection model's own reset, which forgets the current row.
+        connect(model, &QAbstractItemModel::modelReset, this, [this] { restoreCurrentRow(); });
+    }
+}
+
+void PaintedListView::setRowNotice(const QModelIndex &index, const QString &notice)
+{
+    m_noticeRow = index;
+    m_notice = notice;
+    QAccessibleInterface *list = QAccessible::queryAccessibleInterface(this);
+    QAccessibleInterface *row = list != nullptr && index.isValid() ? list->child(index.row()) : nullptr;
+    if (row != nullptr) {
+        QAccessibleEvent changed(row, QAccessible::DescriptionChanged);
+        QAccessible::updateAccessibility(&changed);
+    }
+}
+
+QString PaintedListView::rowNotice(const QModelIndex &index) const
+{
+    return index.isValid() && index == m_noticeRow ? m_notice : QString();
+}
+
+void PaintedListView::keepCurrentRow()
+{
+    const QModelIndex current = currentIndex();
+    m_keptRow.reset();
+    // Only the focus needs a current row: it shows the ring and is where
+    // the keys and a reader are.
+    if (hasFocus() && current.isValid()) {
+        m_keptRow = KeptRow{rowIdentity(current), current.row()};
+    }
+}
+
+void PaintedListView::restoreCurrentRow()
+{
+    const std::optional<KeptRow> kept = std::exchange(m_keptRow, std::nullopt);
+    const int rows = model() != nullptr ? model()->rowCount(rootIndex()) : 0;
+    if (!kept || rows == 0 || currentIndex().isValid()) {
+        return;
+    }
+    const auto rowAt = [&](int row) { return model()->index(row, modelColumn(), rootIndex()); };
+    if (kept->identity.isValid()) {
+        for (int row = 0; row < rows; ++row) {
+            if (rowIdentity(rowAt(row)) == kept->identity) {
+                // The same row as before: nothing new to show or announce.
+                const QSignalBlocker quiet(selectionModel());
+                selectionModel()->setCurrentIndex(rowAt(row), QItemSelectionModel::NoUpdate);
+                viewport()->update();
+                return;
+            }
+        }
+    }
+    // The row went away: the focus goes on from the nearest one.
+    for (int distance = 0; kept->row - distance >= 0 || kept->row + distance < rows; ++distance) {
+        for (const int row : {kept->row + distance, kept->row - distance}) {
+            if (row >= 0 && row < rows && rowAt(row).flags().testFlag(Qt::ItemIsEnabled)) {
+                setCurrentIndex(rowAt(row));
+                return;
+            }
+        }
+    }
+}
+
+QVariant PaintedListView::rowIdentity(const QModelIndex &) const { return {}; }
 
 void PaintedListView::reset()
 {
@@ -331,6 +450,9 @@ void PaintedListView::ensureCurrentRow()
 
 void PaintedListView::currentChanged(const QModelIndex &current, const QModelIndex &previous)
 {
+    if (current != m_noticeRow) {
+        m_noticeRow = QPersistentModelIndex();
+    }
     QListView::currentChanged(current, previous);
     if (current.isValid() && hasFocus()) {
         showCurrentRow();

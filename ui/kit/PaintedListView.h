@@ -5,7 +5,10 @@
 #include <QAccessible>
 #include <QListView>
 #include <QMargins>
+#include <QPersistentModelIndex>
 #include <QPointer>
+
+#include <optional>
 
 // What a row of a painted list can do. The mouse reaches an action through
 // a part of the row (actionAt()), a key on the current row and an assistive
@@ -50,6 +53,10 @@ public:
     // list owns it. Null removes the header.
     void setHeader(QWidget *header, int gap = 0);
     QWidget *header() const { return m_header; }
+    // Scrolls the list whose header holds `part` (at any depth) until
+    // `part` shows; nothing when no list's header holds it. A header
+    // scrolled out of sight is hidden, and so is everything in it.
+    static void showHeaderPart(QWidget *part);
 
     // Space around the header and the rows: beside both, above the header
     // and below the last row. It scrolls with them.
@@ -69,6 +76,7 @@ public:
     int rowsTop() const;
     int rowsHeight() const;
 
+    void setModel(QAbstractItemModel *model) override;
     void reset() override;
 
     // Does what `action` means for the row at `index`.
@@ -77,6 +85,12 @@ public:
     // Whether the left button is down on that part of that row (for a
     // delegate that paints a pressed button).
     bool isPressed(const QModelIndex &index, RowAction action) const;
+
+    // Why an action on the row at `index` was refused, for a screen reader:
+    // the row's description begins with it, and the change is announced,
+    // until another row becomes current or the rows are listed anew.
+    void setRowNotice(const QModelIndex &index, const QString &notice);
+    QString rowNotice(const QModelIndex &index) const;
 
     // What the row at `index` can do, for keys and assistive technology;
     // by default toggling where the row is checkable and enabled.
@@ -92,6 +106,11 @@ public:
     virtual QAccessible::Role rowRole(const QModelIndex &index) const;
     // The accessibility label of a Reveal: "Reveal <path> in the file manager".
     static QString revealLabel(const QString &path);
+    // What stays the same of the row at `index` when the model is reset to
+    // list the same things anew (a refresh), so that the focused list keeps
+    // its current row; by default nothing, and the current row keeps its
+    // place.
+    virtual QVariant rowIdentity(const QModelIndex &index) const;
 
     // Whether rows show their Reveal (the default): hidden where nothing
     // can show a folder, the rows offer it neither to the mouse nor to keys
@@ -148,6 +167,10 @@ protected:
 private:
     // Makes the first enabled row current when none is.
     void ensureCurrentRow();
+    // Around a reset of the model: the focused list's current row, found
+    // again afterwards (rowIdentity()).
+    void keepCurrentRow();
+    void restoreCurrentRow();
     // Shows the current row, in the list or, for a list that fits its
     // content, in the scroll area around it.
     void showCurrentRow();
@@ -179,6 +202,15 @@ private:
     bool m_fitsContent = false;
     bool m_layingOutBars = false;
     bool m_headerTabsPending = false;
+    // The focused list's current row before its model is reset: what
+    // identifies it, and its place.
+    struct KeptRow {
+        QVariant identity;
+        int row = -1;
+    };
+    std::optional<KeptRow> m_keptRow;
+    QPersistentModelIndex m_noticeRow;
+    QString m_notice;
     // Whether the focus ring shows: since the keyboard brought the focus or
     // was used, until the next click.
     bool m_showsFocus = false;

@@ -1,21 +1,61 @@
 #include "ui/kit/ResultFocus.h"
 
+#include "ui/kit/FocusRing.h"
+#include "ui/kit/PaintedListView.h"
+
 #include <QLabel>
+#include <QScrollArea>
+
+namespace {
+
+// Scrolls every list and scroll area around `line` until it shows.
+void scrollIntoView(QLabel *line)
+{
+    PaintedListView::showHeaderPart(line);
+    for (QWidget *up = line->parentWidget(); up != nullptr && !up->isWindow(); up = up->parentWidget()) {
+        auto *area = qobject_cast<QScrollArea *>(up);
+        if (area != nullptr && area->widget() != nullptr && area->widget()->isAncestorOf(line)) {
+            area->ensureWidgetVisible(line, focusring::margin, focusring::margin);
+        }
+    }
+}
+
+} // namespace
+
+ResultFocus::ResultFocus(QObject *context) : m_move(context, [this] { moveFocus(); }) {}
 
 void ResultFocus::arm(const std::optional<QString> &startMessage)
 {
     m_armed = true;
     m_startMessage = startMessage;
+    m_offers.clear();
 }
 
 void ResultFocus::offer(const std::optional<QString> &message, QLabel *line)
 {
-    if (!m_armed || !message || message == m_startMessage || line == nullptr
-        || line->text() != *message || !line->isVisible()) {
+    if (!m_armed || !message || message == m_startMessage || line == nullptr) {
         return;
     }
-    m_armed = false;
-    line->setFocus(Qt::OtherFocusReason);
+    m_offers.append({*message, line});
+    m_move.schedule();
+}
+
+void ResultFocus::moveFocus()
+{
+    const QList<Offer> offers = std::exchange(m_offers, {});
+    // The latest offer is the latest message.
+    for (auto offer = offers.crbegin(); offer != offers.crend() && m_armed; ++offer) {
+        QLabel *line = offer->line;
+        if (line == nullptr || line->text() != offer->message || line->isHidden()) {
+            continue;
+        }
+        scrollIntoView(line);
+        if (!line->isVisible()) {
+            continue;
+        }
+        m_armed = false;
+        line->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void makeResultLine(QLabel *line) { line->setFocusPolicy(Qt::TabFocus); }

@@ -14,6 +14,17 @@ namespace {
 constexpr qreal tintOpacity = 0.10;
 constexpr int barWidth = 3;
 constexpr int barInset = 6;
+constexpr qreal cardOutlineOpacity = 0.55;
+
+void drawBar(QPainter &painter, const QRectF &bar, const QWidget *widget)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(kitColor(KitColor::accent, appTheme(widget)));
+    painter.drawRoundedRect(bar, barWidth / 2.0, barWidth / 2.0);
+    painter.restore();
+}
 
 } // namespace
 
@@ -33,27 +44,23 @@ void paintSelectionBar(QPainter &painter, const QRect &rect, const QWidget *widg
 {
     // The bar carries the difference: a tint light enough to read text on
     // is too faint to tell the row from the others.
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(kitColor(KitColor::accent, appTheme(widget)));
-    const int height = qMax(0, rect.height() - 2 * barInset);
-    painter.drawRoundedRect(QRectF(rect.left(), rect.top() + barInset, barWidth, height), barWidth / 2.0,
-                            barWidth / 2.0);
-    painter.restore();
+    drawBar(painter, QRectF(rect.left(), rect.top() + barInset, barWidth, qMax(0, rect.height() - 2 * barInset)),
+            widget);
     paintrecord::recordRow(painter, widget, rect, true);
 }
 
-void paintSelectedBorder(QPainter &painter, const QRect &rect, qreal radius, const QWidget *widget)
+void paintSelectedCard(QPainter &painter, const QRect &rect, qreal radius, const QWidget *widget)
 {
     const QColor accent = kitColor(KitColor::accent, appTheme(widget));
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
-    // The tint tells a ticked card from the focus ring, which is a border too.
     painter.setBrush(withOpacity(accent, tintOpacity));
-    painter.setPen(QPen(accent, 1.5));
-    painter.drawRoundedRect(QRectF(rect).adjusted(0.75, 0.75, -0.75, -0.75), radius, radius);
+    painter.setPen(QPen(withOpacity(accent, cardOutlineOpacity), 1));
+    painter.drawRoundedRect(QRectF(rect).adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
     painter.restore();
+    // An accent outline alone would read as the focus ring.
+    drawBar(painter, QRectF(rect.left() + 1, rect.top() + radius, barWidth, qMax<qreal>(0, rect.height() - 2 * radius)),
+            widget);
     paintrecord::recordRow(painter, widget, rect, true);
 }
 

@@ -9,8 +9,7 @@ class QWidget;
 // focus. Both are in the accent, which stands 3:1 or more off every row
 // surface of the kit, and they differ in shape so that one never reads as
 // the other: the selection is a bar at the row's leading edge over a light
-// tint (or an accent border over the tint, for rows that are cards of their
-// own), the focus a ring just inside the row.
+// tint, the focus a ring just inside the row.
 namespace rowhighlight {
 
 // The tint and the leading bar of a selected row in `rect`; recorded for
@@ -20,8 +19,9 @@ void paintSelected(QPainter &painter, const QRect &rect, qreal radius, const QWi
 // The leading bar alone, for a row that paints its own tint.
 void paintSelectionBar(QPainter &painter, const QRect &rect, const QWidget *widget);
 
-// The accent border of a selected row that is a card of its own.
-void paintSelectedBorder(QPainter &painter, const QRect &rect, qreal radius, const QWidget *widget);
+// A selected row that is a card of its own: the tint within a faint accent
+// outline, and the bar clear of the rounded corners.
+void paintSelectedCard(QPainter &painter, const QRect &rect, qreal radius, const QWidget *widget);
 
 // Records a row that could be selected but is not, for the same checks.
 void recordUnselected(const QPainter &painter, const QRect &rect, const QWidget *widget);

@@ -53,7 +53,7 @@ void presentSheet(QDialog &sheet, QWidget &over)
     sheet.activateWindow();
 }
 
-bool pressFocusedButton(QDialog &sheet, QKeyEvent *event)
+bool pressFocusedButton(QWidget &window, QKeyEvent *event)
 {
     if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
         return false;
@@ -62,8 +62,8 @@ bool pressFocusedButton(QDialog &sheet, QKeyEvent *event)
         return false;
     }
     // A checkbox keeps Space alone, as everywhere.
-    auto *button = qobject_cast<QAbstractButton *>(sheet.focusWidget());
-    if (button == nullptr || button->isCheckable() || button->window() != &sheet
+    auto *button = qobject_cast<QAbstractButton *>(window.focusWidget());
+    if (button == nullptr || button->isCheckable() || button->window() != &window
         || !button->isVisible() || !button->isEnabled()) {
         return false;
     }

@@ -9,8 +9,9 @@ class QWidget;
 // just before cannot cover it.
 void presentSheet(QDialog &sheet, QWidget &over);
 
-// Return and Enter press the focused button of a sheet without a default
-// button (a push or tool button, not a checkbox), and only that: Qt's
-// auto-default would make the first button the default of the whole sheet.
-// For the sheet's keyPressEvent; true when it pressed one.
-bool pressFocusedButton(QDialog &sheet, QKeyEvent *event);
+// Return and Enter press the focused button of a window (a push or tool
+// button, not a checkbox), and only that: in a sheet without a default
+// button, where Qt's auto-default would make the first button the default
+// of the whole sheet, and in a main window, where Qt gives Return to no
+// button at all. For the window's keyPressEvent; true when it pressed one.
+bool pressFocusedButton(QWidget &window, QKeyEvent *event);

@@ -68,6 +68,9 @@ MemoryTrendCard::MemoryTrendCard(QWidget *parent)
     m_chartView = new QChartView(m_chart);
     m_chartView->setObjectName(u"memoryChart"_s);
     m_chartView->setAccessibleName(u"Available memory percentage over the last 30 minutes"_s);
+    // Nothing in it to work with; a reader finds it, and what it shows, in
+    // the card.
+    m_chartView->setFocusPolicy(Qt::NoFocus);
     m_chartView->setRenderHint(QPainter::Antialiasing);
     m_chartView->setFrameShape(QFrame::NoFrame);
     m_chartView->setStyleSheet(u"background: transparent"_s);
@@ -95,6 +98,24 @@ MemoryTrendCard::TimeTicks MemoryTrendCard::timeTicks(qint64 spanMsecs)
     return {int(intervals + 1), seconds ? u"h:mm:ss"_s : u"h:mm"_s};
 }
 
+QString MemoryTrendCard::summary(const QList<MemoryReading> &history)
+{
+    if (history.isEmpty()) {
+        return {};
+    }
+    const auto [lowest, highest] = std::minmax_element(
+        history.cbegin(), history.cend(),
+        [](const MemoryReading &a, const MemoryReading &b) { return a.availablePercent < b.availablePercent; });
+    const auto time = [](const MemoryReading &reading) {
+        return reading.capturedAt.toDateTime().toLocalTime().toString(u"h:mm"_s);
+    };
+    return u"From %1 to %2: lowest %3%, highest %4%, latest %5%"_s.arg(time(history.constFirst()),
+                                                                      time(history.constLast()))
+        .arg(lowest->availablePercent)
+        .arg(highest->availablePercent)
+        .arg(history.constLast().availablePercent);
+}
+
 bool MemoryTrendCard::showsChart() const { return m_body->currentWidget() == m_chartView; }
 
 void MemoryTrendCard::setHistory(const QList<MemoryReading> &history)
@@ -112,6 +133,7 @@ void MemoryTrendCard::setHistory(const QList<MemoryReading> &history)
                               reading.availablePercent));
     }
     m_series->replace(points);
+    m_chartView->setAccessibleDescription(summary(history));
     // Readings less than a second apart still get a second's room, so the
     // two labels differ.
     const QDateTime first = history.constFirst().capturedAt.toDateTime().toLocalTime();

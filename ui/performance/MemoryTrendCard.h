@@ -30,6 +30,9 @@ public:
     // the format apart: seconds below four minutes (and fewer of these wider
     // labels), minutes from there.
     static TimeTicks timeTicks(qint64 spanMsecs);
+    // What the chart shows, in words, for a screen reader: its span, lowest,
+    // highest and latest reading.
+    static QString summary(const QList<MemoryReading> &history);
 
     explicit MemoryTrendCard(QWidget *parent = nullptr);
 

@@ -6,6 +6,7 @@
 #include "ui/performance/ProcessRow.h"
 #include "ui/performance/RevealListView.h"
 #include "ui/kit/AppCardStyle.h"
+#include "ui/kit/FilterField.h"
 #include "ui/kit/KitAccessibility.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
@@ -74,9 +75,7 @@ ProcessActivityCard::ProcessActivityCard(AppViewModel &viewModel, QWidget *paren
     auto *controls = new QHBoxLayout;
     m_search = new QLineEdit;
     m_search->setObjectName(u"processSearch"_s);
-    m_search->setPlaceholderText(u"Search processes"_s);
-    m_search->setAccessibleName(m_search->placeholderText());
-    m_search->setClearButtonEnabled(true);
+    makeFilterField(m_search, u"Search processes"_s, true);
     m_search->setMaximumWidth(260);
     connect(m_search, &QLineEdit::textChanged, this, [this] { refilter(false); });
     controls->addWidget(m_search, 1);
@@ -129,6 +128,8 @@ ProcessActivityCard::ProcessActivityCard(AppViewModel &viewModel, QWidget *paren
     m_list->setRevealPaths([this](const QModelIndex &index) {
         return m_rows->value(index.row()).executablePath.value_or(QString());
     });
+    // A refresh lists the processes anew: the focus stays on its process.
+    m_list->setRowIdentities([this](const QModelIndex &index) { return m_rows->value(index.row()).processID; });
     m_rows->setRoles([this](const ResourceProcess &process, int role) -> QVariant {
         switch (role) {
         case Qt::AccessibleTextRole:

@@ -99,6 +99,11 @@ QString RevealListView::revealPath(const QModelIndex &index) const
     return m_revealPaths && hasReveal(index) ? m_revealPaths(index) : QString();
 }
 
+QVariant RevealListView::rowIdentity(const QModelIndex &index) const
+{
+    return m_identities ? m_identities(index) : QVariant();
+}
+
 QRect RevealListView::focusRect(const QModelIndex &index) const
 {
     return m_delegate->focusRect(visualRect(index), index);

@@ -97,9 +97,15 @@ public:
     void setRevealHandler(std::function<void(int row)> handler) { m_onReveal = std::move(handler); }
     // The path a row's Reveal shows, for its accessibility label.
     void setRevealPaths(std::function<QString(const QModelIndex &)> paths) { m_revealPaths = std::move(paths); }
+    // What identifies a row across a refresh (rowIdentity()).
+    void setRowIdentities(std::function<QVariant(const QModelIndex &)> identities)
+    {
+        m_identities = std::move(identities);
+    }
 
     QList<RowAction> rowActions(const QModelIndex &index) const override;
     QString revealPath(const QModelIndex &index) const override;
+    QVariant rowIdentity(const QModelIndex &index) const override;
     // The button of `row` in viewport coordinates (tests click through it).
     QRect revealButtonRect(int row) const;
 
@@ -117,4 +123,5 @@ private:
     QString m_revealHelp;
     std::function<void(int)> m_onReveal;
     std::function<QString(const QModelIndex &)> m_revealPaths;
+    std::function<QVariant(const QModelIndex &)> m_identities;
 };

@@ -5,6 +5,7 @@
 #include "ui/performance/StartupItemListModel.h"
 #include "ui/performance/StartupItemRow.h"
 #include "ui/kit/AppCardStyle.h"
+#include "ui/kit/FilterField.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
@@ -93,9 +94,7 @@ StartupItemsView::StartupItemsView(AppViewModel &viewModel, QWidget *parent)
     titleRow->setTexts(titles);
     m_search = new QLineEdit;
     m_search->setObjectName(u"startupSearch"_s);
-    m_search->setPlaceholderText(u"Filter items"_s);
-    m_search->setAccessibleName(m_search->placeholderText());
-    m_search->setClearButtonEnabled(true);
+    makeFilterField(m_search, u"Filter items"_s, true);
     m_search->setFixedWidth(210);
     connect(m_search, &QLineEdit::textChanged, this, [this] { refresh(); });
     controls->addWidget(m_search);

@@ -219,11 +219,12 @@ RemovalReviewDelegate::RowLayout RemovalReviewDelegate::layoutRow(const QModelIn
                                                                  const QRect &rowRect) const
 {
     RowLayout row;
+    const QRect content = rowRect.adjusted(focusGutter, 0, -focusGutter, 0);
     // Without the button the texts take the whole row.
     const QSize button = m_view->revealShown() ? buttonSize() : QSize();
-    const int textWidth = qMax(1, rowRect.width() - (button.isEmpty() ? 0 : buttonSpacing + button.width()));
-    const int left = rowRect.left();
-    const int top = rowRect.top() + verticalPadding;
+    const int textWidth = qMax(1, content.width() - (button.isEmpty() ? 0 : buttonSpacing + button.width()));
+    const int left = content.left();
+    const int top = content.top() + verticalPadding;
 
     const RowTexts &texts = rowTexts();
     int y = top;
@@ -238,7 +239,7 @@ RemovalReviewDelegate::RowLayout RemovalReviewDelegate::layoutRow(const QModelIn
 
     int contentBottom = row.detail.bottom() + 1;
     if (!button.isEmpty()) {
-        row.button = QRect(QPoint(rowRect.left() + rowRect.width() - button.width(), top), button);
+        row.button = QRect(QPoint(content.left() + content.width() - button.width(), top), button);
         contentBottom = qMax(contentBottom, row.button.bottom() + 1);
     }
     row.height = contentBottom + verticalPadding + dividerHeight - rowRect.top();
@@ -278,8 +279,8 @@ void RemovalReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
     const RowTexts &texts = rowTexts();
     if (isHeading(index)) {
         const QFontMetrics metrics(texts.heading);
-        const QRect title(option.rect.left(), option.rect.top() + headingSpaceAbove, option.rect.width(),
-                          metrics.height());
+        const QRect title(option.rect.left() + focusGutter, option.rect.top() + headingSpaceAbove,
+                          option.rect.width() - 2 * focusGutter, metrics.height());
         painter->save();
         painter->setFont(texts.heading);
         painter->setPen(primary);
@@ -310,8 +311,8 @@ void RemovalReviewDelegate::paint(QPainter *painter, const QStyleOptionViewItem 
         m_view->style()->drawControl(QStyle::CE_PushButton, &button, painter, m_view);
     }
 
-    const QRect divider(option.rect.left(), option.rect.bottom() + 1 - dividerHeight,
-                        option.rect.width(), dividerHeight);
+    const QRect divider(option.rect.left() + focusGutter, option.rect.bottom() + 1 - dividerHeight,
+                        option.rect.width() - 2 * focusGutter, dividerHeight);
     painter->fillRect(divider, kitColor(KitColor::separator, theme));
     painter->restore();
 }

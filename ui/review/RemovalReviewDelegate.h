@@ -16,6 +16,10 @@ class RemovalReviewDelegate final : public QStyledItemDelegate {
     Q_OBJECT
 
 public:
+    // Room beside a row's content for the focus ring, which is drawn just
+    // inside the row: the texts and the button begin this far in.
+    static constexpr int focusGutter = 8;
+
     explicit RemovalReviewDelegate(PaintedListView *view);
     ~RemovalReviewDelegate() override;
 

@@ -84,8 +84,12 @@ QVariant RemovalReviewListModel::data(const QModelIndex &index, int role) const
         return PathUtils::lastComponent(shown->url);
     case Qt::EditRole:
     case PathRole:
-    case Qt::AccessibleDescriptionRole:
         return shown->url;
+    case Qt::AccessibleDescriptionRole:
+        // All the row shows beside its name: what tells a copy that stays
+        // from one that moves is in the detail.
+        return shown->detail.isEmpty() ? shown->url
+                                       : QString(shown->url + RemovalReviewItem::detailSeparator + shown->detail);
     case DetailRole:
         return shown->detail;
     case RevealLabelRole:

@@ -67,6 +67,13 @@ QList<RowAction> RemovalReviewListView::rowActions(const QModelIndex &index) con
     return revealPath(index).isEmpty() ? QList<RowAction>{} : QList<RowAction>{RowAction::reveal};
 }
 
+QAccessible::Role RemovalReviewListView::rowRole(const QModelIndex &index) const
+{
+    return index.data(RemovalReviewListModel::KindRole).toInt() == int(RemovalReviewListModel::RowKind::keptHeading)
+        ? QAccessible::Heading
+        : QAccessible::ListItem;
+}
+
 QString RemovalReviewListView::revealPath(const QModelIndex &index) const
 {
     return revealShown() ? index.data(RemovalReviewListModel::PathRole).toString() : QString();

@@ -23,6 +23,7 @@ public:
     QRect revealButtonRect(const QModelIndex &index) const;
 
     QList<RowAction> rowActions(const QModelIndex &index) const override;
+    QAccessible::Role rowRole(const QModelIndex &index) const override;
     QString revealPath(const QModelIndex &index) const override;
     // The rows are laid out again: their texts take the button's room.
     void setRevealShown(bool shown) override;

@@ -9,6 +9,7 @@
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/SheetPresenter.h"
 #include "ui/kit/SymbolIcon.h"
+#include "ui/review/RemovalReviewDelegate.h"
 #include "ui/review/RemovalReviewListModel.h"
 #include "ui/review/RemovalReviewListView.h"
 #include "ui/review/RemovalRiskNotice.h"
@@ -168,7 +169,9 @@ QWidget *RemovalReviewSheet::buildReview()
     // The warnings and the title scroll with the rows, as the list's header.
     auto *header = new QWidget;
     auto *stack = new QVBoxLayout(header);
-    stack->setContentsMargins(0, 0, 0, 0);
+    // In line with the rows' content, which leaves room for their focus ring.
+    const int gutter = RemovalReviewDelegate::focusGutter;
+    stack->setContentsMargins(gutter, 0, gutter, 0);
     stack->setSpacing(16);
     m_notice = new RemovalRiskNotice(u"Before you continue"_s, QString());
     stack->addWidget(m_notice);
@@ -184,7 +187,8 @@ QWidget *RemovalReviewSheet::buildReview()
     m_list->setRevealShown(false);
     column->addWidget(m_list);
     m_list->setModel(m_model);
-    m_list->setContentMargins(QMargins(sectionPadding, sectionPadding, sectionPadding, sectionPadding));
+    m_list->setContentMargins(
+        QMargins(sectionPadding - gutter, sectionPadding, sectionPadding - gutter, sectionPadding));
     m_list->setHeader(header, 8);
     return page;
 }

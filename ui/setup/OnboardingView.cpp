@@ -488,7 +488,6 @@ QWidget *OnboardingView::folderRow(SetupFolder folder)
     texts->addWidget(entry.status);
 
     entry.checkButton = makeButton(text::checkAccess, ButtonStyle::bordered, u"checkButton"_s);
-    entry.checkButton->setAccessibleName(u"Check access to "_s + name);
     connect(entry.checkButton, &QPushButton::clicked, this, [this, folder] { check({folder}); });
 
     entry.removeButton = makeButton(QString(), ButtonStyle::bordered, u"removeButton"_s);
@@ -742,6 +741,10 @@ void OnboardingView::refreshFolderRows()
                                                      : QString::fromUtf16(look.text));
         setTextColour(row.status, look.colour);
         setButtonTitle(row.checkButton, current ? text::checkAgain : text::checkAccess);
+        // The name begins with what the button shows, then says which folder.
+        const QString name = rawValue(row.folder);
+        row.checkButton->setAccessibleName(current ? QString(text::checkAgain + u", "_s + name)
+                                                   : QString(u"Check access to "_s + name));
         row.checkButton->setEnabled(!m_isChecking);
         row.removeButton->setVisible(isReadable(current));
         row.removeButton->setEnabled(!m_isChecking);

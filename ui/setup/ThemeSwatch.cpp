@@ -7,7 +7,10 @@
 #include "ui/kit/SymbolIcon.h"
 
 #include <QFontMetrics>
+#include <QFocusEvent>
 #include <QPainter>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 
@@ -52,9 +55,32 @@ void ThemeSwatch::setSelected(bool selected)
         setAutoExclusive(false);
         setChecked(false);
         setAutoExclusive(true);
-        return;
+    } else {
+        setChecked(selected);
     }
-    setChecked(selected);
+    placeTabStop();
+}
+
+void ThemeSwatch::focusInEvent(QFocusEvent *event)
+{
+    // After the button's own, which takes every swatch out of the Tab
+    // order while none is chosen.
+    QAbstractButton::focusInEvent(event);
+    placeTabStop();
+}
+
+void ThemeSwatch::placeTabStop()
+{
+    const QList<ThemeSwatch *> group =
+        parentWidget() != nullptr ? parentWidget()->findChildren<ThemeSwatch *>(Qt::FindDirectChildrenOnly)
+                                  : QList<ThemeSwatch *>{this};
+    const auto chosen = std::find_if(group.cbegin(), group.cend(), [](const ThemeSwatch *swatch) {
+        return swatch->isChecked();
+    });
+    const ThemeSwatch *stop = chosen != group.cend() ? *chosen : group.constFirst();
+    for (ThemeSwatch *swatch : group) {
+        swatch->setFocusPolicy(swatch == stop ? Qt::TabFocus : Qt::NoFocus);
+    }
 }
 
 QSize ThemeSwatch::sizeHint() const

@@ -23,8 +23,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
     void nextCheckState() override {}
 
 private:
+    // The swatches of one parent are one Tab stop, entered on the chosen
+    // one (the first while none is); the arrow keys move within them.
+    void placeTabStop();
+
     AppTheme m_theme;
 };

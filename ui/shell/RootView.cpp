@@ -11,6 +11,7 @@
 
 #include <QBoxLayout>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QPainter>
 
 using namespace Qt::StringLiterals;
@@ -72,6 +73,14 @@ void RootView::showEvent(QShowEvent *event)
     // A sheet needs its window on screen, and raised, first: whoever shows
     // the window raises it after this returns.
     QMetaObject::invokeMethod(this, &RootView::followWelcome, Qt::QueuedConnection);
+}
+
+void RootView::keyPressEvent(QKeyEvent *event)
+{
+    // Return presses the focused button here as it does in a sheet.
+    if (!pressFocusedButton(*this, event)) {
+        QWidget::keyPressEvent(event);
+    }
 }
 
 void RootView::followWelcome()

@@ -4,6 +4,7 @@
 #include "ui/kit/PaintRecorder.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitTheme.h"
+#include "ui/kit/RowHighlight.h"
 #include "ui/kit/SymbolIcon.h"
 #include "ui/shell/SidebarModel.h"
 
@@ -65,13 +66,19 @@ void SidebarDelegate::paint(QPainter *painter, const QStyleOptionViewItem &optio
     // The platform's sidebar highlight: the accent while the list has focus,
     // a neutral fill otherwise.
     const bool emphasized = selected && option.widget != nullptr && option.widget->hasFocus();
-    if (selected) {
-        const QRectF highlight = QRectF(option.rect).adjusted(highlightInset, 1, -highlightInset, -1);
+    const QRectF highlight = QRectF(option.rect).adjusted(highlightInset, 1, -highlightInset, -1);
+    if (!selected) {
+        rowhighlight::recordUnselected(*painter, highlight.toRect(), option.widget);
+    } else {
         painter->setPen(Qt::NoPen);
         painter->setBrush(emphasized ? kitColor(KitColor::accentFill, theme)
                                      : kitColor(KitColor::quaternaryText, theme));
         painter->drawRoundedRect(highlight, 6, 6);
-        if (emphasized) {
+        if (!emphasized) {
+            // The neutral fill alone hardly stands off the other rows: the
+            // lists' accent bar marks the current page.
+            rowhighlight::paintSelectionBar(*painter, highlight.toRect(), option.widget);
+        } else {
             // The focus: the accent fill alone is under 3:1 on the dark sidebar.
             const qreal half = focusring::width / 2.0;
             painter->setPen(QPen(focusring::colour(theme), focusring::width));

@@ -2,6 +2,7 @@
 
 #include "ui/storage/StorageFileListDelegate.h"
 #include "ui/storage/StorageFileRow.h"
+#include "state/AppViewModel.h"
 
 namespace {
 
@@ -12,7 +13,7 @@ constexpr int hitMargin = 4;
 
 StorageFileListView::StorageFileListView(AppViewModel &viewModel, StorageFileListModel::Tool tool,
                                          RevealAction reveal, QWidget *parent)
-    : PaintedListView(parent), m_model(new StorageFileListModel(viewModel, tool, this)),
+    : PaintedListView(parent), m_viewModel(viewModel), m_model(new StorageFileListModel(viewModel, tool, this)),
       m_delegate(new StorageFileListDelegate(this)), m_reveal(std::move(reveal))
 {
     setObjectName(QStringLiteral("storageFileList"));
@@ -59,6 +60,24 @@ RowAction StorageFileListView::actionAt(const QModelIndex &index, const QPoint &
     return revealButtonRect(index).contains(position) ? RowAction::reveal : RowAction::none;
 }
 
+void StorageFileListView::toggleRow(const QModelIndex &index)
+{
+    const int row = index.row();
+    const bool wanted = index.data(Qt::CheckStateRole).toInt() != Qt::Checked;
+    PaintedListView::toggleRow(index);
+    // The state object may refuse (the last copy of a set stays): the
+    // sentence that says why shows below the list, and a reader hears it
+    // with the row.
+    const QModelIndex now = m_model->index(row);
+    const bool refused = (now.data(Qt::CheckStateRole).toInt() == Qt::Checked) != wanted;
+    const StorageToolId tool =
+        m_model->tool() == StorageFileListModel::Tool::largeFiles ? StorageToolId::largeFiles : StorageToolId::duplicates;
+    const std::optional<QString> &why = m_viewModel.storageStatus(tool).message;
+    if (refused && why) {
+        setRowNotice(now, *why);
+    }
+}
+
 void StorageFileListView::revealRow(const QModelIndex &index)
 {
     if (const StorageFileItem *file = m_model->file(index)) {
@@ -78,6 +97,11 @@ QString StorageFileListView::revealPath(const QModelIndex &index) const
 {
     const StorageFileItem *file = m_model->file(index);
     return file != nullptr && revealShown() ? file->url : QString();
+}
+
+QVariant StorageFileListView::rowIdentity(const QModelIndex &index) const
+{
+    return index.data(StorageFileListModel::PathRole);
 }
 
 QRect StorageFileListView::focusRect(const QModelIndex &index) const

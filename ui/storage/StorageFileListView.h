@@ -31,14 +31,17 @@ public:
 
     QList<RowAction> rowActions(const QModelIndex &index) const override;
     QString revealPath(const QModelIndex &index) const override;
+    QVariant rowIdentity(const QModelIndex &index) const override;
 
 protected:
     RowAction actionAt(const QModelIndex &index, const QPoint &position) const override;
+    void toggleRow(const QModelIndex &index) override;
     void revealRow(const QModelIndex &index) override;
     QRect focusRect(const QModelIndex &index) const override;
     qreal focusRadius(const QModelIndex &index) const override;
 
 private:
+    AppViewModel &m_viewModel;
     StorageFileListModel *m_model;
     StorageFileListDelegate *m_delegate;
     RevealAction m_reveal;

@@ -102,7 +102,7 @@ void StorageFileRow::paint(QPainter &painter, const QRect &row, const QWidget *w
     painter.fillPath(outline, listcard::fill(theme));
     painter.setRenderHint(QPainter::Antialiasing, false);
     if (selected) {
-        rowhighlight::paintSelectedBorder(painter, row, cornerRadius, widget);
+        rowhighlight::paintSelectedCard(painter, row, cornerRadius, widget);
     } else {
         painter.setRenderHint(QPainter::Antialiasing);
         painter.strokePath(outline, QPen(listcard::outline(theme), 1));

@@ -92,7 +92,7 @@ private:
 
     AppViewModel &m_viewModel;
     StorageTool m_tool;
-    ResultFocus m_resultFocus;
+    ResultFocus m_resultFocus{this};
     RemovalReviewPresenter m_review;
     CoalescedCall m_redraw{this, [this] { refresh(); }};
 

@@ -495,6 +495,23 @@ void ApplicationInspectorView::rebuildLeftovers(const QList<ApplicationLeftover>
             m_dividers.append(divider);
         }
     }
+    orderRowTabs();
+}
+
+void ApplicationInspectorView::orderRowTabs()
+{
+    // Rows made after the bar would follow it in the tab order: they come
+    // before it, as they stand above it.
+    LeftoverRow *lastRow = m_rows.constLast();
+    QWidget *last = lastRow;
+    for (QWidget *next = last->nextInFocusChain(); lastRow->isAncestorOf(next); next = next->nextInFocusChain()) {
+        last = next;
+    }
+    for (QWidget *next : {static_cast<QWidget *>(m_status), static_cast<QWidget *>(m_reveal),
+                          static_cast<QWidget *>(m_moveToTrash)}) {
+        QWidget::setTabOrder(last, next);
+        last = next;
+    }
 }
 
 void ApplicationInspectorView::showSelection()

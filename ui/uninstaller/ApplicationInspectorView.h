@@ -72,6 +72,7 @@ private:
     void showAnalysis();
     void rebuildIssues(const QStringList &issues);
     void rebuildLeftovers(const QList<ApplicationLeftover> &leftovers);
+    void orderRowTabs();
     void showSelection();
 
     AppViewModel &m_viewModel;
@@ -80,7 +81,7 @@ private:
     ContentUnavailableView *m_placeholder = nullptr;
     QWidget *m_placeholderPage = nullptr;
     QLabel *m_placeholderStatus = nullptr;
-    ResultFocus m_resultFocus;
+    ResultFocus m_resultFocus{this};
     QWidget *m_details = nullptr;
 
     QWidget *m_icon = nullptr;

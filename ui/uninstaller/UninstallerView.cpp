@@ -5,6 +5,7 @@
 #include "ui/uninstaller/ApplicationInspectorView.h"
 #include "ui/uninstaller/ApplicationListView.h"
 #include "ui/kit/FilledArea.h"
+#include "ui/kit/FilterField.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitFont.h"
@@ -124,8 +125,7 @@ QWidget *UninstallerView::buildHeader()
 
     m_search = new QLineEdit;
     m_search->setObjectName(u"applicationSearchField"_s);
-    m_search->setPlaceholderText(u"Find an app"_s);
-    m_search->setAccessibleName(m_search->placeholderText());
+    makeFilterField(m_search, u"Find an app"_s, false);
     m_search->setFixedWidth(210);
     m_search->setText(m_viewModel.applicationSearch());
     connect(m_search, &QLineEdit::textChanged, this,

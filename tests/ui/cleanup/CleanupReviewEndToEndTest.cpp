@@ -1,4 +1,5 @@
 #include "ui/cleanup/CleanupReviewFixtures.h"
+#include "ui/support/FocusArrivals.h"
 #include "ui/support/KeyboardDriver.h"
 #include "ui/support/MessageBoxButtons.h"
 
@@ -13,6 +14,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 
 using namespace Qt::StringLiterals;
 using cleanupreview::ReviewFixture;
@@ -28,6 +30,16 @@ QStringList names(const QList<CleanupFinding> &findings)
         result.append(finding.displayName);
     }
     return result;
+}
+
+// Starts the scan with Tab and Space on its button, and waits for its end.
+void scanFromTheKeyboard(ReviewFixture &f)
+{
+    ASSERT_TRUE(keyboard::activate(*f.view));
+    ASSERT_TRUE(keyboard::tabTo(f.view->startScanButton()));
+    keyboard::press(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.model->activity() == AppActivity::idle; }, 20'000));
+    settle();
 }
 
 } // namespace
@@ -146,11 +158,7 @@ TEST(CleanupReviewEndToEndTest, ChooseTwoFindingsAndConfirmWithTheKeyboardAlone)
         {u"Library/Logs/second.log"_s, 80'000, daysAgo(40)},
         {u"Library/Logs/third.log"_s, 90'000, daysAgo(40)},
     });
-    ASSERT_TRUE(keyboard::activate(*f.view));
-    ASSERT_TRUE(keyboard::tabTo(f.view->startScanButton()));
-    keyboard::press(Qt::Key_Space);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.model->activity() == AppActivity::idle; }, 20'000));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(scanFromTheKeyboard(f));
     ASSERT_EQ(f.listModel()->rowCount(), 4);
     ASSERT_EQ(f.model->selectedCount(), 3);
 
@@ -181,4 +189,54 @@ TEST(CleanupReviewEndToEndTest, ChooseTwoFindingsAndConfirmWithTheKeyboardAlone)
     EXPECT_EQ(QDir(f.app.trashFilesPath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).size(), 2);
     EXPECT_TRUE(QFile::exists(f.app.path(u"Library/Logs/"_s + kept)));
     EXPECT_EQ(names(f.model->findings()), QStringList{kept});
+}
+
+// However far down the list was scrolled, the summary of a removal made by
+// keyboard alone takes the focus, in view, and is first heard with its
+// final text.
+TEST(CleanupReviewEndToEndTest, TheSummaryTakesTheFocusFromAScrolledListByKeyboardAlone)
+{
+    ReviewFixture f;
+    for (int i = 0; i < 24; ++i) {
+        testsupport::makeEntry(f.app.homePath(),
+                               {u"Library/Logs/log-%1.log"_s.arg(i, 2, 10, QChar(u'0')), 70'000, daysAgo(40)});
+    }
+    FocusArrivals arrivals;
+    ASSERT_NO_FATAL_FAILURE(scanFromTheKeyboard(f));
+    ASSERT_EQ(f.listModel()->rowCount(), 25);
+
+    // Nothing ticked but the last two, at the bottom of the list.
+    ASSERT_TRUE(keyboard::tabTo(f.list()));
+    keyboard::press(Qt::Key_Space);
+    keyboard::press(Qt::Key_End);
+    keyboard::press(Qt::Key_Space);
+    keyboard::press(Qt::Key_Up);
+    keyboard::press(Qt::Key_Space);
+    settle();
+    ASSERT_EQ(f.model->selectedCount(), 2);
+    ASSERT_GT(f.list()->verticalScrollBar()->value(), 0);
+    ASSERT_FALSE(f.list()->header()->isVisible());
+
+    ASSERT_TRUE(keyboard::tabTo(f.view->moveToTrashButton()));
+    keyboard::press(Qt::Key_Space);
+    RemovalReviewSheet *sheet = f.view->reviewSheet();
+    ASSERT_NE(sheet, nullptr);
+    keyboard::confirmReview(*sheet);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.model->receipts().isEmpty(); }, 20'000));
+    settle();
+
+    const QString summary = u"Moved 2 items to Trash."_s;
+    ASSERT_EQ(f.model->statusMessage(), summary);
+    auto *line = qobject_cast<QLabel *>(keyboard::focused());
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->text(), summary);
+    EXPECT_TRUE(f.list()->header()->isAncestorOf(line));
+    EXPECT_TRUE(line->isVisible());
+    // The banner around it shows whole. The header lies beside the list,
+    // over its rows: both are measured on screen.
+    QWidget *rows = f.list()->viewport();
+    const QWidget *banner = line->parentWidget();
+    const QRect shownRows(rows->mapToGlobal(QPoint()), rows->size());
+    EXPECT_TRUE(shownRows.contains(QRect(banner->mapToGlobal(QPoint()), banner->size())));
+    EXPECT_EQ(arrivals.nameOnArrival(line), summary);
 }

@@ -25,6 +25,7 @@
 #include <QPushButton>
 #include <QStringListModel>
 
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -42,6 +43,7 @@ struct ExpectedRow {
     // "Reveal <path> in the file manager" where the row has a Reveal.
     QString revealLabel = {};
     std::optional<bool> checked = std::nullopt;
+    QAccessible::Role role = QAccessible::ListItem;
 };
 
 // Whatever a case builds, kept alive while its list is read.
@@ -162,11 +164,18 @@ QList<RowsCase> rowsCases()
              };
              auto held = std::make_shared<Held>();
              held->view = std::make_unique<RemovalReviewListView>([](const QString &) {});
-             held->model.setItems({RemovalReviewItem{u"/data/old.log"_s, u"68 KB"_s}});
+             held->model.setItems({RemovalReviewItem{u"/data/a/copy.bin"_s, u"Selected duplicate copy"_s}});
+             held->model.setKeptItems({RemovalReviewItem{u"/data/b/copy.bin"_s, u"Not selected for removal"_s}});
              held->view->setModel(&held->model);
              return Built{held, held->view.get()};
          },
-         {{0, u"old.log"_s, u"/data/old.log"_s, {reveal}, u"Reveal /data/old.log in the file manager"_s}}},
+         // A copy that moves and one that stays differ in their detail: it
+         // is read with the path, and the kept copies have their heading.
+         {{0, u"copy.bin"_s, u"/data/a/copy.bin"_s + dot + u"Selected duplicate copy"_s, {reveal},
+           u"Reveal /data/a/copy.bin in the file manager"_s},
+          {1, u"Keep in place \u00B7 1 copy/ies"_s, {}, {}, {}, std::nullopt, QAccessible::Heading},
+          {2, u"copy.bin"_s, u"/data/b/copy.bin"_s + dot + u"Not selected for removal"_s, {reveal},
+           u"Reveal /data/b/copy.bin in the file manager"_s}}},
     };
 }
 
@@ -190,7 +199,7 @@ TEST_P(PaintedListRowsTest, EveryRowReadsAsTheEyeSeesIt)
     for (int i = 0; i < list->childCount(); ++i) {
         QAccessibleInterface *row = list->child(i);
         ASSERT_NE(row, nullptr);
-        EXPECT_EQ(row->role(), QAccessible::ListItem);
+        EXPECT_TRUE(row->role() == QAccessible::ListItem || row->role() == QAccessible::Heading) << i;
         EXPECT_FALSE(row->text(QAccessible::Name).isEmpty()) << i;
         EXPECT_FALSE(row->text(QAccessible::Name).contains(u':')) << row->text(QAccessible::Name).toStdString();
         EXPECT_EQ(list->indexOfChild(row), i);
@@ -202,6 +211,7 @@ TEST_P(PaintedListRowsTest, EveryRowReadsAsTheEyeSeesIt)
         SCOPED_TRACE(expected.row);
         QAccessibleInterface *row = list->child(expected.row);
         ASSERT_NE(row, nullptr);
+        EXPECT_EQ(row->role(), expected.role);
         EXPECT_EQ(row->text(QAccessible::Name), expected.name);
         EXPECT_EQ(row->text(QAccessible::Description), expected.description);
         QAccessibleActionInterface *actions = row->actionInterface();
@@ -390,7 +400,59 @@ TEST(PaintedListKeyboardTest, SpaceOnTheLastCopyIsRefusedAsAClickIs)
     keyboard::press(Qt::Key_Space);
     EXPECT_EQ(f.model->selectedDuplicatePaths(), QSet<QString>{set.files[0].url});
     EXPECT_EQ(f.listModel()->index(2).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
-    EXPECT_FALSE(QAccessible::queryAccessibleInterface(f.list())->child(2)->state().checked);
+    QAccessibleInterface *refused = QAccessible::queryAccessibleInterface(f.list())->child(2);
+    EXPECT_FALSE(refused->state().checked);
+
+    // The row a reader is on says why, not only the line below the list.
+    const std::optional<QString> why = f.model->duplicateMessage();
+    ASSERT_TRUE(why.has_value());
+    const QString plain = StorageFileListModel::fileDescription(set.files[1]);
+    EXPECT_EQ(refused->text(QAccessible::Description), *why + u' ' + plain);
+    // Until the focus moves on.
+    keyboard::press(Qt::Key_Up);
+    EXPECT_EQ(refused->text(QAccessible::Description), plain);
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(f.list())->child(1)->text(QAccessible::Description),
+              StorageFileListModel::fileDescription(set.files[0]));
+}
+
+// A refresh lists the processes anew; the focus stays on the process it was
+// on, or goes on from the nearest row when that process has ended.
+TEST(PaintedListKeyboardTest, TheFocusedProcessKeepsItsRowAcrossARefresh)
+{
+    performancefixture::Screen screen;
+    ProcessActivityCard card(*screen.viewModel);
+    const auto process = [](qint32 id, const QString &name, double cpu) {
+        return ResourceProcess{id, name, std::nullopt, cpu, 12 * mebibyte};
+    };
+    card.showProcesses({process(10, u"alpha"_s, 30), process(20, u"beta"_s, 20), process(30, u"gamma"_s, 10)}, {});
+    card.resize(800, 600);
+    ASSERT_TRUE(keyboard::activate(card));
+    PaintedListView *list = card.list();
+    list->setFocus(Qt::TabFocusReason);
+    keyboard::settle();
+    keyboard::press(Qt::Key_Down);
+    ASSERT_EQ(list->currentIndex().data(Qt::AccessibleTextRole).toString(), u"beta"_s);
+    QAccessibleInterface *rows = QAccessible::queryAccessibleInterface(list);
+    const auto focusedName = [&] {
+        QAccessibleInterface *focused = rows->focusChild();
+        return focused != nullptr ? focused->text(QAccessible::Name) : QString();
+    };
+
+    // New figures move beta to the top: the focus goes with it.
+    card.showProcesses({process(20, u"beta"_s, 90), process(10, u"alpha"_s, 30), process(30, u"gamma"_s, 10)}, {});
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    EXPECT_EQ(focusedName(), u"beta"_s);
+
+    // beta ends: the row in its place is the current one.
+    card.showProcesses({process(10, u"alpha"_s, 30), process(30, u"gamma"_s, 10)}, {});
+    ASSERT_TRUE(list->currentIndex().isValid());
+    EXPECT_EQ(list->currentIndex().row(), 0);
+    EXPECT_EQ(focusedName(), u"alpha"_s);
+    keyboard::press(Qt::Key_Down);
+    EXPECT_EQ(focusedName(), u"gamma"_s);
+    // The last row ends: its neighbour above takes over.
+    card.showProcesses({process(10, u"alpha"_s, 30)}, {});
+    EXPECT_EQ(focusedName(), u"alpha"_s);
 }
 
 // The ring shows only while the list has the focus from the keyboard, 3:1 or
@@ -437,6 +499,56 @@ TEST(PaintedListKeyboardTest, TheFocusRingStandsOutAndGoesWithTheFocus)
         keyboard::settle();
         ASSERT_FALSE(f.list()->hasFocus());
         EXPECT_EQ(shown(), before);
+    }
+}
+
+// A ticked row is marked by a bar at its leading edge over a tint, the
+// focused one by a ring: a ticked row has no ring-like border, in any theme.
+TEST(PaintedListKeyboardTest, ATickedRowDoesNotLookFocused)
+{
+    for (const AppTheme theme : {AppTheme::light, AppTheme::dark, AppTheme::mild}) {
+        SCOPED_TRACE(rawValue(theme).toStdString());
+        storagescreens::PageFixture<LargeFilesView> f;
+        const QList<StorageFileItem> files{
+            storagescreens::fileItem(u"/data/movies/a.mov"_s, 300 * mebibyte),
+            storagescreens::fileItem(u"/data/movies/b.mov"_s, 200 * mebibyte),
+            storagescreens::fileItem(u"/data/movies/c.mov"_s, 100 * mebibyte),
+        };
+        f.model->setLargeFiles(files);
+        f.model->setLargeFileLastScanDate(storagescreens::scanDate);
+        f.model->setSelectedLargeFilePaths({files[0].url});
+        storagescreens::settle();
+        applyTheme(f.view.get(), theme);
+        ASSERT_TRUE(keyboard::activate(*f.view));
+        f.list()->setFocus(Qt::TabFocusReason);
+        keyboard::settle();
+        keyboard::press(Qt::Key_Down);
+        ASSERT_EQ(f.list()->currentIndex().row(), 1);
+        const QImage shown = f.list()->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const auto rowRect = [&](int row) {
+            const QModelIndex index = f.listModel()->index(row);
+            return StorageFileListDelegate::contentRect(index, f.list()->visualRect(index));
+        };
+        const QRect ticked = rowRect(0);
+        const QRect focused = rowRect(1);
+        const QRect plain = rowRect(2);
+        // The most a row stands out from the plain one, down its top edge
+        // where a ring would be, and at its leading edge halfway down.
+        const auto topEdge = [&](const QRect &row) {
+            double most = 0;
+            for (int dy = 0; dy <= rowhighlight::focusInset + rowhighlight::focusWidth; ++dy) {
+                most = std::max(most, contrastRatio(shown.pixel(row.center().x(), row.top() + dy),
+                                                    shown.pixel(plain.center().x(), plain.top() + dy)));
+            }
+            return most;
+        };
+        const auto leadingEdge = [&](const QRect &row) {
+            return contrastRatio(shown.pixel(row.left() + 2, row.center().y()),
+                                 shown.pixel(plain.left() + 2, plain.center().y()));
+        };
+        EXPECT_GE(topEdge(focused), 3.0);
+        EXPECT_LT(topEdge(ticked), 3.0);
+        EXPECT_GE(leadingEdge(ticked), 3.0);
     }
 }
 

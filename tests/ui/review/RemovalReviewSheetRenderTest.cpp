@@ -3,6 +3,7 @@
 #include "support/TestSupport.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitTheme.h"
+#include "ui/kit/RowHighlight.h"
 #include "ui/review/RemovalReviewListView.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <QDir>
 #include <QPlainTextEdit>
 #include <QScrollBar>
+#include <QTest>
 
 using namespace Qt::StringLiterals;
 using removalreview::SheetFixture;
@@ -118,4 +120,36 @@ TEST(RemovalReviewSheetRenderTest, RendersInLightAndDarkWithAndWithoutKeptItems)
         }
     }
     applyTheme(*qApp, AppTheme::light);
+}
+
+// The focus ring lies just inside the row, beside its texts, never on the
+// first character of a line.
+TEST(RemovalReviewSheetRenderTest, TheFocusRingLeavesTheTextsClear)
+{
+    SheetFixture f(RemovalReviewKind::duplicates, duplicateCopies(), keptCopy());
+    f.sheet->open();
+    f.sheet->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(f.sheet.get()));
+    RemovalReviewListView *list = f.sheet->list();
+    list->scrollToTop();
+    settle();
+    const QModelIndex first = list->model()->index(0, 0);
+    const QRect row = list->visualRect(first).adjusted(0, 0, 0, -1);
+    const auto shown = [&] { return list->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32); };
+    const QImage plain = shown();
+
+    // Where the ring goes, the row shows nothing but its background.
+    const int ringEnd = row.left() + rowhighlight::focusInset + rowhighlight::focusWidth;
+    const QRgb background = plain.pixel(row.left(), row.center().y());
+    for (int y = row.top(); y <= row.bottom(); ++y) {
+        for (int x = row.left(); x <= ringEnd; ++x) {
+            ASSERT_EQ(plain.pixel(x, y), background) << x << ',' << y;
+        }
+    }
+
+    list->setFocus(Qt::TabFocusReason);
+    settle();
+    ASSERT_EQ(list->currentIndex(), first);
+    const QImage focused = shown();
+    EXPECT_NE(focused.pixel(row.left() + rowhighlight::focusInset, row.center().y()), background);
 }

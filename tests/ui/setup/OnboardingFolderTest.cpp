@@ -95,6 +95,8 @@ TEST_F(OnboardingFolderTest, RowsShowTheLastKnownStatusBeforeAnyCheck)
     EXPECT_EQ(statusLabel(SetupFolder::desktop)->text(), u"Readable at last check"_s);
     EXPECT_EQ(colourOf(statusLabel(SetupFolder::desktop)), kitColor(KitColor::green, AppTheme::light));
     EXPECT_EQ(checkButton(SetupFolder::desktop)->text(), u"Check again"_s);
+    // A reader hears what the button shows, then which folder it checks.
+    EXPECT_EQ(checkButton(SetupFolder::desktop)->accessibleName(), u"Check again, Desktop"_s);
     EXPECT_TRUE(removeButton(SetupFolder::desktop)->isVisible());
     EXPECT_EQ(removeButton(SetupFolder::desktop)->accessibleName(), u"Remove Desktop from scans"_s);
 

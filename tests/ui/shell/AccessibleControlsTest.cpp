@@ -1,4 +1,5 @@
 #include "ui/support/ShellFixture.h"
+#include "ui/performance/MemoryTrendCard.h"
 #include "ui/performance/PerformanceView.h"
 #include "ui/setup/SettingsView.h"
 #include "ui/setup/ThemeSwatch.h"
@@ -12,7 +13,11 @@
 #include <QAccessibleInterface>
 #include <QListView>
 #include <QPushButton>
+#include <QChartView>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QTest>
+#include <QToolButton>
 
 using namespace Qt::StringLiterals;
 using shellfixture::Shell;
@@ -26,17 +31,12 @@ QAccessibleInterface *accessible(QObject *object)
     return found;
 }
 
-QWidget *shownScreen(Shell &shell, SidebarDestination destination)
-{
-    shell.viewModel().setDestination(destination);
-    QCoreApplication::processEvents();
-    return shell.app->mainWindow().currentScreen();
-}
-
 } // namespace
 
 // Fields and pickers are named after what the eye reads beside or in them.
-TEST(AccessibleControlsTest, FieldsAndPickersAreNamedAfterTheirVisibleText)
+// Escape empties a filter field that holds text, as its clear button does,
+// and in an empty one goes on to the window.
+TEST(AccessibleControlsTest, FieldsAndPickersAreNamedAfterTheirVisibleTextAndEscapeClearsAField)
 {
     struct Case {
         SidebarDestination destination;
@@ -57,7 +57,7 @@ TEST(AccessibleControlsTest, FieldsAndPickersAreNamedAfterTheirVisibleText)
     shell.app->showMainWindow();
     for (const Case &c : cases) {
         SCOPED_TRACE(c.objectName);
-        QWidget *screen = shownScreen(shell, c.destination);
+        QWidget *screen = shellfixture::shownScreen(shell, c.destination);
         ASSERT_NE(screen, nullptr);
         auto *control = screen->findChild<QWidget *>(QLatin1String(c.objectName));
         ASSERT_NE(control, nullptr);
@@ -65,7 +65,43 @@ TEST(AccessibleControlsTest, FieldsAndPickersAreNamedAfterTheirVisibleText)
         ASSERT_NE(field, nullptr);
         EXPECT_EQ(field->text(QAccessible::Name), c.name);
         EXPECT_EQ(field->role(), c.role);
+        auto *text = qobject_cast<QLineEdit *>(control);
+        if (text == nullptr) {
+            continue;
+        }
+        // A field's clear button says what it does.
+        for (QToolButton *clear : control->findChildren<QToolButton *>()) {
+            EXPECT_EQ(accessible(clear)->text(QAccessible::Name), u"Clear text"_s);
+        }
+        QTest::keyClicks(text, u"atlas"_s);
+        ASSERT_EQ(text->text(), u"atlas"_s);
+        QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(text, &escape);
+        EXPECT_TRUE(escape.isAccepted());
+        EXPECT_TRUE(text->text().isEmpty());
+        QKeyEvent again(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
+        QCoreApplication::sendEvent(text, &again);
+        EXPECT_FALSE(again.isAccepted());
     }
+}
+
+// The memory chart is nothing to work with: no Tab stop, but named, with
+// its readings in words for a screen reader.
+TEST(AccessibleControlsTest, TheMemoryChartIsDescribedAndNoTabStop)
+{
+    MemoryTrendCard card;
+    const auto at = [](int minute, int percent) {
+        return MemoryReading{Date::fromDateTime(QDateTime(QDate(2026, 12, 16), QTime(14, minute))), percent, {}};
+    };
+    card.setHistory({at(10, 55), at(20, 41), at(30, 63), at(40, 58)});
+    ASSERT_TRUE(card.showsChart());
+    QWidget *chart = card.chartView();
+    EXPECT_FALSE(chart->focusPolicy() & Qt::TabFocus);
+    QAccessibleInterface *described = accessible(chart);
+    ASSERT_NE(described, nullptr);
+    EXPECT_EQ(described->text(QAccessible::Name), u"Available memory percentage over the last 30 minutes"_s);
+    EXPECT_EQ(described->text(QAccessible::Description),
+              u"From 14:10 to 14:40: lowest 41%, highest 63%, latest 58%"_s);
 }
 
 // The sidebar is a named list whose headings are headings a reader cannot
@@ -127,7 +163,7 @@ TEST(AccessibleControlsTest, ThemeAndSectionChoicesAreExclusiveRadioButtons)
     Shell shell;
     shell.app->showMainWindow();
 
-    auto *settings = dynamic_cast<SettingsView *>(shownScreen(shell, SidebarDestination::settings));
+    auto *settings = dynamic_cast<SettingsView *>(shellfixture::shownScreen(shell, SidebarDestination::settings));
     ASSERT_NE(settings, nullptr);
     const QList<ThemeSwatch *> swatches = settings->swatches();
     ASSERT_EQ(swatches.size(), 3);
@@ -145,7 +181,7 @@ TEST(AccessibleControlsTest, ThemeAndSectionChoicesAreExclusiveRadioButtons)
     EXPECT_TRUE(accessible(swatches[1])->state().checked);
     EXPECT_FALSE(accessible(swatches[0])->state().checked);
 
-    QWidget *performance = shownScreen(shell, SidebarDestination::performance);
+    QWidget *performance = shellfixture::shownScreen(shell, SidebarDestination::performance);
     ASSERT_NE(performance, nullptr);
     auto *insights = performance->findChild<QPushButton *>(u"section.Insights"_s);
     auto *startup = performance->findChild<QPushButton *>(u"section.Startup Items"_s);

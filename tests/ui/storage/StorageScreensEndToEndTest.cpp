@@ -1,3 +1,4 @@
+#include "ui/support/FocusArrivals.h"
 #include "ui/support/KeyboardDriver.h"
 #include "ui/support/MessageBoxButtons.h"
 #include "ui/review/RemovalReviewSheetFixtures.h"
@@ -12,12 +13,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 
 using namespace Qt::StringLiterals;
 using namespace storagescreens;
@@ -177,20 +180,25 @@ TEST(StorageScreensEndToEndTest, LargeFilesTickAndConfirmWithTheKeyboardAlone)
 {
     PageFixture<LargeFilesView> f;
     f.home.approve(*f.model, u"Movies"_s);
-    const QString big = f.home.file(u"Movies/holiday.mov"_s, 150 * mebibyte);
-    const QString bigger = f.home.file(u"Movies/archive.mkv"_s, 200 * mebibyte, 1);
+    // Enough files that the list scrolls down to the smallest, the last.
+    QStringList files;
+    for (int i = 0; i < 12; ++i) {
+        files.append(f.home.file(u"Movies/film-%1.mkv"_s.arg(i, 2, 10, QChar(u'0')), (300 - i) * mebibyte, i));
+    }
+    FocusArrivals arrivals;
     ASSERT_TRUE(keyboard::activate(*f.view));
     ASSERT_TRUE(keyboard::tabTo(f.view->header()->scanButton()));
     keyboard::press(Qt::Key_Space);
     ASSERT_TRUE(storagetest::waitForLargeFileScan(*f.model));
     settle();
-    ASSERT_EQ(f.listModel()->rowCount(), 2);
+    ASSERT_EQ(f.listModel()->rowCount(), 12);
 
     ASSERT_TRUE(keyboard::tabTo(f.list()));
     EXPECT_EQ(f.list()->currentIndex().row(), 0);
-    keyboard::press(Qt::Key_Down);
+    keyboard::press(Qt::Key_End);
     keyboard::press(Qt::Key_Space);
-    EXPECT_EQ(f.model->selectedLargeFilePaths(), QSet<QString>{big});
+    EXPECT_EQ(f.model->selectedLargeFilePaths(), QSet<QString>{files.last()});
+    ASSERT_GT(f.list()->verticalScrollBar()->value(), 0);
 
     ASSERT_TRUE(keyboard::tabTo(f.view->removalBar()->button()));
     keyboard::press(Qt::Key_Space);
@@ -201,36 +209,60 @@ TEST(StorageScreensEndToEndTest, LargeFilesTickAndConfirmWithTheKeyboardAlone)
     ASSERT_TRUE(QTest::qWaitFor([&] { return !f.model->receipts().isEmpty(); }, 20'000));
     settle();
 
-    EXPECT_EQ(trashed(f.home.fixture), QStringList{u"holiday.mov"_s});
-    EXPECT_TRUE(QFile::exists(bigger));
+    EXPECT_EQ(trashed(f.home.fixture), QStringList{u"film-11.mkv"_s});
+    EXPECT_TRUE(QFile::exists(files.first()));
+    // The summary has the focus, and was first heard with its final text.
+    const QString summary = u"Moved 1 item to Trash."_s;
+    QLabel *line = f.view->removalBar()->messageLabel();
+    EXPECT_EQ(keyboard::focused(), line);
+    EXPECT_EQ(line->text(), summary);
+    EXPECT_EQ(arrivals.nameOnArrival(line), summary);
 }
 
 TEST(StorageScreensEndToEndTest, DuplicatesTickCopiesAndConfirmWithTheKeyboardAlone)
 {
     PageFixture<DuplicateFilesView> f;
     f.home.approve(*f.model, u"Pictures"_s);
-    const QString a = f.home.file(u"Pictures/a/IMG_1.jpg"_s, 2 * mebibyte, 7);
-    const QString b = f.home.file(u"Pictures/b/IMG_1.jpg"_s, 2 * mebibyte, 7);
-    const QString c = f.home.file(u"Pictures/c/IMG_1.jpg"_s, 2 * mebibyte, 7);
+    // Six sets of three copies: the list scrolls down to the last set.
+    QList<QStringList> sets;
+    for (int set = 0; set < 6; ++set) {
+        QStringList copies;
+        for (const char16_t folder : {u'a', u'b', u'c'}) {
+            copies.append(f.home.file(u"Pictures/%1/IMG_%2.jpg"_s.arg(QChar(folder)).arg(set), mebibyte, set + 1));
+        }
+        sets.append(copies);
+    }
+    FocusArrivals arrivals;
     ASSERT_TRUE(keyboard::activate(*f.view));
     ASSERT_TRUE(keyboard::tabTo(f.view->firstUseState()->actionButton()));
     keyboard::press(Qt::Key_Space);
     ASSERT_TRUE(storagetest::waitForDuplicateScan(*f.model));
     settle();
-    ASSERT_EQ(f.listModel()->rowCount(), 4);
+    ASSERT_EQ(f.listModel()->rowCount(), 24);
 
-    // The set's heading, then its three copies; Space on the last one is
-    // refused, and its box springs back.
+    // The last set's three copies from the bottom up; Space on the third is
+    // refused, its box springs back, and the row says why.
     ASSERT_TRUE(keyboard::tabTo(f.list()));
-    for (int copy = 1; copy <= 3; ++copy) {
-        keyboard::press(Qt::Key_Down);
-        ASSERT_EQ(f.list()->currentIndex().row(), copy);
+    keyboard::press(Qt::Key_End);
+    ASSERT_GT(f.list()->verticalScrollBar()->value(), 0);
+    for (int copy = 0; copy < 3; ++copy) {
+        if (copy > 0) {
+            keyboard::press(Qt::Key_Up);
+        }
+        ASSERT_EQ(f.list()->currentIndex().row(), 23 - copy);
         keyboard::press(Qt::Key_Space);
     }
     const QSet<QString> ticked = f.model->selectedDuplicatePaths();
     ASSERT_EQ(ticked.size(), 2);
-    EXPECT_EQ(f.listModel()->index(3).data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
-    EXPECT_FALSE(ticked.contains(f.listModel()->index(3).data(StorageFileListModel::PathRole).toString()));
+    const QModelIndex refused = f.listModel()->index(21);
+    EXPECT_EQ(refused.data(Qt::CheckStateRole).toInt(), Qt::Unchecked);
+    EXPECT_FALSE(ticked.contains(refused.data(StorageFileListModel::PathRole).toString()));
+    const std::optional<QString> why = f.model->duplicateMessage();
+    ASSERT_TRUE(why.has_value());
+    QAccessibleInterface *row = QAccessible::queryAccessibleInterface(f.list())->child(21);
+    ASSERT_NE(row, nullptr);
+    EXPECT_TRUE(row->state().focused);
+    EXPECT_TRUE(row->text(QAccessible::Description).startsWith(*why));
 
     ASSERT_TRUE(keyboard::tabTo(f.view->removalBar()->button()));
     keyboard::press(Qt::Key_Space);
@@ -242,7 +274,17 @@ TEST(StorageScreensEndToEndTest, DuplicatesTickCopiesAndConfirmWithTheKeyboardAl
     settle();
 
     EXPECT_EQ(trashed(f.home.fixture).size(), 2);
-    for (const QString &path : {a, b, c}) {
-        EXPECT_EQ(QFile::exists(path), !ticked.contains(path)) << path.toStdString();
+    for (const QStringList &copies : std::as_const(sets)) {
+        for (const QString &path : copies) {
+            EXPECT_EQ(QFile::exists(path), !ticked.contains(path)) << path.toStdString();
+        }
     }
+    // The set left with one copy leaves the list; the others stay, and the
+    // summary has the focus.
+    EXPECT_EQ(f.listModel()->rowCount(), 20);
+    const QString summary = u"Moved 2 items to Trash."_s;
+    QLabel *line = f.view->removalBar()->messageLabel();
+    EXPECT_EQ(keyboard::focused(), line);
+    EXPECT_EQ(line->text(), summary);
+    EXPECT_EQ(arrivals.nameOnArrival(line), summary);
 }

@@ -74,7 +74,9 @@ inline bool tabTo(const QWidget *target, int limit = 80)
 }
 
 // Ticks both acknowledgements of a review sheet, continues, and confirms
-// the final alert, all with Tab and Space.
+// the final alert, all with Tab and Space. As the sheet closes, the keyboard
+// goes back to the window under it, as the desktop gives it back, before
+// anything the removal publishes.
 inline void confirmReview(QWidget &sheet)
 {
     using namespace Qt::StringLiterals;
@@ -91,7 +93,13 @@ inline void confirmReview(QWidget &sheet)
     QAbstractButton *move = buttonWithRole(*alert, QMessageBox::DestructiveRole);
     ASSERT_NE(move, nullptr);
     ASSERT_TRUE(tabTo(move));
-    press(Qt::Key_Space);
+    QWidget *owner = sheet.parentWidget() != nullptr ? sheet.parentWidget()->window() : nullptr;
+    QTest::keyClick(move, Qt::Key_Space);
+    if (owner != nullptr) {
+        owner->activateWindow();
+        QApplication::setActiveWindow(owner);
+    }
+    settle();
 }
 
 } // namespace keyboard

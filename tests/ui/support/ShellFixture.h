@@ -4,6 +4,7 @@
 #include "state/AppViewModel.h"
 #include "support/AppFixture.h"
 #include "ui/kit/KitTheme.h"
+#include "ui/shell/RootView.h"
 
 #include <QApplication>
 
@@ -49,6 +50,14 @@ struct Shell final {
     testsupport::AppFixture fixture;
     std::unique_ptr<OrveloVelmorApp> app;
 };
+
+// The screen the main window shows for `destination`, once it is made.
+inline QWidget *shownScreen(Shell &shell, SidebarDestination destination)
+{
+    shell.viewModel().setDestination(destination);
+    QCoreApplication::processEvents();
+    return shell.app->mainWindow().currentScreen();
+}
 
 inline Date sampleScanDate()
 {

@@ -1,3 +1,4 @@
+#include "ui/support/FocusArrivals.h"
 #include "ui/support/KeyboardDriver.h"
 #include "ui/support/MessageBoxButtons.h"
 #include "ui/uninstaller/UninstallerScreenFixture.h"
@@ -15,6 +16,7 @@
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 
 using namespace Qt::StringLiterals;
 using uninstallerscreen::ScreenFixture;
@@ -25,11 +27,17 @@ namespace {
 // Two listed applications, the first with leftovers in Application Support
 // and Caches.
 struct EndToEndFixture : ScreenFixture {
-    EndToEndFixture()
+    // `others` more applications are listed before Atlas ("App 01", ...).
+    explicit EndToEndFixture(int others = 0)
     {
         uninstallertest::makeBundle(atlasBundle(), uninstallertest::infoFor(u"com.example.atlas"_s, u"Atlas"_s));
         uninstallertest::makeBundle(applications() + u"/Harbor.app"_s,
                                     uninstallertest::infoFor(u"com.example.harbor"_s, u"Harbor"_s));
+        for (int other = 1; other <= others; ++other) {
+            const QString name = u"App %1"_s.arg(other, 2, 10, QChar(u'0'));
+            uninstallertest::makeBundle(applications() + u'/' + name + u".app"_s,
+                                        uninstallertest::infoFor(u"com.example.app"_s + QString::number(other), name));
+        }
         uninstallertest::writeFile(supportFolder() + u"/data.db"_s, QByteArray(3000, 'd'));
         uninstallertest::writeFile(cacheFolder() + u"/cache.bin"_s, QByteArray(2000, 'c'));
         open();
@@ -230,11 +238,18 @@ TEST(UninstallerEndToEndTest, ALeftoverReplacedByALinkStaysWhileTheBundleMoves)
 
 TEST(UninstallerEndToEndTest, ChooseAnAppAndUninstallItWithTheKeyboardAlone)
 {
-    EndToEndFixture f;
-    ASSERT_EQ(f.listedNames(), (QStringList{u"Atlas"_s, u"Harbor"_s}));
+    // Enough applications that the list scrolls down to Atlas.
+    EndToEndFixture f(16);
+    ASSERT_EQ(f.rows().rowCount(), 18);
+    ASSERT_EQ(f.rows().index(16).data().toString(), u"Atlas"_s);
+    FocusArrivals arrivals;
     ASSERT_TRUE(keyboard::activate(*f.view));
     ASSERT_TRUE(keyboard::tabTo(&f.list()));
     EXPECT_EQ(f.list().currentIndex().row(), 0);
+    keyboard::press(Qt::Key_End);
+    keyboard::press(Qt::Key_Up);
+    ASSERT_EQ(f.list().currentIndex().row(), 16);
+    ASSERT_GT(f.list().verticalScrollBar()->value(), 0);
     keyboard::press(Qt::Key_Space);
     ASSERT_TRUE(f.waitUntilIdle());
     settle();
@@ -244,6 +259,9 @@ TEST(UninstallerEndToEndTest, ChooseAnAppAndUninstallItWithTheKeyboardAlone)
     ASSERT_TRUE(keyboard::tabTo(f.row(f.supportFolder())->checkbox()));
     keyboard::press(Qt::Key_Space);
     EXPECT_EQ(f.inspector().summaryLabel()->text(), u"App + 1 support item(s)"_s);
+    // The line above the buttons still shows an earlier removal's summary.
+    f.model->setStatusMessage(u"Moved 3 items to Trash."_s);
+    settle();
 
     ASSERT_TRUE(keyboard::tabTo(f.inspector().moveToTrashButton()));
     keyboard::press(Qt::Key_Space);
@@ -260,5 +278,12 @@ TEST(UninstallerEndToEndTest, ChooseAnAppAndUninstallItWithTheKeyboardAlone)
     trashed.sort();
     EXPECT_EQ(trashed, (QStringList{u"Atlas.app"_s, u"com.example.atlas"_s}));
     EXPECT_TRUE(QFileInfo::exists(f.cacheFolder() + u"/cache.bin"_s));
-    EXPECT_EQ(f.listedNames(), QStringList{u"Harbor"_s});
+    EXPECT_FALSE(f.listedNames().contains(u"Atlas"_s));
+    // This uninstall's summary has the focus, and was first heard with its
+    // own text, never the earlier one.
+    const QString summary = u"Moved 2 item(s) to Trash; 0 could not be moved."_s;
+    QLabel *line = f.inspector().placeholderStatusLabel();
+    EXPECT_EQ(keyboard::focused(), line);
+    EXPECT_EQ(line->text(), summary);
+    EXPECT_EQ(arrivals.nameOnArrival(line), summary);
 }

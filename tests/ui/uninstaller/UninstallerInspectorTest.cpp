@@ -1,3 +1,4 @@
+#include "ui/support/KeyboardDriver.h"
 #include "ui/uninstaller/UninstallerScreenFixture.h"
 
 #include "ui/uninstaller/LeftoverRow.h"
@@ -13,6 +14,8 @@
 #include <QPushButton>
 #include <QTextBlock>
 #include <QTextLayout>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using uninstallerscreen::application;
@@ -250,4 +253,34 @@ TEST(UninstallerInspectorTest, TheResultLineShowsAtTheTopOfTheBar)
     settle();
     EXPECT_FALSE(f.inspector().statusLabel()->isHidden());
     EXPECT_EQ(f.inspector().statusLabel()->text(), u"Moved 3 items to Trash."_s);
+}
+
+// Tab follows the eye down the inspector: the leftovers, then the bar below
+// them, however late the leftover rows were made.
+TEST(UninstallerInspectorTest, TabReachesTheLeftoversBeforeTheBarBelowThem)
+{
+    InspectorFixture f;
+    f.model->setStatusMessage(u"Moved 2 items to Trash."_s);
+    f.inspected(f.atlas, threeLeftovers());
+    ASSERT_EQ(f.inspector().leftoverRows().size(), 3);
+    ASSERT_TRUE(keyboard::activate(*f.view));
+    f.list().setFocus(Qt::TabFocusReason);
+    keyboard::settle();
+
+    QList<QWidget *> order;
+    for (int i = 0; i < 30 && (order.isEmpty() || keyboard::focused() != &f.list()); ++i) {
+        keyboard::press(Qt::Key_Tab);
+        order.append(keyboard::focused());
+    }
+    QList<qsizetype> stops;
+    for (LeftoverRow *row : f.inspector().leftoverRows()) {
+        stops.append(order.indexOf(row->checkbox()));
+    }
+    for (QWidget *bar : {static_cast<QWidget *>(f.inspector().statusLabel()),
+                         static_cast<QWidget *>(f.inspector().revealButton()),
+                         static_cast<QWidget *>(f.inspector().moveToTrashButton())}) {
+        stops.append(order.indexOf(bar));
+    }
+    EXPECT_FALSE(stops.contains(-1)) << stops.size();
+    EXPECT_TRUE(std::is_sorted(stops.cbegin(), stops.cend()));
 }
