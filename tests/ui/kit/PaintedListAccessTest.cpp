@@ -214,10 +214,12 @@ TEST_P(PaintedListRowsTest, EveryRowReadsAsTheEyeSeesIt)
         EXPECT_EQ(row->role(), expected.role);
         EXPECT_EQ(row->text(QAccessible::Name), expected.name);
         EXPECT_EQ(row->text(QAccessible::Description), expected.description);
+        // A heading is only read: it offers no actions at all.
         QAccessibleActionInterface *actions = row->actionInterface();
-        ASSERT_NE(actions, nullptr);
-        EXPECT_EQ(actions->actionNames(), expected.actions);
+        EXPECT_EQ(actions == nullptr, expected.role == QAccessible::Heading);
+        EXPECT_EQ(actions != nullptr ? actions->actionNames() : QStringList{}, expected.actions);
         if (!expected.revealLabel.isEmpty()) {
+            ASSERT_NE(actions, nullptr);
             EXPECT_EQ(actions->localizedActionName(reveal), expected.revealLabel);
             EXPECT_EQ(actions->localizedActionDescription(reveal), expected.revealLabel);
         }
