@@ -2,6 +2,7 @@
 
 #include "state/AppViewModel.h"
 #include "core/Formatting.h"
+#include "ui/kit/PageSwitch.h"
 #include "ui/kit/BusySpinner.h"
 #include "ui/kit/VerticalScrollArea.h"
 #include "ui/kit/FilledArea.h"
@@ -94,7 +95,7 @@ CleanupReviewView::CleanupReviewView(AppViewModel &viewModel, QWidget *parent)
       m_review(this, RemovalReviewKind::cleanup, viewModel,
                [this] {
                    m_viewModel.performCleanup();
-                   m_resultFocus.arm(m_viewModel.statusMessage());
+                   m_resultFocus.arm(m_viewModel.statusMessage(), m_findingList);
                },
                [&viewModel] { viewModel.setShowsCleanupConfirmation(false); })
 {
@@ -388,26 +389,26 @@ void CleanupReviewView::refreshBody()
     }
 
     if (m_viewModel.isScanning()) {
-        m_body->setCurrentWidget(m_progressPage);
+        switchPage(m_body, m_progressPage);
         const ScanProgress &progress = m_viewModel.progress();
         m_progressBar->setValue(qRound(qBound(0.0, progress.fraction, 1.0) * progressSteps));
         m_progressMessage->setText(progress.message);
     } else if (!m_viewModel.findings().isEmpty()) {
-        m_body->setCurrentWidget(m_reviewPage);
+        switchPage(m_body, m_reviewPage);
         const bool nothingMatches = m_viewModel.filteredFindings().isEmpty();
         m_noResults->setContent(noResultsTitle(m_viewModel.searchText()), u"magnifyingglass"_s,
                                 u"Check the spelling or try a new search."_s);
         m_noResults->setVisible(nothingMatches);
         m_inspector->setFinding(m_viewModel.inspectedFinding());
     } else if (!m_viewModel.lastScanDate()) {
-        m_body->setCurrentWidget(m_neverScannedPage);
+        switchPage(m_body, m_neverScannedPage);
         const std::optional<QString> &interruption = m_viewModel.cleanupScanInterruption();
         m_emptyTitle->setText(interruption ? u"Scan interrupted"_s : u"See what can be reviewed"_s);
         m_emptyMessage->setText(interruption.value_or(
             u"The first scan checks a conservative set of caches, old reports, logs, and "
             u"installers. It does not change any files."_s));
     } else {
-        m_body->setCurrentWidget(m_completedPage);
+        switchPage(m_body, m_completedPage);
         if (m_viewModel.issues().isEmpty()) {
             m_completedPlaceholder->setContent(u"No cleanup candidates to review"_s,
                                                u"checkmark.circle"_s,

@@ -3,6 +3,7 @@
 #include "state/AppViewModel.h"
 #include "state/FollowMembers.h"
 #include "core/Formatting.h"
+#include "ui/kit/PageSwitch.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitFont.h"
@@ -66,7 +67,7 @@ FindingInspectorView::FindingInspectorView(AppViewModel &viewModel, QWidget *par
 {
     m_pages->addWidget(m_placeholder);
     m_pages->addWidget(buildDetails());
-    m_pages->setCurrentWidget(m_placeholder);
+    switchPage(m_pages, m_placeholder);
 }
 
 QWidget *FindingInspectorView::buildDetails()
@@ -163,11 +164,11 @@ void FindingInspectorView::setFinding(const std::optional<CleanupFinding> &findi
     const bool another = !finding || !m_finding || finding->id != m_finding->id;
     m_finding = finding;
     if (!finding) {
-        m_pages->setCurrentWidget(m_placeholder);
+        switchPage(m_pages, m_placeholder);
         return;
     }
     showFinding(*finding);
-    m_pages->setCurrentWidget(m_scroll);
+    switchPage(m_pages, m_scroll);
     if (another) {
         m_scroll->ensureVisible(0, 0);
     }

@@ -24,11 +24,16 @@ void scrollIntoView(QLabel *line)
 
 ResultFocus::ResultFocus(QObject *context) : m_move(context, [this] { moveFocus(); }) {}
 
-void ResultFocus::arm(const std::optional<QString> &startMessage)
+void ResultFocus::arm(const std::optional<QString> &startMessage, QWidget *holder)
 {
     m_armed = true;
     m_startMessage = startMessage;
     m_offers.clear();
+    // Called while the confirming sheet is still open: the window gives the
+    // holder the focus as the sheet closes, never the disabled control.
+    if (holder != nullptr && holder->isVisible() && holder->isEnabled() && holder->focusPolicy() != Qt::NoFocus) {
+        holder->setFocus(Qt::OtherFocusReason);
+    }
 }
 
 void ResultFocus::offer(const std::optional<QString> &message, QLabel *line)

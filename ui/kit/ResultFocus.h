@@ -9,13 +9,16 @@
 #include <optional>
 
 class QLabel;
+class QWidget;
 
 // Takes the focus to the line that reports how an action ended: after a
 // removal confirmed in a sheet, the focus would otherwise fall back to
 // whatever comes first (the sidebar), far from what just changed.
 // arm() right after starting the action, with the message its start
-// published; offer() whenever the screen shows its message, with the line
-// that shows it. The first different message takes the focus to its line,
+// published and the list the user worked in, which holds the focus while the
+// action runs (the control that started it is disabled meanwhile, and the
+// focus would leave the screen); offer() whenever the screen shows its
+// message, with the line that shows it. The first different message takes the focus to its line,
 // scrolled into view. The focus moves once the changes of that turn of the
 // event loop are all shown, so the first thing a reader hears is the line's
 // final text, never one that is about to change.
@@ -23,7 +26,7 @@ class ResultFocus final {
 public:
     explicit ResultFocus(QObject *context);
 
-    void arm(const std::optional<QString> &startMessage);
+    void arm(const std::optional<QString> &startMessage, QWidget *holder);
     void offer(const std::optional<QString> &message, QLabel *line);
     bool isArmed() const { return m_armed; }
 

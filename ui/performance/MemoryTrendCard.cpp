@@ -1,5 +1,6 @@
 #include "ui/performance/MemoryTrendCard.h"
 
+#include "ui/kit/PageSwitch.h"
 #include "ui/kit/AppCardStyle.h"
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
@@ -122,7 +123,7 @@ void MemoryTrendCard::setHistory(const QList<MemoryReading> &history)
 {
     if (history.size() < 2) {
         m_series->clear();
-        m_body->setCurrentWidget(m_placeholder);
+        switchPage(m_body, m_placeholder);
         m_body->setFixedHeight(m_placeholder->minimumHeight());
         return;
     }
@@ -145,7 +146,7 @@ void MemoryTrendCard::setHistory(const QList<MemoryReading> &history)
     m_xAxis->setRange(first, last);
     // Whatever the readings, the scale stays 0–100.
     m_yAxis->setRange(0, 100);
-    m_body->setCurrentWidget(m_chartView);
+    switchPage(m_body, m_chartView);
     m_body->setFixedHeight(chartHeight);
 }
 

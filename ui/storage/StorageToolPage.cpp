@@ -8,6 +8,7 @@
 #include "ui/storage/StorageScanProgress.h"
 #include "ui/storage/StorageToolEmptyState.h"
 #include "ui/storage/StorageToolHeader.h"
+#include "ui/kit/PageSwitch.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/VerticalScrollArea.h"
 #include "ui/kit/ScreenHeader.h"
@@ -48,7 +49,7 @@ StorageToolPage::StorageToolPage(AppViewModel &viewModel, StorageTool tool, QWid
       m_review(this, m_tool.reviewKind, viewModel,
                [this] {
                    m_viewModel.performStorageRemoval(m_tool.id);
-                   m_resultFocus.arm(m_viewModel.storageStatus(m_tool.id).message);
+                   m_resultFocus.arm(m_viewModel.storageStatus(m_tool.id).message, m_list);
                },
                [this] { m_viewModel.setShowsStorageConfirmation(m_tool.id, false); })
 {
@@ -161,19 +162,19 @@ void StorageToolPage::refresh()
     const QList<StorageScanIssue> &issues = status.issues;
     const std::optional<QString> &message = status.message;
     if (scanning) {
-        m_body->setCurrentWidget(m_progress);
+        switchPage(m_body, m_progress);
     } else if (!status.lastScanDate) {
-        m_body->setCurrentWidget(m_firstUse);
+        switchPage(m_body, m_firstUse);
         m_firstUse->setContent(m_tool.firstUseTitle, m_tool.firstUseSymbol, m_tool.firstUseDetail,
                                state.storageRoots(m_tool.id).isEmpty() ? u"Open File Access Setup"_s
                                                              : u"Scan Selected Folders"_s);
     } else if (hasResults) {
-        m_body->setCurrentWidget(m_resultsPage);
+        switchPage(m_body, m_resultsPage);
         m_summary->setContent(m_tool.summaryPrimary(state), m_tool.summarySecondary(state),
                               status.lastScanDate);
         m_resultIssues->setIssues(issues);
     } else {
-        m_body->setCurrentWidget(m_emptyScroll);
+        switchPage(m_body, m_emptyScroll);
         m_emptyIssues->setIssues(issues);
         m_emptyResult->setContent(
             issues.isEmpty() ? m_tool.emptyTitle : m_tool.emptyPartialTitle,

@@ -3,6 +3,7 @@
 #include "state/AppViewModel.h"
 #include "ui/uninstaller/ApplicationIconCache.h"
 #include "ui/uninstaller/LeftoverRow.h"
+#include "ui/kit/PageSwitch.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/FilledArea.h"
@@ -384,7 +385,7 @@ bool ApplicationInspectorView::showsPlaceholder() const { return m_pages->curren
 
 // An uninstall publishes no message when it starts, and its summary may read
 // as the last one did: any message once it has ended is its result.
-void ApplicationInspectorView::focusNextResult() { m_resultFocus.arm(std::nullopt); }
+void ApplicationInspectorView::focusNextResult(QWidget *holder) { m_resultFocus.arm(std::nullopt, holder); }
 
 QString ApplicationInspectorView::detailLine() const
 {
@@ -400,7 +401,7 @@ void ApplicationInspectorView::refresh()
     const std::optional<InstalledApplication> shown = shownApplication();
     const std::optional<QString> &status = m_viewModel.statusMessage();
     if (!shown) {
-        m_pages->setCurrentWidget(m_placeholderPage);
+        switchPage(m_pages, m_placeholderPage);
         m_placeholderStatus->setText(status.value_or(QString()));
         m_placeholderStatus->setVisible(status.has_value());
         if (!m_viewModel.isScanningApplications()) {
@@ -408,7 +409,7 @@ void ApplicationInspectorView::refresh()
         }
         return;
     }
-    m_pages->setCurrentWidget(m_details);
+    switchPage(m_pages, m_details);
     showHeading(*shown);
     showAnalysis();
 

@@ -50,8 +50,9 @@ public:
     // The state object's message while no application is inspected: what
     // the last uninstall did.
     QLabel *placeholderStatusLabel() const { return m_placeholderStatus; }
-    // The next message after now takes the focus to the line showing it.
-    void focusNextResult();
+    // The next message after now takes the focus to the line showing it;
+    // `holder` keeps the focus until then.
+    void focusNextResult(QWidget *holder);
     QLabel *summaryLabel() const { return m_summary; }
     QPushButton *revealButton() const { return m_reveal; }
     QPushButton *moveToTrashButton() const { return m_moveToTrash; }

@@ -4,6 +4,7 @@
 #include "ui/uninstaller/ApplicationIconCache.h"
 #include "ui/uninstaller/ApplicationInspectorView.h"
 #include "ui/uninstaller/ApplicationListView.h"
+#include "ui/kit/PageSwitch.h"
 #include "ui/kit/FilledArea.h"
 #include "ui/kit/FilterField.h"
 #include "ui/kit/KitButton.h"
@@ -83,7 +84,7 @@ UninstallerView::UninstallerView(AppViewModel &viewModel, QWidget *parent)
       m_review(this, RemovalReviewKind::uninstall, viewModel,
                [this] {
                    m_viewModel.performUninstall();
-                   m_inspector->focusNextResult();
+                   m_inspector->focusNextResult(m_list);
                },
                [&viewModel] { viewModel.setShowsUninstallConfirmation(false); })
 {
@@ -188,11 +189,11 @@ void UninstallerView::refresh()
 
     const bool listed = !m_viewModel.installedApplications().isEmpty();
     if (scanning && !listed) {
-        m_content->setCurrentWidget(m_progress);
+        switchPage(m_content, m_progress);
     } else if (listed) {
-        m_content->setCurrentWidget(m_split);
+        switchPage(m_content, m_split);
     } else {
-        m_content->setCurrentWidget(m_empty);
+        switchPage(m_content, m_empty);
         if (scanned) {
             m_empty->setContent(u"No third-party apps found"_s, u"app.badge.checkmark"_s,
                                 u"Orvelo searched Applications and your personal Applications folder."_s);
