@@ -7,6 +7,7 @@
 #include "support/RecordingWorkspace.h"
 #include "support/SteadyProcesses.h"
 #include "support/TestSupport.h"
+#include "support/PerformanceIssues.h"
 
 #include <gtest/gtest.h>
 
@@ -28,10 +29,9 @@ using Tone = PerformanceRecommendationTone;
 
 namespace {
 
-const QString memoryIssue = QStringLiteral("Memory availability could not be read on this computer.");
-const QString swapIssue = QStringLiteral("Swap use could not be read on this computer.");
-const QString processIssue =
-    QStringLiteral("Process activity is unavailable. Other performance details are still valid.");
+const QString &memoryIssue = performanceissues::memory;
+const QString &swapIssue = performanceissues::swap;
+const QString &processIssue = performanceissues::process;
 
 const QString cannedMemInfo = QStringLiteral(
     "MemTotal:       16000000 kB\nMemAvailable:    4000000 kB\n"

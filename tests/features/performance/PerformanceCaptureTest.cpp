@@ -1,5 +1,6 @@
 #include "features/performance/PerformanceService.h"
 #include "support/TestSupport.h"
+#include "support/PerformanceIssues.h"
 
 #include <gtest/gtest.h>
 
@@ -13,10 +14,9 @@ using namespace std::chrono_literals;
 
 namespace {
 
-const QString memoryIssue = QStringLiteral("Memory availability could not be read on this computer.");
-const QString swapIssue = QStringLiteral("Swap use could not be read on this computer.");
-const QString processIssue =
-    QStringLiteral("Process activity is unavailable. Other performance details are still valid.");
+const QString &memoryIssue = performanceissues::memory;
+const QString &swapIssue = performanceissues::swap;
+const QString &processIssue = performanceissues::process;
 
 const QString cannedMemInfo = QStringLiteral(
     "MemTotal:       16000000 kB\nMemFree:  1000 kB\nMemAvailable:    8000000 kB\n"
