@@ -23,11 +23,18 @@ install_missing() {
   fi
 }
 
-# Extra arguments go to the configure step.
-build() {
+# Extra arguments go to the configure step. The tests stay configured in
+# both commands, so that they share one build folder.
+configure() {
   # Line tables only (-g1): backtraces keep their files and lines, and the
   # build takes about half the time full debug information costs.
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
     "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "$@" >/dev/null
-  cmake --build "$BUILD_DIR" --parallel "$(nproc)"
+}
+
+# Builds the targets named, or everything when none is.
+compile() {
+  local targets=()
+  [ $# -gt 0 ] && targets=(--target "$@")
+  cmake --build "$BUILD_DIR" --parallel "$(nproc)" "${targets[@]}"
 }

@@ -1,9 +1,17 @@
 # Compiles each probe: "builds" ones must compile, "fails" ones must fail on
-# their own include (any other error would prove nothing).
-#   cmake -DBUILD_DIR=<build folder> -DPROBES=<name|verdict|header;...> -P CheckProbes.cmake
+# their own include (any other error would prove nothing). Then reads the
+# sources for the includes a build cannot refuse (LayerSources.cmake).
+#   cmake -DBUILD_DIR=<build folder> -DPROBES=<name|verdict|header;...>
+#         -DSOURCE_DIR=<sources> -DFOLDERS=a,b -DLOW=c,d -DROOTS=... -DWIDGET_HEADERS=<file>
+#         -P CheckProbes.cmake
 cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/LayerSources.cmake")
+foreach(var FOLDERS LOW ROOTS)
+  string(REPLACE "," ";" ${var} "${${var}}")
+endforeach()
+orvelo_scan_sources(faults ROOT "${SOURCE_DIR}" FOLDERS ${FOLDERS} LOW ${LOW} ROOTS ${ROOTS}
+  WIDGET_HEADERS "${WIDGET_HEADERS}")
 
-set(faults)
 foreach(probe IN LISTS PROBES)
   string(REPLACE "|" ";" fields "${probe}")
   list(GET fields 0 name)

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QTest>
 
 #include <memory>
@@ -163,20 +164,43 @@ TEST(WorkspaceTest, FindsWhatCanOpenAFolder)
     }
 }
 
+// Sends the bus a question of its own and waits for the answer: every answer
+// to what was sent on `connection` before has been delivered by then, as
+// the bus answers in order and the answers reach this thread in order.
+bool roundTrip(const QDBusConnection &connection)
+{
+    const QDBusMessage ping =
+        QDBusMessage::createMethodCall(u"org.freedesktop.DBus"_s, u"/org/freedesktop/DBus"_s,
+                                       u"org.freedesktop.DBus"_s, u"GetId"_s);
+    QDBusPendingCallWatcher watcher(connection.asyncCall(ping));
+    bool answered = false;
+    QObject::connect(&watcher, &QDBusPendingCallWatcher::finished, &watcher, [&answered] { answered = true; });
+    return QTest::qWaitFor([&] { return answered; }, 10'000);
+}
+
 TEST(WorkspaceTest, AnAnswerAfterItsReceiverHasGoneIsDropped)
 {
     testsupport::PrivateBus bus(QStringList{});
     if (!bus.isAvailable()) {
         GTEST_SKIP() << "no dbus-daemon";
     }
-    Workspace workspace(bus.connect(u"application"_s), false);
-    bool answered = false;
-    auto receiver = std::make_unique<QObject>();
-    workspace.desktop.findFolderOpener(receiver.get(), [&answered](bool) { answered = true; });
-    receiver.reset();
-    // Long enough for the bus to answer both questions.
-    QTest::qWait(300);
-    EXPECT_FALSE(answered);
+    const QDBusConnection connection = bus.connect(u"application"_s);
+    Workspace workspace(connection, false);
+    // Nothing owns the name and nothing can start it: two questions, and
+    // the answer comes after the second, while the receiver lives...
+    for (const bool receiverLives : {true, false}) {
+        SCOPED_TRACE(receiverLives ? "receiver lives" : "receiver gone");
+        bool answered = false;
+        auto receiver = std::make_unique<QObject>();
+        workspace.desktop.findFolderOpener(receiver.get(), [&answered](bool) { answered = true; });
+        if (!receiverLives) {
+            receiver.reset();
+        }
+        ASSERT_TRUE(roundTrip(connection));
+        ASSERT_TRUE(roundTrip(connection));
+        // ...and never once it has gone.
+        EXPECT_EQ(answered, receiverLives);
+    }
 }
 
 // Without the desktop's opener a folder goes to the file manager, unless

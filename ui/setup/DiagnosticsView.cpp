@@ -2,7 +2,7 @@
 
 #include "core/DiagnosticsLog.h"
 #include "state/AppViewModel.h"
-#include "platform/widgets/SavePanel.h"
+#include "ui/panels/SavePanel.h"
 #include "ui/kit/KitAccessibility.h"
 #include "ui/kit/KitAlert.h"
 #include "ui/kit/KitButton.h"

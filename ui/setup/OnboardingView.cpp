@@ -3,7 +3,7 @@
 #include "state/AppViewModel.h"
 #include "core/DiagnosticsLog.h"
 #include "platform/PathUtils.h"
-#include "platform/widgets/FolderPanel.h"
+#include "ui/panels/FolderPanel.h"
 #include "ui/kit/AppBrandIcon.h"
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/KitAccessibility.h"

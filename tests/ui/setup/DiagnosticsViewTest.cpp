@@ -6,7 +6,7 @@
 #include "platform/Pasteboard.h"
 #include "support/AppFixture.h"
 #include "support/RecordingWorkspace.h"
-#include "platform/widgets/SavePanel.h"
+#include "ui/panels/SavePanel.h"
 
 #include "support/TestSupport.h"
 

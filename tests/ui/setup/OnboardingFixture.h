@@ -7,7 +7,7 @@
 #include "platform/StandardLocations.h"
 #include "platform/UserDefaults.h"
 #include "support/RecordingWorkspace.h"
-#include "platform/widgets/FolderPanel.h"
+#include "ui/panels/FolderPanel.h"
 #include "support/TestSupport.h"
 #include "ui/setup/OnboardingView.h"
 

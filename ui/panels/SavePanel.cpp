@@ -1,6 +1,6 @@
-#include "platform/widgets/SavePanel.h"
+#include "ui/panels/SavePanel.h"
 
-#include "platform/widgets/FileDialogAnswer.h"
+#include "ui/panels/FileDialogAnswer.h"
 
 #include <QDir>
 #include <QFileDialog>

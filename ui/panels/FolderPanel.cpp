@@ -1,6 +1,6 @@
-#include "platform/widgets/FolderPanel.h"
+#include "ui/panels/FolderPanel.h"
 
-#include "platform/widgets/FileDialogAnswer.h"
+#include "ui/panels/FileDialogAnswer.h"
 
 #include <QFileDialog>
 #include <QToolButton>

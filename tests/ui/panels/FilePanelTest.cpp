@@ -1,6 +1,6 @@
 #include "platform/StandardLocations.h"
-#include "platform/widgets/FolderPanel.h"
-#include "platform/widgets/SavePanel.h"
+#include "ui/panels/FolderPanel.h"
+#include "ui/panels/SavePanel.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "platform/widgets/FileDialogAnswer.h"
+#include "ui/panels/FileDialogAnswer.h"
 
 #include "platform/StandardLocations.h"
 

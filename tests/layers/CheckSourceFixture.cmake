@@ -1,0 +1,35 @@
+# The source rules against a fixture: every Bad* file breaks one rule and
+# must be reported, no Good* file may be.
+#   cmake -DSOURCE_DIR=<fixture> -DFOLDERS=a,b -DLOW=c,d -DROOTS=... -DWIDGET_HEADERS=<file>
+#         -P CheckSourceFixture.cmake
+cmake_minimum_required(VERSION 3.25)
+include("${CMAKE_CURRENT_LIST_DIR}/LayerSources.cmake")
+foreach(var FOLDERS LOW ROOTS)
+  string(REPLACE "," ";" ${var} "${${var}}")
+endforeach()
+orvelo_scan_sources(faults ROOT "${SOURCE_DIR}" FOLDERS ${FOLDERS} LOW ${LOW} ROOTS ${ROOTS}
+  WIDGET_HEADERS "${WIDGET_HEADERS}")
+
+file(GLOB_RECURSE files RELATIVE "${SOURCE_DIR}" "${SOURCE_DIR}/*.h" "${SOURCE_DIR}/*.cpp")
+set(problems)
+foreach(file IN LISTS files)
+  get_filename_component(base "${file}" NAME)
+  set(reported FALSE)
+  foreach(fault IN LISTS faults)
+    if(fault MATCHES "^${file}: ")
+      set(reported TRUE)
+    endif()
+  endforeach()
+  if(base MATCHES "^Bad" AND NOT reported)
+    list(APPEND problems "${file} breaks a rule but was not reported")
+  elseif(base MATCHES "^Good" AND reported)
+    list(APPEND problems "${file} was reported but breaks no rule")
+  endif()
+endforeach()
+foreach(fault IN LISTS faults)
+  message(STATUS "reported: ${fault}")
+endforeach()
+if(problems)
+  string(JOIN "\n" text ${problems})
+  message(FATAL_ERROR "${text}")
+endif()
