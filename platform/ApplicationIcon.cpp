@@ -7,12 +7,16 @@
 #include <QBuffer>
 #include <QFile>
 #include <QImageReader>
+#include <QScopeGuard>
 #include <QSemaphore>
 
 #include <algorithm>
 #include <mutex>
 
 #include <fcntl.h>
+// Input pointers to const.
+#define ZLIB_CONST
+#include <zlib.h>
 
 using namespace Qt::StringLiterals;
 
@@ -151,12 +155,91 @@ QByteArray pictureChunks(QByteArrayView png)
     return kept;
 }
 
+// The bytes the picture data inflates to by what the header declares: each
+// row one filter byte and its pixels, for each of the seven passes when
+// interlaced. None for a header the decoder refuses anyway.
+std::optional<qint64> declaredDataSize(QByteArrayView png)
+{
+    const qint64 width = bigEndian32(png, 16);
+    const qint64 height = bigEndian32(png, 20);
+    const int depth = quint8(png[24]);
+    const int colourType = quint8(png[25]);
+    const int interlace = quint8(png[28]);
+    // Channels by colour type (grey, -, RGB, palette, grey and alpha, -,
+    // RGBA) and the bit depths each allows.
+    static constexpr int channels[] = {1, 0, 3, 1, 2, 0, 4};
+    const bool depthAllowed = depth == 8 || (depth == 16 && colourType != 3)
+        || ((depth == 1 || depth == 2 || depth == 4) && (colourType == 0 || colourType == 3));
+    if (colourType >= int(std::size(channels)) || channels[colourType] == 0 || !depthAllowed || interlace > 1) {
+        return std::nullopt;
+    }
+    const int bitsPerPixel = channels[colourType] * depth;
+    const auto passSize = [&](int x0, int y0, int dx, int dy) -> qint64 {
+        const qint64 columns = width > x0 ? (width - x0 + dx - 1) / dx : 0;
+        const qint64 rows = height > y0 ? (height - y0 + dy - 1) / dy : 0;
+        // A pass without pixels has no rows at all, not even filter bytes.
+        return columns == 0 ? 0 : rows * (1 + (columns * bitsPerPixel + 7) / 8);
+    };
+    if (interlace == 0) {
+        return passSize(0, 0, 1, 1);
+    }
+    return passSize(0, 0, 8, 8) + passSize(4, 0, 8, 8) + passSize(0, 4, 4, 8) + passSize(2, 0, 4, 4)
+        + passSize(0, 2, 2, 4) + passSize(1, 0, 2, 2) + passSize(0, 1, 1, 2);
+}
+
+// Whether the picture data of the chunks inflates to at most `limit`
+// bytes. A few megabytes can inflate to gigabytes the decoder would spend
+// a minute on past the rows it needs, so the data is inflated into one
+// small buffer, counted and dropped, and the count stops once past the
+// limit. A stream cut short or broken is the decoder's to refuse.
+bool inflatesWithin(QByteArrayView chunks, qint64 limit)
+{
+    z_stream stream{};
+    if (inflateInit(&stream) != Z_OK) {
+        return false; // unchecked is not shown
+    }
+    const auto end = qScopeGuard([&stream] { inflateEnd(&stream); });
+    Bytef scratch[32 * 1024];
+    qint64 inflated = 0;
+    for (qsizetype at = pngSignature.size(); chunks.size() - at >= 8;) {
+        // The chunks as kept for the decoder: the last one may be cut short.
+        const qsizetype length =
+            qsizetype(std::min<qint64>(bigEndian32(chunks, at), chunks.size() - at - 8));
+        if (chunks.sliced(at + 4, 4) == "IDAT") {
+            stream.next_in = reinterpret_cast<const Bytef *>(chunks.data() + at + 8);
+            stream.avail_in = uInt(length);
+            do {
+                stream.next_out = scratch;
+                stream.avail_out = sizeof scratch;
+                const int status = inflate(&stream, Z_NO_FLUSH);
+                inflated += qint64(sizeof scratch - stream.avail_out);
+                if (inflated > limit) {
+                    return false;
+                }
+                if (status == Z_BUF_ERROR) {
+                    break; // this chunk used up: the stream goes on in the next
+                }
+                if (status != Z_OK) {
+                    return true; // its end, or data the decoder refuses
+                }
+            } while (stream.avail_in > 0 || stream.avail_out == 0);
+        }
+        at += 12 + length;
+    }
+    return true;
+}
+
 QImage decode(const Png &png, int pixelSize)
 {
     static std::once_flag limitSet;
     std::call_once(limitSet, [] { QImageReader::setAllocationLimit(allocationLimitMegabytes); });
+    const QByteArray chunks = pictureChunks(png.bytes);
+    const std::optional<qint64> dataSize = declaredDataSize(png.bytes);
+    if (!dataSize || !inflatesWithin(chunks, *dataSize)) {
+        return {};
+    }
     QBuffer buffer;
-    buffer.setData(pictureChunks(png.bytes));
+    buffer.setData(chunks);
     if (!buffer.open(QIODevice::ReadOnly)) {
         return {};
     }

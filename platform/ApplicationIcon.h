@@ -11,8 +11,9 @@
 // icon is made of is read, told by content: an ICNS file, whose PNG entry
 // closest to the shown size is taken, or a PNG. Sizes are checked in the
 // headers before any decoding, only the chunks a picture is made of reach
-// the decoder, the image is decoded straight to the shown size, and only a
-// few reads run at once. Nothing is read outside the bundle: every folder
+// the decoder, and only when their data inflates to no more than the header
+// declares; the image is decoded straight to the shown size, and only a few
+// reads run at once. Nothing is read outside the bundle: every folder
 // on the way and the file itself are opened without following links.
 namespace ApplicationIcon {
 

@@ -13,7 +13,9 @@
 namespace uninstallertest {
 namespace {
 
+using testsupport::PngHeader;
 using testsupport::pngChunk;
+using testsupport::pngWithData;
 
 QByteArray encodedImage(int width, int height, const char *format)
 {
@@ -291,6 +293,81 @@ TEST_F(ApplicationIconTest, chunkLengthsBeyondTheFileEndTheWalk)
         makeIconBundle(u"Logo.png"_s, u"Logo.png"_s, c.content);
         EXPECT_EQ(QImage::fromData(c.content, "PNG").isNull(), !c.shown) << "the decoder alone";
         EXPECT_EQ(ApplicationIcon::read(bundle(), 64).isNull(), !c.shown);
+    }
+}
+
+// 16 MiB of deflated zeros inflate to 16 GB, a minute of the decoder's
+// time past the rows it needs: data inflating beyond what the header
+// declares is refused while it is inflated, however it is cut or wrapped.
+TEST_F(ApplicationIconTest, refusesPictureDataInflatingBeyondWhatTheHeaderDeclares)
+{
+    // 256 MiB in 260 KiB, past the largest size a header may declare
+    // (4096 x 4096 RGBA of 16 bits: 128 MiB).
+    const QByteArray zeros = testsupport::deflatedZeros(256);
+    const PngHeader tiny{.width = 1, .height = 1};
+    const PngHeader largest{.width = 4096, .height = 4096};
+    struct Case {
+        const char *name;
+        QString fileName;
+        QByteArray content;
+    };
+    const Case cases[] = {
+        {"1 x 1", u"Logo.png"_s, pngWithData(tiny, zeros)},
+        {"4096 x 4096", u"Logo.png"_s, pngWithData(largest, zeros)},
+        {"1 x 1 in 8 KiB chunks", u"Logo.png"_s, pngWithData(tiny, zeros, 8 << 10)},
+        {"4096 x 4096 in 8 KiB chunks", u"Logo.png"_s, pngWithData(largest, zeros, 8 << 10)},
+        {"1 x 1 in an ICNS", u"AppIcon.icns"_s, icnsOf({{"ic10", pngWithData(tiny, zeros)}})},
+        {"4096 x 4096 in an ICNS", u"AppIcon.icns"_s, icnsOf({{"ic10", pngWithData(largest, zeros)}})},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(bundle()).removeRecursively();
+        makeIconBundle(c.fileName, c.fileName, c.content);
+        EXPECT_TRUE(ApplicationIcon::read(bundle(), 108).isNull());
+    }
+}
+
+// The bound is each row's filter byte and pixels, over all seven passes
+// when interlaced: data of exactly that size is shown, one byte more is not
+// (though the decoder alone takes it).
+TEST_F(ApplicationIconTest, picturesInflatingToExactlyTheirDeclaredSizeAreShown)
+{
+    struct Case {
+        const char *name;
+        PngHeader header;
+        qsizetype declared;
+        qsizetype idatSize;
+    };
+    const Case cases[] = {
+        {"1 x 1 RGBA", {.width = 1, .height = 1}, 1 * (1 + 4), 1 << 20},
+        {"5 x 3 grey of 1 bit", {.width = 5, .height = 3, .depth = 1, .colourType = 0}, 3 * (1 + 1), 1 << 20},
+        {"300 x 2 RGB of 16 bits", {.width = 300, .height = 2, .depth = 16, .colourType = 2}, 2 * (1 + 1800),
+         1 << 20},
+        // Only the first pass holds a pixel.
+        {"1 x 1 RGB interlaced", {.width = 1, .height = 1, .colourType = 2, .interlaced = true}, 1 + 3, 1 << 20},
+        // Passes of 2, 2, 2, 2 x 2, 2 x 3, 4 x 3 and 3 x 5 bytes.
+        {"13 x 7 grey of 2 bits interlaced",
+         {.width = 13, .height = 7, .depth = 2, .colourType = 0, .interlaced = true}, 43, 1 << 20},
+        // Passes of 9, none, none, 9, 17, 2 x 9 and 25 bytes, each in a
+        // chunk of one byte.
+        {"3 x 3 RGBA of 16 bits interlaced, bytewise",
+         {.width = 3, .height = 3, .depth = 16, .interlaced = true}, 78, 1},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray exact = pngWithData(c.header, qCompress(QByteArray(c.declared, '\0')).mid(4), c.idatSize);
+        const QByteArray over =
+            pngWithData(c.header, qCompress(QByteArray(c.declared + 1, '\0')).mid(4), c.idatSize);
+        ASSERT_FALSE(QImage::fromData(over, "PNG").isNull()) << "the decoder alone";
+        for (const auto &[content, shown] : {std::pair{exact, true}, std::pair{over, false}}) {
+            QDir(bundle()).removeRecursively();
+            makeIconBundle(u"Logo.png"_s, u"Logo.png"_s, content);
+            const QImage image = ApplicationIcon::read(bundle(), 512);
+            EXPECT_EQ(image.isNull(), !shown);
+            if (shown && !image.isNull()) {
+                EXPECT_EQ(image.size(), QSize(int(c.header.width), int(c.header.height)));
+            }
+        }
     }
 }
 
