@@ -184,7 +184,6 @@ QList<ResourceProcess> PerformanceService::processesBetween(const ProcessTable &
     for (const ProcessStat &process : before.processes) {
         earlier.insert(process.processID, &process);
     }
-    const double elapsedTicks = after.readAtTicks - before.readAtTicks;
 
     QList<ResourceProcess> processes;
     processes.reserve(after.processes.size());
@@ -192,17 +191,50 @@ QList<ResourceProcess> PerformanceService::processesBetween(const ProcessTable &
         if (now.processID == ownProcessID) {
             continue;
         }
-        // A process that started in between (or took over an ended one's
-        // identifier) counts from its start.
-        quint64 baseTicks = 0;
-        if (const ProcessStat *then = earlier.value(now.processID); then && then->startTicks == now.startTicks) {
-            baseTicks = then->cpuTicks;
+        // Each process over the time between its own two reads: a table
+        // read under load takes long, and one read late in the second
+        // table has had more time than the tables' interval.
+        const double until = now.readSpan ? now.readSpan->until : after.readAtTicks;
+        const ProcessStat *then = earlier.value(now.processID);
+        // An identifier given to a new process must not inherit the ended
+        // one's time.
+        const bool readTwice = then && then->startTicks == now.startTicks;
+        double usedTicks = 0;
+        double elapsedTicks = 0;
+        if (readTwice) {
+            elapsedTicks = until - (then->readSpan ? then->readSpan->from : before.readAtTicks);
+            usedTicks = now.cpuTicks > then->cpuTicks ? double(now.cpuTicks - then->cpuTicks) : 0;
+        } else {
+            // One that started since the first reading counts from its
+            // start. One already running then (the reading missed it) counts
+            // from that reading: its average share since its start for that
+            // time, never its whole life at once.
+            elapsedTicks = until - before.readAtTicks;
+            usedTicks = double(now.cpuTicks);
+            const double lifeTicks = until - double(now.startTicks);
+            if (double(now.startTicks) < before.readAtTicks && lifeTicks > 0) {
+                usedTicks *= elapsedTicks / lifeTicks;
+            }
         }
-        const quint64 usedTicks = now.cpuTicks > baseTicks ? now.cpuTicks - baseTicks : 0;
+        double cpuPercent = elapsedTicks > 0 ? usedTicks * 100 / elapsedTicks : 0;
+        // Threads cannot use more than all of their time. The kernel rounds
+        // user and system time down to whole ticks in every reading, and a
+        // thread running elsewhere may not yet be charged its last tick:
+        // that much above the bound is the readings' own error. More is real
+        // (threads that started and ended in between are in neither count)
+        // and stays.
+        const qint32 threads = std::max(now.threadCount, readTwice ? then->threadCount : 0);
+        if (threads > 0 && elapsedTicks > 0) {
+            const double fullPercent = 100.0 * threads;
+            const double errorTicks = 2.0 + threads;
+            if (cpuPercent > fullPercent && (usedTicks - errorTicks) * 100 / elapsedTicks <= fullPercent) {
+                cpuPercent = fullPercent;
+            }
+        }
         ResourceProcess process;
         process.processID = now.processID;
         process.name = now.name;
-        process.cpuPercent = elapsedTicks > 0 ? double(usedTicks) * 100 / elapsedTicks : 0;
+        process.cpuPercent = cpuPercent;
         process.memoryBytes = std::max<qint64>(now.residentBytes, 0);
         processes.append(std::move(process));
     }

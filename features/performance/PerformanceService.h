@@ -107,9 +107,11 @@ public:
     static constexpr qsizetype maximumProcessCount = 10'000;
 
     // Every process of `after` except ours, with the share of one CPU it
-    // used since `before` (100 is one CPU fully busy; no upper limit): a
-    // process `before` lacks counts from its start, one `after` lacks is
-    // gone. Busiest first, then by memory, then in the table's order; at
+    // used between its own reads in `before` and `after` (100 is one CPU
+    // fully busy; never more than its threads could use, beyond what the
+    // kernel's rounding explains): a process `before` lacks counts from its
+    // start, or from `before` when it had started by then; one `after` lacks
+    // is gone. Busiest first, then by memory, then in the table's order; at
     // most maximumProcessCount, the busiest.
     static QList<ResourceProcess> processesBetween(const ProcessTable &before, const ProcessTable &after,
                                                    qint32 ownProcessID);
