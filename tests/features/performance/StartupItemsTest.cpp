@@ -527,3 +527,17 @@ TEST(StartupItemsTest, FloodedAutostartFoldersAreCutAtTheDefaultBounds)
     QFile::remove(f.folders[0].path + QStringLiteral("/tool%1.desktop").arg(entries));
     EXPECT_TRUE(captureWith(f.folders, {}, session).issues.isEmpty());
 }
+
+TEST(StartupItemsTest, AStopLeavesTheAutostartFoldersUnread)
+{
+    // A stop comes only at quit, which must not wait for the reading.
+    AutostartFolders f;
+    makeEntries(f.folders[0].path, "user", 3);
+    PerformanceService::Sources sources;
+    sources.startupFolders = f.folders;
+    std::stop_source quitting;
+    quitting.request_stop();
+    const PerformanceReport report = PerformanceService(std::move(sources)).capture(quitting.get_token());
+    EXPECT_TRUE(report.startupItems.isEmpty());
+    EXPECT_TRUE(report.issues.contains(userCut));
+}
