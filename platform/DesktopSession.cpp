@@ -37,20 +37,44 @@ QStringList executableSearchPath()
     return splitColonList(qEnvironmentVariable("PATH"));
 }
 
-bool isExecutableProgram(const QString &program, const QStringList &searchPath)
+ProgramSearch::ProgramSearch(const QStringList &searchPath, qsizetype maximumProbes)
+    : m_probesLeft(maximumProbes)
+{
+    for (const QString &folder : searchPath) {
+        if (!folder.isEmpty()) {
+            m_folders.append(folder);
+        }
+    }
+}
+
+std::optional<bool> ProgramSearch::isExecutable(const QString &program)
 {
     if (program.isEmpty()) {
         return false;
     }
-    if (program.startsWith(u'/')) {
-        return isExecutableFile(program);
+    if (const auto known = m_decided.constFind(program); known != m_decided.cend()) {
+        return *known;
     }
-    for (const QString &folder : searchPath) {
-        if (!folder.isEmpty() && isExecutableFile(QString(folder + u'/' + program))) {
-            return true;
+    const bool absolute = program.startsWith(u'/');
+    if (m_probesLeft < (absolute ? 1 : m_folders.size())) {
+        m_exhausted = true;
+        return std::nullopt;
+    }
+    bool found = false;
+    if (absolute) {
+        --m_probesLeft;
+        found = isExecutableFile(program);
+    } else {
+        for (const QString &folder : std::as_const(m_folders)) {
+            --m_probesLeft;
+            if (isExecutableFile(QString(folder + u'/' + program))) {
+                found = true;
+                break;
+            }
         }
     }
-    return false;
+    m_decided.insert(program, found);
+    return found;
 }
 
 } // namespace DesktopSession

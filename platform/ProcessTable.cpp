@@ -17,6 +17,7 @@ namespace {
 // Fields counted from the state, the first one after the name.
 constexpr qsizetype utimeField = 11;
 constexpr qsizetype stimeField = 12;
+constexpr qsizetype threadsField = 17;
 constexpr qsizetype starttimeField = 19;
 constexpr qsizetype rssField = 21;
 
@@ -73,13 +74,12 @@ bool isProcessFolder(const char *name)
     return *name != '\0' && std::strspn(name, "0123456789") == std::strlen(name);
 }
 
-double nowInClockTicks()
+double nowInClockTicks(double ticksPerSecond)
 {
     // Boot time keeps counting while the computer sleeps, as the interval does.
     timespec now{};
     ::clock_gettime(CLOCK_BOOTTIME, &now);
-    const long ticksPerSecond = ::sysconf(_SC_CLK_TCK);
-    return (double(now.tv_sec) + double(now.tv_nsec) / 1e9) * double(ticksPerSecond > 0 ? ticksPerSecond : 100);
+    return (double(now.tv_sec) + double(now.tv_nsec) / 1e9) * ticksPerSecond;
 }
 
 } // namespace
@@ -102,9 +102,11 @@ std::optional<ProcessStat> ProcessTable::parseStat(QByteArrayView stat, qint64 p
     }
     const auto utime = parseCount(fields[utimeField]);
     const auto stime = parseCount(fields[stimeField]);
+    const auto threads = parseCount(fields[threadsField]);
     const auto start = parseCount(fields[starttimeField]);
     const auto resident = residentBytes(fields[rssField], pageSize);
-    if (!utime || !stime || !start || !resident || *utime > std::numeric_limits<quint64>::max() - *stime) {
+    if (!utime || !stime || !threads || !start || !resident
+        || *utime > std::numeric_limits<quint64>::max() - *stime) {
         return std::nullopt;
     }
 
@@ -116,6 +118,7 @@ std::optional<ProcessStat> ProcessTable::parseStat(QByteArrayView stat, qint64 p
     process.cpuTicks = *utime + *stime;
     process.startTicks = *start;
     process.residentBytes = *resident;
+    process.threadCount = qint32(std::min<quint64>(*threads, quint64(std::numeric_limits<qint32>::max())));
     return process;
 }
 
@@ -141,18 +144,26 @@ std::optional<ProcessTable> ProcessTable::read()
     listingFd.release();
     const long systemPageSize = ::sysconf(_SC_PAGESIZE);
     const qint64 pageSize = systemPageSize > 0 ? systemPageSize : 4096;
+    const long clockTicks = ::sysconf(_SC_CLK_TCK);
+    const double ticksPerSecond = clockTicks > 0 ? double(clockTicks) : 100;
     ProcessTable table;
-    table.readAtTicks = nowInClockTicks();
+    table.readAtTicks = nowInClockTicks(ticksPerSecond);
     while (const dirent *entry = ::readdir(listing)) {
         if (!isProcessFolder(entry->d_name)) {
             continue;
         }
         const QByteArray folder(entry->d_name);
+        // The clock on both sides of the read: a reader that waits for a
+        // CPU between the kernel's sample and its own clock must not make
+        // the interval look shorter than the time it measures.
+        const double from = nowInClockTicks(ticksPerSecond);
         const std::optional<QByteArray> stat = BoundedFile::readAt(procFd.get(), folder + "/stat", processFileReadLimit);
+        const double until = nowInClockTicks(ticksPerSecond);
         std::optional<ProcessStat> process = stat ? parseStat(*stat, pageSize) : std::nullopt;
         if (!process) {
             continue;
         }
+        process->readSpan = TickSpan{from, until};
         // stat's resident count is the kernel's quick estimate, a few per
         // cent off; statm's is the one system monitors show.
         if (const auto statm = BoundedFile::readAt(procFd.get(), folder + "/statm", processFileReadLimit)) {

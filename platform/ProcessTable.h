@@ -6,6 +6,14 @@
 
 #include <optional>
 
+// A stretch of the clock of ProcessTable::readAtTicks.
+struct TickSpan final {
+    double from = 0;
+    double until = 0;
+
+    friend bool operator==(const TickSpan &, const TickSpan &) = default;
+};
+
 // One process as /proc/<pid>/stat shows it.
 struct ProcessStat final {
     qint32 processID = 0;
@@ -17,14 +25,21 @@ struct ProcessStat final {
     // new process within one interval must not inherit the old one's time.
     quint64 startTicks = 0;
     qint64 residentBytes = 0;
+    // Its threads at that moment; 0 when not known.
+    qint32 threadCount = 0;
+    // While its stat was read: the kernel took its CPU time somewhere within
+    // it. A table read under load takes a while, so each process has its own;
+    // none in a table made by hand, where the table's time stands for it.
+    std::optional<TickSpan> readSpan = std::nullopt;
 
     friend bool operator==(const ProcessStat &, const ProcessStat &) = default;
 };
 
 // Every process of the system at one moment, read from /proc.
 struct ProcessTable final {
-    // When it was read, in clock ticks on a clock that never goes back: the
-    // unit of `cpuTicks`, so that a difference of the two is a share of one CPU.
+    // When its reading began, in clock ticks on a clock that never goes
+    // back: the unit of `cpuTicks`, so that a difference of the two is a
+    // share of one CPU.
     double readAtTicks = 0;
     // In /proc's order.
     QList<ProcessStat> processes;

@@ -36,11 +36,18 @@ QString unescapedValue(QStringView value)
 }
 
 // A list value: pieces split at each ";" not escaped as "\;", each then
-// unescaped; empty pieces (the usual trailing one) dropped.
+// unescaped; empty pieces (the usual trailing one) dropped. An empty piece
+// never becomes a string: a line of a million ";" is a million of them.
 QStringList listValue(QStringView value)
 {
     QStringList pieces;
     QString piece;
+    const auto endPiece = [&pieces, &piece] {
+        if (!piece.isEmpty()) {
+            pieces.append(unescapedValue(piece));
+            piece.truncate(0);
+        }
+    };
     for (qsizetype i = 0; i < value.size(); ++i) {
         const QChar c = value[i];
         if (c == u'\\' && i + 1 < value.size()) {
@@ -52,14 +59,12 @@ QStringList listValue(QStringView value)
                 piece.append(next);
             }
         } else if (c == u';') {
-            pieces.append(unescapedValue(piece));
-            piece.clear();
+            endPiece();
         } else {
             piece.append(c);
         }
     }
-    pieces.append(unescapedValue(piece));
-    pieces.removeAll(QString());
+    endPiece();
     return pieces;
 }
 

@@ -45,6 +45,13 @@ QString startupFolderIssue(const StartupFolder &folder)
     return QString(u"Could not read " + rawValue(folder.scope).toLower() + u' ' + what + u'.');
 }
 
+// An autostart folder whose reading a bound ended part-way, or one the
+// reading never reached.
+QString autostartCutIssue(StartupItemScope scope)
+{
+    return QString(u"Could not read some " + rawValue(scope).toLower() + u" autostart entries.");
+}
+
 bool hasPlistExtension(const QString &name)
 {
     const qsizetype dot = name.lastIndexOf(u'.');
@@ -148,7 +155,7 @@ PerformanceReport PerformanceService::capture(std::stop_token stop) const
         report.issues.append(processIssue());
     }
 
-    StartupReading startup = startupItems();
+    StartupReading startup = startupItems(stop);
     report.startupItems = std::move(startup.items);
     report.issues.append(startup.issues);
 
@@ -177,7 +184,6 @@ QList<ResourceProcess> PerformanceService::processesBetween(const ProcessTable &
     for (const ProcessStat &process : before.processes) {
         earlier.insert(process.processID, &process);
     }
-    const double elapsedTicks = after.readAtTicks - before.readAtTicks;
 
     QList<ResourceProcess> processes;
     processes.reserve(after.processes.size());
@@ -185,17 +191,50 @@ QList<ResourceProcess> PerformanceService::processesBetween(const ProcessTable &
         if (now.processID == ownProcessID) {
             continue;
         }
-        // A process that started in between (or took over an ended one's
-        // identifier) counts from its start.
-        quint64 baseTicks = 0;
-        if (const ProcessStat *then = earlier.value(now.processID); then && then->startTicks == now.startTicks) {
-            baseTicks = then->cpuTicks;
+        // Each process over the time between its own two reads: a table
+        // read under load takes long, and one read late in the second
+        // table has had more time than the tables' interval.
+        const double until = now.readSpan ? now.readSpan->until : after.readAtTicks;
+        const ProcessStat *then = earlier.value(now.processID);
+        // An identifier given to a new process must not inherit the ended
+        // one's time.
+        const bool readTwice = then && then->startTicks == now.startTicks;
+        double usedTicks = 0;
+        double elapsedTicks = 0;
+        if (readTwice) {
+            elapsedTicks = until - (then->readSpan ? then->readSpan->from : before.readAtTicks);
+            usedTicks = now.cpuTicks > then->cpuTicks ? double(now.cpuTicks - then->cpuTicks) : 0;
+        } else {
+            // One that started since the first reading counts from its
+            // start. One already running then (the reading missed it) counts
+            // from that reading: its average share since its start for that
+            // time, never its whole life at once.
+            elapsedTicks = until - before.readAtTicks;
+            usedTicks = double(now.cpuTicks);
+            const double lifeTicks = until - double(now.startTicks);
+            if (double(now.startTicks) < before.readAtTicks && lifeTicks > 0) {
+                usedTicks *= elapsedTicks / lifeTicks;
+            }
         }
-        const quint64 usedTicks = now.cpuTicks > baseTicks ? now.cpuTicks - baseTicks : 0;
+        double cpuPercent = elapsedTicks > 0 ? usedTicks * 100 / elapsedTicks : 0;
+        // Threads cannot use more than all of their time. The kernel rounds
+        // user and system time down to whole ticks in every reading, and a
+        // thread running elsewhere may not yet be charged its last tick:
+        // that much above the bound is the readings' own error. More is real
+        // (threads that started and ended in between are in neither count)
+        // and stays.
+        const qint32 threads = std::max(now.threadCount, readTwice ? then->threadCount : 0);
+        if (threads > 0 && elapsedTicks > 0) {
+            const double fullPercent = 100.0 * threads;
+            const double errorTicks = 2.0 + threads;
+            if (cpuPercent > fullPercent && (usedTicks - errorTicks) * 100 / elapsedTicks <= fullPercent) {
+                cpuPercent = fullPercent;
+            }
+        }
         ResourceProcess process;
         process.processID = now.processID;
         process.name = now.name;
-        process.cpuPercent = elapsedTicks > 0 ? double(usedTicks) * 100 / elapsedTicks : 0;
+        process.cpuPercent = cpuPercent;
         process.memoryBytes = std::max<qint64>(now.residentBytes, 0);
         processes.append(std::move(process));
     }
@@ -239,25 +278,56 @@ std::optional<QList<ResourceProcess>> PerformanceService::topProcesses(std::stop
     return processes;
 }
 
-PerformanceService::StartupReading PerformanceService::startupItems() const
+struct PerformanceService::AutostartBudget final {
+    qsizetype entries;
+    qint64 bytes;
+    DesktopSession::ProgramSearch programs;
+};
+
+PerformanceService::StartupReading PerformanceService::startupItems(std::stop_token stop) const
 {
     StartupReading reading;
+    const auto addIssue = [&reading](const QString &issue) {
+        // Several all-users autostart folders share one sentence.
+        if (!reading.issues.contains(issue)) {
+            reading.issues.append(issue);
+        }
+    };
     // Autostart file names already seen in a more important folder.
     QSet<QString> autostartNames;
+    const AutostartBounds &bounds = m_sources.autostartBounds;
+    AutostartBudget budget{bounds.entries, bounds.bytes,
+                           DesktopSession::ProgramSearch(m_sources.autostartSession.searchPath, bounds.programProbes)};
+    // Once a bound ends the reading, the less important folders go unread:
+    // their names could no longer be weighed against the unread ones.
+    bool autostartCut = false;
     for (const StartupFolder &folder : m_sources.startupFolders) {
         // Links are followed here, so a dangling link counts as missing:
         // a missing folder is the usual case on Linux, not a problem.
         if (!readFileStatFollowingLinks(folder.path).stat) {
             continue;
         }
+        const bool autostart = folder.kind == StartupItemKind::autostart;
+        if (autostart && autostartCut) {
+            addIssue(autostartCutIssue(folder.scope));
+            continue;
+        }
         QList<QString> listed;
         bool listingFailed = false;
+        bool listingCut = false;
         WalkOptions options;
         options.skipHidden = true;
         options.maxDepth = 1;
         m_sources.walker.walk(
             folder.path, options,
-            [&listed](const WalkItem &item) {
+            [&](const WalkItem &item) {
+                if (autostart) {
+                    if (budget.entries == 0) {
+                        listingCut = true;
+                        return WalkAction::stop;
+                    }
+                    --budget.entries;
+                }
                 listed.append(item.path);
                 return WalkAction::skipDescendants;
             },
@@ -267,17 +337,19 @@ PerformanceService::StartupReading PerformanceService::startupItems() const
                 if (error.depth == 0) {
                     listingFailed = true;
                 }
-            });
+            },
+            stop);
         if (listingFailed) {
-            const QString issue = startupFolderIssue(folder);
-            // Several all-users autostart folders share one sentence.
-            if (!reading.issues.contains(issue)) {
-                reading.issues.append(issue);
-            }
+            addIssue(startupFolderIssue(folder));
             continue;
         }
-        if (folder.kind == StartupItemKind::autostart) {
-            appendAutostartItems(listed, folder.scope, autostartNames, reading.items);
+        if (autostart) {
+            const bool complete =
+                appendAutostartItems(listed, folder.scope, autostartNames, reading.items, budget, stop);
+            if (listingCut || !complete || stop.stop_requested()) {
+                autostartCut = true;
+                addIssue(autostartCutIssue(folder.scope));
+            }
             continue;
         }
         for (const QString &path : std::as_const(listed)) {
@@ -337,8 +409,9 @@ std::optional<StartupItem> PerformanceService::parseStartupItem(const QString &p
     return item;
 }
 
-void PerformanceService::appendAutostartItems(const QList<QString> &listed, StartupItemScope scope,
-                                              QSet<QString> &seenNames, QList<StartupItem> &items) const
+bool PerformanceService::appendAutostartItems(const QList<QString> &listed, StartupItemScope scope,
+                                              QSet<QString> &seenNames, QList<StartupItem> &items,
+                                              AutostartBudget &budget, std::stop_token stop) const
 {
     QSet<QString> namesHere;
     for (const QString &path : listed) {
@@ -350,26 +423,39 @@ void PerformanceService::appendAutostartItems(const QList<QString> &listed, Star
         if (seenNames.contains(name)) {
             continue;
         }
-        if (auto item = parseAutostartItem(path, scope, m_sources.autostartSession)) {
+        // Only what the whole of an entry's bytes fits in is read.
+        if (budget.bytes < maximumDefinitionSize || stop.stop_requested()) {
+            return false;
+        }
+        // Links, non-regular files and huge files are refused by the reader.
+        const std::optional<QByteArray> content = BoundedFile::read(path, maximumDefinitionSize);
+        if (!content) {
+            continue;
+        }
+        budget.bytes -= content->size();
+        auto item = parseAutostartItem(path, *content, scope, m_sources.autostartSession.currentDesktops,
+                                       budget.programs);
+        if (budget.programs.isExhausted()) {
+            return false;
+        }
+        if (item) {
             items.append(std::move(*item));
         }
     }
     seenNames.unite(namesHere);
+    return true;
 }
 
-std::optional<StartupItem> PerformanceService::parseAutostartItem(const QString &path, StartupItemScope scope,
-                                                                  const AutostartSession &session)
+std::optional<StartupItem> PerformanceService::parseAutostartItem(const QString &path, QByteArrayView content,
+                                                                  StartupItemScope scope,
+                                                                  const QStringList &currentDesktops,
+                                                                  DesktopSession::ProgramSearch &programs)
 {
-    // Links, non-regular files and huge files are refused by the reader.
-    const std::optional<QByteArray> content = BoundedFile::read(path, maximumDefinitionSize);
-    if (!content) {
-        return std::nullopt;
-    }
-    const std::optional<AutostartEntry> entry = AutostartEntry::parse(*content);
+    const std::optional<AutostartEntry> entry = AutostartEntry::parse(content);
     // A hidden entry is a deleted one; its name has already been counted.
     // The others are listed only when this session starts them.
-    if (!entry || entry->hidden || !entry->enabled || !entry->isShownIn(session.currentDesktops)
-        || (entry->tryExec && !DesktopSession::isExecutableProgram(*entry->tryExec, session.searchPath))) {
+    if (!entry || entry->hidden || !entry->enabled || !entry->isShownIn(currentDesktops)
+        || (entry->tryExec && !programs.isExecutable(*entry->tryExec).value_or(false))) {
         return std::nullopt;
     }
     StartupItem item;

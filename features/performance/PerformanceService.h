@@ -1,9 +1,11 @@
 #pragma once
 
 #include "features/performance/PerformanceModels.h"
+#include "platform/DesktopSession.h"
 #include "platform/FileWalker.h"
 #include "platform/ProcessTable.h"
 
+#include <QByteArrayView>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -29,6 +31,19 @@ struct AutostartSession final {
     QStringList searchPath;
 };
 
+// What one capture reads of the autostart folders, in all. A session starts
+// a few dozen entries of a few hundred bytes each, and PATH names a few
+// dozen folders: no real session comes near these. Without them a flooded
+// folder cost every capture minutes, and quitting waited for it.
+struct AutostartBounds final {
+    // Items listed in the folders, entries or not.
+    qsizetype entries = 2'000;
+    // Of the entries read, each 1 MiB at most.
+    qint64 bytes = 8 << 20;
+    // Files examined to find TryExec programs, each name looked up once.
+    qsizetype programProbes = 50'000;
+};
+
 // Takes one reading of what the computer is doing. Stateless: every capture
 // reads everything afresh, and the sources are replaceable so tests can
 // feed canned output, a failing or hanging tool and temporary folders.
@@ -52,6 +67,7 @@ public:
         // its command).
         ExecutableResolver resolveExecutable;
         AutostartSession autostartSession;
+        AutostartBounds autostartBounds;
         // In the order their issues are reported. Autostart folders come
         // most important first: an entry hides later ones of the same name.
         QList<StartupFolder> startupFolders;
@@ -91,18 +107,24 @@ public:
     static constexpr qsizetype maximumProcessCount = 10'000;
 
     // Every process of `after` except ours, with the share of one CPU it
-    // used since `before` (100 is one CPU fully busy; no upper limit): a
-    // process `before` lacks counts from its start, one `after` lacks is
-    // gone. Busiest first, then by memory, then in the table's order; at
+    // used between its own reads in `before` and `after` (100 is one CPU
+    // fully busy; never more than its threads could use, beyond what the
+    // kernel's rounding explains): a process `before` lacks counts from its
+    // start, or from `before` when it had started by then; one `after` lacks
+    // is gone. Busiest first, then by memory, then in the table's order; at
     // most maximumProcessCount, the busiest.
     static QList<ResourceProcess> processesBetween(const ProcessTable &before, const ProcessTable &after,
                                                    qint32 ownProcessID);
     static std::optional<StartupItem> parseStartupItem(const QString &path, StartupItemScope scope);
-    // An autostart entry as a startup item labelled by its Name (else its
-    // file name); none for an entry `session` does not start (hidden,
-    // disabled, meant for other desktops, or its TryExec program missing).
-    static std::optional<StartupItem> parseAutostartItem(const QString &path, StartupItemScope scope,
-                                                         const AutostartSession &session);
+    // An autostart entry's content as a startup item labelled by its Name
+    // (else its file name); none for an entry the session does not start
+    // (hidden, disabled, meant for other desktops, or its TryExec program
+    // missing), and none when `programs` could not look that program up
+    // (it is exhausted then).
+    static std::optional<StartupItem> parseAutostartItem(const QString &path, QByteArrayView content,
+                                                         StartupItemScope scope,
+                                                         const QStringList &currentDesktops,
+                                                         DesktopSession::ProgramSearch &programs);
     // The outermost ".app" folder on the executable's path, without ".app".
     static std::optional<QString> owningApplicationName(const QString &executable);
 
@@ -112,12 +134,16 @@ private:
         QList<QString> issues;
     };
 
+    // What remains of the bounds while one capture reads autostart folders.
+    struct AutostartBudget;
+
     std::optional<QList<ResourceProcess>> topProcesses(std::stop_token stop) const;
-    StartupReading startupItems() const;
+    StartupReading startupItems(std::stop_token stop) const;
     // The "*.desktop" entries of one autostart folder whose names no more
-    // important folder had; every listed name then hides later ones.
-    void appendAutostartItems(const QList<QString> &listed, StartupItemScope scope, QSet<QString> &seenNames,
-                              QList<StartupItem> &items) const;
+    // important folder had; every listed name then hides later ones. False
+    // when the budget (or a stop) ended the reading before the last entry.
+    bool appendAutostartItems(const QList<QString> &listed, StartupItemScope scope, QSet<QString> &seenNames,
+                              QList<StartupItem> &items, AutostartBudget &budget, std::stop_token stop) const;
 
     Sources m_sources;
 };

@@ -9,12 +9,19 @@
 namespace {
 
 // A stat line as the kernel writes it: the name, then state, ppid, ... with
-// utime and stime at fields 14 and 15, starttime at 22 and rss at 24.
+// utime and stime at fields 14 and 15, num_threads at 20, starttime at 22
+// and rss at 24.
 QByteArray statLine(const QByteArray &head, const QByteArray &utime = "120", const QByteArray &stime = "30",
-                    const QByteArray &start = "5000", const QByteArray &rss = "25")
+                    const QByteArray &start = "5000", const QByteArray &rss = "25", const QByteArray &threads = "1")
 {
-    return head + " S 1 1 1 0 -1 4194560 100 0 0 0 " + utime + ' ' + stime + " 0 0 20 0 1 0 " + start
+    return head + " S 1 1 1 0 -1 4194560 100 0 0 0 " + utime + ' ' + stime + " 0 0 20 0 " + threads + " 0 " + start
         + " 1000000 " + rss + " 18446744073709551615 1 1 0 0 0 0 0 0 0 0 0 0 17 0 0 0 0 0 0\n";
+}
+
+ProcessStat stat(qint32 id, const char *name, quint64 cpuTicks, quint64 startTicks, qint64 residentBytes,
+                 qint32 threads = 1)
+{
+    return ProcessStat{id, QString::fromUtf8(name), cpuTicks, startTicks, residentBytes, threads};
 }
 
 } // namespace
@@ -27,25 +34,26 @@ TEST(ProcessTableTest, ParsesAfterTheLastParenthesis)
         std::optional<ProcessStat> expected;
     };
     const Case cases[] = {
-        {"plain", statLine("1234 (bash)"), ProcessStat{1234, QStringLiteral("bash"), 150, 5000, 25 * 4096}},
+        {"plain", statLine("1234 (bash)"), stat(1234, "bash", 150, 5000, 25 * 4096)},
         {"blanks and parentheses in the name", statLine("77 (a) b (c))"),
-         ProcessStat{77, QStringLiteral("a) b (c)"), 150, 5000, 25 * 4096}},
+         stat(77, "a) b (c)", 150, 5000, 25 * 4096)},
         // A name made to look like the fields that follow it.
         {"fields inside the name", statLine("78 (x) R 9 9 9 9)"),
-         ProcessStat{78, QStringLiteral("x) R 9 9 9 9"), 150, 5000, 25 * 4096}},
+         stat(78, "x) R 9 9 9 9", 150, 5000, 25 * 4096)},
         {"kernel thread", statLine("9 (kworker/0:1-events)", "0", "7", "3", "0"),
-         ProcessStat{9, QStringLiteral("kworker/0:1-events"), 7, 3, 0}},
-        {"empty name", statLine("5 ()"), ProcessStat{5, QString(), 150, 5000, 25 * 4096}},
+         stat(9, "kworker/0:1-events", 7, 3, 0)},
+        {"many threads", statLine("10 (server)", "1", "2", "3", "4", "48"), stat(10, "server", 3, 3, 4 * 4096, 48)},
+        {"empty name", statLine("5 ()"), stat(5, "", 150, 5000, 25 * 4096)},
         // A name cut at 15 bytes may end in part of a character.
-        {"cut character", statLine("6 (caf\xc3)"), ProcessStat{6, QStringLiteral("caf\uFFFD"), 150, 5000, 25 * 4096}},
-        {"negative resident size", statLine("7 (odd)", "1", "1", "1", "-3"),
-         ProcessStat{7, QStringLiteral("odd"), 2, 1, 0}},
+        {"cut character", statLine("6 (caf\xc3)"), stat(6, "caf\uFFFD", 150, 5000, 25 * 4096)},
+        {"negative resident size", statLine("7 (odd)", "1", "1", "1", "-3"), stat(7, "odd", 2, 1, 0)},
         {"no name", "1234 bash S 1 1\n", std::nullopt},
         {"no identifier", statLine("(bash)"), std::nullopt},
         {"identifier 0", statLine("0 (swapper)"), std::nullopt},
         {"identifier out of range", statLine("99999999999 (big)"), std::nullopt},
         {"identifier not a number", statLine("12a (bash)"), std::nullopt},
         {"times not numbers", statLine("8 (bad)", "x"), std::nullopt},
+        {"threads not a number", statLine("8 (bad)", "1", "1", "1", "1", "-1"), std::nullopt},
         {"negative time", statLine("8 (bad)", "-1"), std::nullopt},
         {"cut short", "8 (short) S 1 1 1 0 -1 4194560 100 0 0 0 120 30\n", std::nullopt},
         {"time sum beyond range", statLine("8 (huge)", "18446744073709551615", "1"), std::nullopt},
@@ -87,11 +95,22 @@ TEST(ProcessTableTest, ReadsThisProcess)
     ASSERT_NE(mine, first->processes.cend());
     EXPECT_GT(mine->startTicks, 0u);
     EXPECT_GT(mine->residentBytes, 0);
+    EXPECT_GE(mine->threadCount, 1);
+
+    // Each process's read has its own time, after the reading began and
+    // in the order of the reads.
+    double previousUntil = first->readAtTicks;
+    for (const ProcessStat &process : first->processes) {
+        ASSERT_TRUE(process.readSpan) << process.processID;
+        EXPECT_LE(previousUntil, process.readSpan->from) << process.processID;
+        EXPECT_LE(process.readSpan->from, process.readSpan->until) << process.processID;
+        previousUntil = process.readSpan->until;
+    }
 
     // Clock and CPU time only go forward, and the start stays.
     const std::optional<ProcessTable> second = ProcessTable::read();
     ASSERT_TRUE(second);
-    EXPECT_GE(second->readAtTicks, first->readAtTicks);
+    EXPECT_GE(second->readAtTicks, previousUntil);
     const auto later = own(*second);
     ASSERT_NE(later, second->processes.cend());
     EXPECT_GE(later->cpuTicks, mine->cpuTicks);

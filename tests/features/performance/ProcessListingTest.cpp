@@ -21,6 +21,22 @@ ProcessTable processTableAt(double ticks, QList<ProcessStat> processes)
     return ProcessTable{ticks, std::move(processes)};
 }
 
+// A process as one read of it shows it: `threads` threads, its stat read
+// within [from, until].
+ProcessStat readOf(quint64 cpuTicks, qint32 threads, double from, double until, quint64 startTicks = 1)
+{
+    ProcessStat process = processStat(20, "cc1plus", cpuTicks, startTicks);
+    process.threadCount = threads;
+    process.readSpan = TickSpan{from, until};
+    return process;
+}
+
+double onlyShare(const ProcessTable &before, const ProcessTable &after)
+{
+    const QList<ResourceProcess> processes = PerformanceService::processesBetween(before, after, ownProcess);
+    return processes.size() == 1 ? processes[0].cpuPercent : -1;
+}
+
 } // namespace
 
 TEST(ProcessListingTest, CpuIsTheShareOfOneCpuOverTheInterval)
@@ -103,4 +119,87 @@ TEST(ProcessListingTest, ATableBeyondTheCapKeepsTheBusiest)
     EXPECT_TRUE(std::is_sorted(processes.cbegin(), processes.cend(), [](const auto &a, const auto &b) {
         return a.cpuPercent > b.cpuPercent;
     }));
+}
+
+TEST(ProcessListingTest, EachProcessCountsOverItsOwnReads)
+{
+    struct Case {
+        const char *name;
+        std::optional<ProcessStat> before;
+        ProcessStat after;
+        double cpuPercent;
+    };
+    // The tables' readings begin at 1,000 and 1,100; each takes a while.
+    const Case cases[] = {
+        // Over the tables' interval it would read 130 %.
+        {"read late in the second table", readOf(500, 1, 1'000, 1'000), readOf(630, 1, 1'130, 1'130), 100},
+        {"read late in the first table", readOf(500, 1, 1'050, 1'050), readOf(550, 1, 1'100, 1'100), 100},
+        // The kernel took the time somewhere within each read: the widest
+        // stretch is the one it surely fits in.
+        {"slow reads", readOf(500, 1, 1'000, 1'010), readOf(605, 1, 1'100, 1'110), 10'500 / 110.0},
+        {"half a CPU", readOf(500, 1, 1'020, 1'020), readOf(560, 1, 1'140, 1'140), 50},
+        // Rounding to whole ticks in each reading may add up to two ticks;
+        // a running thread not yet charged its last tick, one more each.
+        {"one thread, a tick of rounding over", readOf(500, 1, 1'000, 1'000), readOf(601, 1, 1'100, 1'100), 100},
+        {"one thread, three ticks over", readOf(500, 1, 1'000, 1'000), readOf(603, 1, 1'100, 1'100), 100},
+        {"two threads, four ticks over", readOf(500, 2, 1'000, 1'000), readOf(704, 2, 1'100, 1'100), 200},
+        {"threads ended since the first reading", readOf(500, 4, 1'000, 1'000), readOf(900, 1, 1'100, 1'100), 400},
+        // More than rounding explains: threads that came and went between
+        // the readings, in neither count.
+        {"threads that came and went", readOf(500, 1, 1'000, 1'000), readOf(800, 1, 1'100, 1'100), 300},
+        {"thread count unknown", readOf(500, 0, 1'000, 1'000), readOf(601, 0, 1'100, 1'100), 101},
+        // Missing from the first reading though running by then: its
+        // average share since its start, never its whole life in one
+        // interval (550 % and 1,100 % before).
+        {"missed by the first reading", std::nullopt, readOf(550, 1, 1'100, 1'100, 0), 50},
+        {"missed, busy all its life", std::nullopt, readOf(1'100, 1, 1'100, 1'100, 0), 100},
+        {"started during the interval", std::nullopt, readOf(6, 1, 1'100, 1'100, 1'050), 6},
+        {"started during the first reading", std::nullopt, readOf(150, 1, 1'150, 1'150, 1'000), 100},
+    };
+    for (const Case &c : cases) {
+        const ProcessTable before = processTableAt(1'000, c.before ? QList<ProcessStat>{*c.before} : QList<ProcessStat>{});
+        const ProcessTable after = processTableAt(1'100, {c.after});
+        EXPECT_DOUBLE_EQ(onlyShare(before, after), c.cpuPercent) << c.name;
+    }
+}
+
+TEST(ProcessListingTest, BusyThreadsNeverReadAboveAllOfTheirTime)
+{
+    // A process whose threads have all run since tick 0, as the kernel
+    // shows it: each thread charged up to its last scheduler tick (`lag`
+    // before the moment the kernel took the time), user and system time
+    // each rounded down to whole ticks.
+    const auto readAt = [](qint32 threads, double from, double width, double where, double lag) {
+        const double run = threads * (from + where * width - lag);
+        return readOf(quint64(run * 0.7) + quint64(run * 0.3), threads, from, from + width, 0);
+    };
+    // How late in each table's reading the process is read (a reading
+    // takes up to 40 ticks under load), how long its own read takes, where
+    // in it the kernel takes the time.
+    const double offsets[] = {0, 0.35, 12.5, 39.99};
+    const double widths[] = {0, 0.2, 2.5};
+    const double wheres[] = {0, 0.5, 1};
+    const double lags[] = {0, 0.4};
+    for (const qint32 threads : {1, 3}) {
+        for (const double firstOffset : offsets) {
+            for (const double secondOffset : offsets) {
+                for (const double width : widths) {
+                    for (const double where : wheres) {
+                        for (const double firstLag : lags) {
+                            for (const double secondLag : lags) {
+                                const ProcessTable before =
+                                    processTableAt(1'000, {readAt(threads, 1'000 + firstOffset, width, where, firstLag)});
+                                const ProcessTable after =
+                                    processTableAt(1'100, {readAt(threads, 1'100 + secondOffset, width, where, secondLag)});
+                                const double share = onlyShare(before, after);
+                                EXPECT_LE(share, 100.0 * threads) << threads << ' ' << firstOffset << ' '
+                                                                  << secondOffset << ' ' << width << ' ' << where;
+                                EXPECT_GT(share, 80.0 * threads);
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
 }

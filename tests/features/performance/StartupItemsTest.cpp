@@ -13,6 +13,8 @@
 
 #include <cerrno>
 
+#include <unistd.h>
+
 using testsupport::TempHome;
 using testsupport::TreeEntry;
 
@@ -36,11 +38,12 @@ struct Folders {
 };
 
 PerformanceReport captureWith(const QList<StartupFolder> &folders, FileWalker walker = {},
-                              AutostartSession session = {})
+                              AutostartSession session = {}, AutostartBounds bounds = {})
 {
     PerformanceService::Sources sources;
     sources.readProcessTable = [] { return std::optional(ProcessTable{}); };
     sources.autostartSession = std::move(session);
+    sources.autostartBounds = bounds;
     sources.readMemoryInformation = [] {
         return std::optional(QStringLiteral("MemTotal: 10 kB\nMemAvailable: 5 kB\nSwapTotal: 0 kB\nSwapFree: 0 kB\n"));
     };
@@ -380,4 +383,161 @@ TEST(StartupItemsTest, OnlyEntriesThisSessionStartsAreStartupItems)
         EXPECT_EQ(report.startupItems.size(), c.started ? 1 : 0) << c.name;
         EXPECT_TRUE(report.issues.isEmpty()) << c.name;
     }
+}
+
+namespace {
+
+const QString userCut = QStringLiteral("Could not read some user autostart entries.");
+const QString allUsersCut = QStringLiteral("Could not read some all users autostart entries.");
+
+// `count` entries named `prefix`0.desktop and on, each its own program.
+void makeEntries(const QString &folder, const char *prefix, int count, const QByteArray &extraLines = {})
+{
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = prefix + QByteArray::number(i);
+        testsupport::makeEntry(folder, {.path = QString::fromUtf8(name + ".desktop"),
+                                        .content = desktopEntry(QByteArray("Exec=" + name + '\n' + extraLines).constData())});
+    }
+}
+
+} // namespace
+
+TEST(StartupItemsTest, AutostartEntriesAreReadWithinBoundsForTheWholeCapture)
+{
+    struct Case {
+        const char *name;
+        int userEntries;
+        int allUsersEntries;
+        qsizetype entryBound;
+        qsizetype userListed;
+        qsizetype allUsersListed;
+        QList<QString> issues;
+    };
+    // Every listed item counts, one that is no entry too; the all-users
+    // folders share what the user's left.
+    const Case cases[] = {
+        {"all within the bound", 2, 2, 5, 2, 2, {}},
+        {"exactly the bound", 2, 2, 4, 2, 2, {}},
+        {"the all-users folder cut", 2, 2, 3, 2, 1, {allUsersCut}},
+        // The user's names are not all known: less important folders are
+        // not read, and say so.
+        {"the user's folder cut", 3, 1, 2, 2, 0, {userCut, allUsersCut}},
+        {"nothing read", 1, 1, 0, 0, 0, {userCut, allUsersCut}},
+    };
+    for (const Case &c : cases) {
+        AutostartFolders f;
+        makeEntries(f.folders[0].path, "user", c.userEntries);
+        makeEntries(f.folders[1].path, "shared", c.allUsersEntries);
+        AutostartBounds bounds;
+        bounds.entries = c.entryBound;
+        const PerformanceReport report = captureWith(f.folders, {}, {}, bounds);
+        EXPECT_EQ(report.issues, c.issues) << c.name;
+        EXPECT_EQ(report.startupItems.size(), c.userListed + c.allUsersListed) << c.name;
+        const auto user = std::count_if(report.startupItems.cbegin(), report.startupItems.cend(),
+                                        [](const StartupItem &item) { return item.scope == StartupItemScope::user; });
+        EXPECT_EQ(user, c.userListed) << c.name;
+    }
+}
+
+TEST(StartupItemsTest, EachTryExecProgramIsLookedUpOnceWithinTheBound)
+{
+    // Programs are looked for in two folders; the second holds "present".
+    AutostartFolders f;
+    testsupport::makeTree(f.root.path(), {{.path = QStringLiteral("bin/present"), .content = "#!/bin/sh\n"},
+                                          {.path = QStringLiteral("empty"), .directory = true}});
+    const QString bin = f.root.filePath(QStringLiteral("bin"));
+    ASSERT_TRUE(QFile::setPermissions(bin + u"/present", QFile::ReadOwner | QFile::ExeOwner));
+    const AutostartSession session{{}, {f.root.filePath(QStringLiteral("empty")), bin}};
+    struct Case {
+        const char *name;
+        QList<QByteArray> programs;
+        qsizetype probes;
+        qsizetype listed;
+        QList<QString> issues;
+    };
+    const QList<QByteArray> manyOfOne(50, "absent");
+    const Case cases[] = {
+        // Two files examined, however many entries ask.
+        {"one missing name, many entries", manyOfOne, 2, 0, {}},
+        {"one present name, many entries", QList<QByteArray>(50, "present"), 2, 50, {}},
+        {"two names", {"absent", "present", "absent", "present"}, 4, 2, {}},
+        // A third name might take two more files: the reading stops there.
+        {"three names", {"absent", "present", "other"}, 5, 1, {userCut}},
+        {"an absolute path takes one", {"absent", "present", bin.toUtf8() + "/present"}, 5, 2, {}},
+        {"no probes at all", {"present"}, 0, 0, {userCut}},
+    };
+    for (const Case &c : cases) {
+        QDir(f.folders[0].path).removeRecursively();
+        for (qsizetype i = 0; i < c.programs.size(); ++i) {
+            testsupport::makeEntry(f.folders[0].path,
+                                   {.path = QStringLiteral("e%1.desktop").arg(i),
+                                    .content = desktopEntry(QByteArray("Exec=x\nTryExec=" + c.programs[i] + '\n').constData())});
+        }
+        AutostartBounds bounds;
+        bounds.programProbes = c.probes;
+        const PerformanceReport report = captureWith(f.folders, {}, session, bounds);
+        EXPECT_EQ(report.issues, c.issues) << c.name;
+        // On a cut, the entries read before it stay listed.
+        EXPECT_LE(report.startupItems.size(), c.listed) << c.name;
+        if (c.issues.isEmpty()) {
+            EXPECT_EQ(report.startupItems.size(), c.listed) << c.name;
+        }
+    }
+}
+
+TEST(StartupItemsTest, FloodedAutostartFoldersAreCutAtTheDefaultBounds)
+{
+    // Hard links of one entry of 1 MiB whose NotShowIn holds only ";": each
+    // is started in every desktop. Eight fill the bytes one capture reads.
+    QByteArray flood = desktopEntry("Name=Flood\nExec=flood\nNotShowIn=");
+    flood += QByteArray(PropertyList::maximumFileSize - flood.size() - 1, ';') + '\n';
+    ASSERT_EQ(AutostartBounds{}.bytes, 8 * flood.size());
+    for (const int links : {8, 9}) {
+        AutostartFolders f;
+        testsupport::makeTree(f.root.path(), {{.path = QStringLiteral("config/autostart/flood0.desktop"), .content = flood}});
+        const QByteArray first = QFile::encodeName(f.folders[0].path + u"/flood0.desktop");
+        for (int i = 1; i < links; ++i) {
+            const QByteArray link = QFile::encodeName(f.folders[0].path + QStringLiteral("/flood%1.desktop").arg(i));
+            ASSERT_EQ(::link(first.constData(), link.constData()), 0);
+        }
+        const PerformanceReport report = captureWith(f.folders, {}, {{QStringLiteral("GNOME")}, {}});
+        EXPECT_EQ(report.startupItems.size(), 8) << links;
+        EXPECT_EQ(report.issues, links > 8 ? QList<QString>{userCut} : QList<QString>{}) << links;
+    }
+
+    // Thousands of entries naming one missing program, looked for in a
+    // PATH of 10,000 folders: one look-up, and the entries beyond the
+    // bound left unread.
+    AutostartFolders f;
+    const qsizetype entries = AutostartBounds{}.entries;
+    makeEntries(f.folders[0].path, "tool", int(entries) + 1, "TryExec=missing-tool\n");
+    AutostartSession session;
+    for (int i = 0; i < 10'000; ++i) {
+        session.searchPath.append(f.root.filePath(QStringLiteral("path/%1").arg(i)));
+    }
+    // Looked up for each entry, the name would take far more files than
+    // the bound allows.
+    ASSERT_LE(session.searchPath.size(), AutostartBounds{}.programProbes);
+    ASSERT_GT(session.searchPath.size() * entries, AutostartBounds{}.programProbes);
+    const PerformanceReport report = captureWith(f.folders, {}, session);
+    EXPECT_TRUE(report.startupItems.isEmpty());
+    EXPECT_EQ(report.issues, QList<QString>{userCut});
+
+    // At the bound exactly, everything is read.
+    QFile::remove(f.folders[0].path + QStringLiteral("/tool%1.desktop").arg(entries));
+    EXPECT_TRUE(captureWith(f.folders, {}, session).issues.isEmpty());
+}
+
+TEST(StartupItemsTest, AStopLeavesTheAutostartFoldersUnread)
+{
+    // A stop comes only at quit, which must not wait for the reading.
+    AutostartFolders f;
+    makeEntries(f.folders[0].path, "user", 3);
+    PerformanceService::Sources sources;
+    sources.startupFolders = f.folders;
+    std::stop_source quitting;
+    quitting.request_stop();
+    const PerformanceReport report = PerformanceService(std::move(sources)).capture(quitting.get_token());
+    EXPECT_TRUE(report.startupItems.isEmpty());
+    EXPECT_TRUE(report.issues.contains(userCut));
 }
