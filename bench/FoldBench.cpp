@@ -30,12 +30,12 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// An empty file: the fold looks only at names, and the Trash's files and
-// info folders need nothing more to hold an item.
-bool touch(const QString &path)
+// A file holding `contents`: an item needs nothing more, its info file the
+// path it came from.
+bool touch(const QString &path, const QByteArray &contents = {})
 {
     QFile file(path);
-    return file.open(QIODevice::WriteOnly);
+    return file.open(QIODevice::WriteOnly) && file.write(contents) == contents.size();
 }
 
 // Writes the journal of `runs` killed runs, each with `lines` items in the
@@ -51,11 +51,13 @@ bool makeJournal(testsupport::AppFixture &fixture, int runs, int lines)
         const QUuid id = QUuid::createUuid();
         for (int line = 0; line < lines; ++line) {
             const QString name = u"item-%1-%2.log"_s.arg(run).arg(line);
-            if (!touch(trash + u"/files/"_s + name) || !touch(trash + u"/info/"_s + name + u".trashinfo"_s)) {
+            const QString original = fixture.path(u"Library/Logs/"_s + name);
+            if (!touch(trash + u"/files/"_s + name)
+                || !touch(trash + u"/info/"_s + name + u".trashinfo"_s, testsupport::trashInfo(original))) {
                 return false;
             }
-            journal.record(id, CleanupOutcome{QUuid::createUuid(), name, fixture.path(u"Library/Logs/"_s + name),
-                                              trash + u"/files/"_s + name, 4096, true, u"Moved to Trash"_s});
+            journal.record(id, CleanupOutcome{QUuid::createUuid(), name, original, trash + u"/files/"_s + name, 4096,
+                                              true, u"Moved to Trash"_s});
         }
     }
     return true;

@@ -46,6 +46,7 @@ struct JournalLine {
     std::variant<CleanupOutcome, UninstallOutcome> outcome;
     QString applicationName;
     QString bundleIdentifier;
+    bool intent = false;
 
     QUuid item() const
     {
@@ -56,13 +57,22 @@ struct JournalLine {
         return std::visit([](const auto &value) -> const std::optional<QString> & { return value.trashedPath; },
                           outcome);
     }
+    const QString &originalPath() const
+    {
+        return std::visit([](const auto &value) -> const QString & { return value.originalPath; }, outcome);
+    }
 };
 
-std::optional<JournalLine> parseLine(QByteArrayView bytes)
+// None for a line not understood; `isJson` then tells whether it is JSON
+// all the same (a line of a later version) rather than cut short by a kill.
+std::optional<JournalLine> parseLine(QByteArrayView bytes, bool *isJson = nullptr)
 {
     QJsonParseError error{};
     const QJsonDocument document =
         QJsonDocument::fromJson(QByteArray::fromRawData(bytes.data(), bytes.size()), &error);
+    if (isJson) {
+        *isJson = error.error == QJsonParseError::NoError;
+    }
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         return std::nullopt;
     }
@@ -74,7 +84,7 @@ std::optional<JournalLine> parseLine(QByteArrayView bytes)
     }
     const QString store = object.value("store"_L1).toString();
     const QJsonValue outcome = object.value("outcome"_L1);
-    JournalLine line{*run, Date{at.toDouble()}, CleanupOutcome{}, {}, {}};
+    JournalLine line{*run, Date{at.toDouble()}, CleanupOutcome{}, {}, {}, object.value("intent"_L1).toBool()};
     if (store == cleanupStore) {
         const std::optional<CleanupOutcome> decoded = fromJson<CleanupOutcome>(outcome);
         if (!decoded) {
@@ -157,7 +167,7 @@ std::optional<QString> RemovalJournal::standardPath()
 
 void RemovalJournal::record(const QUuid &run, const CleanupOutcome &outcome, Line line)
 {
-    append(lineObject(run, cleanupStore, toJson(outcome), line));
+    append(run, lineObject(run, cleanupStore, toJson(outcome), line));
 }
 
 void RemovalJournal::record(const QUuid &run, const QString &applicationName, const QString &bundleIdentifier,
@@ -166,7 +176,7 @@ void RemovalJournal::record(const QUuid &run, const QString &applicationName, co
     QJsonObject object = lineObject(run, uninstallStore, toJson(outcome), line);
     object.insert("applicationName"_L1, applicationName);
     object.insert("bundleIdentifier"_L1, bundleIdentifier);
-    append(object);
+    append(run, object);
 }
 
 RemovalWatch<CleanupOutcome> RemovalJournal::watch(const QUuid &run)
@@ -186,7 +196,7 @@ RemovalWatch<UninstallOutcome> RemovalJournal::watch(const QUuid &run, const QSt
     return {recorder(Line::intent), recorder(Line::result)};
 }
 
-void RemovalJournal::append(const QJsonObject &line)
+void RemovalJournal::append(const QUuid &run, const QJsonObject &line)
 {
     if (!m_path) {
         return;
@@ -197,10 +207,13 @@ void RemovalJournal::append(const QJsonObject &line)
     }
     // A line that cannot be written leaves the run's receipt to its end.
     // Compact JSON escapes every newline inside its strings.
-    if (m_file->appendLine(QJsonDocument(line).toJson(QJsonDocument::Compact))) {
+    if (const std::optional<PlatformError> error =
+            m_file->appendLine(QJsonDocument(line).toJson(QJsonDocument::Compact))) {
+        noteFailureLocked(run, *error);
         return;
     }
     m_unsynced = true;
+    m_unsyncedRuns.insert(run);
     if (!m_syncer.joinable()) {
         m_syncer = std::jthread([this](std::stop_token stop) { keepSyncing(stop); });
     }
@@ -216,10 +229,34 @@ void RemovalJournal::sync()
 void RemovalJournal::syncLocked()
 {
     if (m_file && m_unsynced) {
-        (void)m_file->sync();
+        if (const std::optional<PlatformError> error = m_file->sync()) {
+            for (const QUuid &run : std::as_const(m_unsyncedRuns)) {
+                noteFailureLocked(run, *error);
+            }
+        }
     }
     m_unsynced = false;
+    m_unsyncedRuns.clear();
     m_lastSync = std::chrono::steady_clock::now();
+}
+
+void RemovalJournal::noteFailureLocked(const QUuid &run, const PlatformError &error)
+{
+    if (!m_failures.contains(run)) {
+        m_failures.insert(run, error);
+    }
+}
+
+std::optional<PlatformError> RemovalJournal::takeFailure(const QUuid &run)
+{
+    const std::lock_guard lock(m_mutex);
+    const auto found = m_failures.constFind(run);
+    if (found == m_failures.cend()) {
+        return std::nullopt;
+    }
+    const PlatformError error = *found;
+    m_failures.erase(found);
+    return error;
 }
 
 void RemovalJournal::keepSyncing(std::stop_token stop)
@@ -256,13 +293,16 @@ std::optional<RemovalJournalContents> RemovalJournal::read(const TrashHolds &inT
     QList<JournalLine> items;
     QList<qsizetype> lastPlaces;
     QHash<std::pair<QUuid, QUuid>, qsizetype> itemIndexes;
+    bool foreign = false;
     const QList<QByteArrayView> lines = completeLines(*bytes);
     for (qsizetype place = 0; place < lines.size(); ++place) {
         if (stopNow(place)) {
             return std::nullopt;
         }
-        std::optional<JournalLine> line = parseLine(lines.at(place));
+        bool isJson = false;
+        std::optional<JournalLine> line = parseLine(lines.at(place), &isJson);
         if (!line) {
+            foreign = foreign || isJson;
             continue;
         }
         result.runs.insert(line->run);
@@ -286,15 +326,33 @@ std::optional<RemovalJournalContents> RemovalJournal::read(const TrashHolds &inT
             }
         }
     }
-    QHash<QUuid, qsizetype> cleanupIndexes;
-    QHash<QUuid, qsizetype> uninstallIndexes;
+    QList<TrashPresence> presences(items.size(), TrashPresence::absent);
     for (qsizetype index = 0; index < items.size(); ++index) {
         if (stopNow(index)) {
             return std::nullopt;
         }
         const JournalLine &line = items.at(index);
         const std::optional<QString> &path = line.trashedPath();
-        if (!path || owners.value(*path) != index || !inTrash(*path)) {
+        if (!path || owners.value(*path) != index) {
+            continue;
+        }
+        presences[index] = inTrash(*path, line.originalPath(), line.intent ? Line::intent : Line::result);
+        if (presences.at(index) == TrashPresence::unseen) {
+            result.waiting.insert(line.run);
+        }
+    }
+    QHash<QUuid, qsizetype> cleanupIndexes;
+    QHash<QUuid, qsizetype> uninstallIndexes;
+    for (qsizetype index = 0; index < items.size(); ++index) {
+        const JournalLine &line = items.at(index);
+        if (result.waiting.contains(line.run)) {
+            continue;
+        }
+        if (presences.at(index) == TrashPresence::absent && line.intent && line.trashedPath()
+            && owners.value(*line.trashedPath()) == index) {
+            result.unmoved.append(UnmovedItem{line.run, *line.trashedPath(), line.originalPath()});
+        }
+        if (presences.at(index) != TrashPresence::held) {
             continue;
         }
         if (const auto *outcome = std::get_if<CleanupOutcome>(&line.outcome)) {
@@ -303,7 +361,7 @@ std::optional<RemovalJournalContents> RemovalJournal::read(const TrashHolds &inT
             collect(result.uninstallReceipts, uninstallIndexes, line, std::get<UninstallOutcome>(line.outcome));
         }
     }
-    if (file.stat) {
+    if (file.stat && !foreign) {
         m_lastRead = LastRead{*file.stat, result.runs};
     }
     return result;
@@ -318,6 +376,7 @@ void RemovalJournal::forget(const QSet<QUuid> &runs)
     // The file is replaced or removed by name; the next line opens it anew.
     m_file.reset();
     m_unsynced = false;
+    m_unsyncedRuns.clear();
     if (const std::optional<LastRead> last = std::exchange(m_lastRead, std::nullopt);
         last && runs.contains(last->runs)) {
         const FileStatResult now = readFileStat(*m_path);
@@ -335,12 +394,26 @@ void RemovalJournal::forget(const QSet<QUuid> &runs)
         return;
     }
     QByteArray kept;
+    bool foreign = false;
     for (const QByteArrayView text : completeLines(std::get<QByteArray>(contents))) {
-        const std::optional<JournalLine> line = parseLine(text);
+        bool isJson = false;
+        const std::optional<JournalLine> line = parseLine(text, &isJson);
+        foreign = foreign || (!line && isJson);
         if (line && !runs.contains(line->run)) {
             kept += text;
             kept += '\n';
         }
+    }
+    if (foreign) {
+        // Another version's lines are not this one's to drop: the journal
+        // goes aside whole, and what this version still needs starts anew.
+        if (AtomicFile::setAside(*m_path)) {
+            return;
+        }
+        if (!kept.isEmpty()) {
+            (void)AtomicFile::writeStore(*m_path, kept, 0600, 0755);
+        }
+        return;
     }
     if (kept.isEmpty()) {
         (void)AppendOnlyFile(*m_path).remove();

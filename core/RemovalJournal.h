@@ -4,7 +4,10 @@
 #include "core/Receipts.h"
 #include "platform/AppendOnlyFile.h"
 #include "platform/FileStat.h"
+#include "platform/PlatformError.h"
+#include "platform/Trash.h"
 
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QSet>
@@ -18,6 +21,16 @@
 #include <optional>
 #include <thread>
 
+// An item whose last line is its intent while the Trash does not hold it:
+// its move ended before the rename, and may have left its info file.
+struct UnmovedItem final {
+    QUuid run;
+    QString trashedPath;
+    QString originalPath;
+
+    friend bool operator==(const UnmovedItem &, const UnmovedItem &) = default;
+};
+
 // What a journal holds, one receipt per run in the order the runs began:
 // the items each run has in the Trash, dated by its last one.
 struct RemovalJournalContents final {
@@ -25,6 +38,13 @@ struct RemovalJournalContents final {
     QList<UninstallReceipt> uninstallReceipts;
     // Every run the journal names, with a receipt or without.
     QSet<QUuid> runs;
+    // Runs with an item in a Trash that cannot be seen now (a volume that
+    // is not mounted): they have no receipt here, and their lines stay for
+    // a later read.
+    QSet<QUuid> waiting;
+    // The items of the other runs told last by an intent that the Trash
+    // does not hold.
+    QList<UnmovedItem> unmoved;
 };
 
 // The receipts of removals as they run, kept beside the receipt stores
@@ -40,16 +60,19 @@ struct RemovalJournalContents final {
 //    and "intent": true on an intent}.
 // Journals written before intents were kept hold result lines alone.
 // A last line without its newline was cut short by a kill and is left out;
-// a line written after it starts on a line of its own. Lines reach the file
-// at once (a kill loses none) and the disk within a second (a power loss
-// loses at most that); `sync` puts them there at once.
+// a line written after it starts on a line of its own. A line that is JSON
+// but not understood (one of a later version) is never dropped. Lines reach
+// the file at once (a kill loses none) and the disk within a second (a power
+// loss loses at most that); `sync` puts them there at once.
 //
 // Recording is safe from any thread; it does file work only.
 class RemovalJournal final {
 public:
     enum class Line { intent, result };
-    // Whether the Trash still holds an item under a path a move gave.
-    using TrashHolds = std::function<bool(const QString &trashedPath)>;
+    // What the Trash tells of an item a move from `originalPath` gave
+    // `trashedPath`, of which `line` was heard last.
+    using TrashHolds =
+        std::function<TrashPresence(const QString &trashedPath, const QString &originalPath, Line line)>;
 
     // How long a written line may wait for its flush to the disk.
     static constexpr std::chrono::milliseconds syncInterval{1000};
@@ -80,31 +103,39 @@ public:
                                          const QString &bundleIdentifier);
     // Flushes every line written so far to the disk: the end of a run.
     void sync();
+    // The first failure to write or flush a line of `run`, told once; the
+    // run went on without that line.
+    std::optional<PlatformError> takeFailure(const QUuid &run);
 
     // The complete lines, as receipts. Each item is told by its last line
     // (an intent followed by its result is one outcome, and so is the same
     // line twice), and it counts only while `inTrash` holds it under the
     // name that line gives: an intent whose rename never happened gives no
     // outcome, and neither does a line for an item the Trash no longer
-    // holds. Two items named by the same Trash path give the later one. A
-    // line cut short or not understood is left out. A journal that is no
-    // regular file, or too large to read, reads as empty. None when
-    // `stopped` says so part-way.
+    // holds. A run with an item `inTrash` cannot see now is left waiting.
+    // Two items named by the same Trash path give the later one. A line cut
+    // short or not understood is left out. A journal that is no regular
+    // file, or too large to read, reads as empty. None when `stopped` says
+    // so part-way.
     std::optional<RemovalJournalContents> read(const TrashHolds &inTrash,
                                                const std::function<bool()> &stopped = {}) const;
-    // Drops the lines of `runs`, whose receipts are saved; a journal left
-    // with no line is removed. A journal that cannot be read is set aside,
-    // never read through a link or deleted.
+    // Drops the lines of `runs`, whose receipts are saved, and lines cut
+    // short; a journal left with no line is removed. A journal that cannot
+    // be read, or holds a line not understood, is set aside (the lines this
+    // version still needs written anew), never read through a link or
+    // deleted.
     void forget(const QSet<QUuid> &runs);
 
 private:
-    void append(const QJsonObject &line);
+    void append(const QUuid &run, const QJsonObject &line);
     // With the lock held.
     void syncLocked();
+    void noteFailureLocked(const QUuid &run, const PlatformError &error);
     void keepSyncing(std::stop_token stop);
 
-    // The file the last read found and the runs in it: forgetting every one
-    // of them while the file is unchanged needs no second read.
+    // The file the last read found and the runs in it, when it understood
+    // every line: forgetting every run while the file is unchanged needs no
+    // second read.
     struct LastRead {
         FileStat file;
         QSet<QUuid> runs;
@@ -116,6 +147,9 @@ private:
     std::condition_variable_any m_wake;
     std::optional<AppendOnlyFile> m_file;
     bool m_unsynced = false;
+    // The runs of the lines not flushed yet.
+    QSet<QUuid> m_unsyncedRuns;
+    QHash<QUuid, PlatformError> m_failures;
     std::chrono::steady_clock::time_point m_lastSync;
     // Started with the first line: most runs of the application never remove.
     std::jthread m_syncer;

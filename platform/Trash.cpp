@@ -198,11 +198,79 @@ QString infoPath(const QString &item, const QString &top)
     return item;
 }
 
+// Path= holds the path percent-encoded, as a URL's path is, slashes kept.
+QByteArray encodedInfoPath(const QString &path) { return path.toUtf8().toPercentEncoding("/"); }
+
+QByteArray decodedInfoPath(QByteArrayView value) { return QByteArray::fromPercentEncoding(value.toByteArray()); }
+
 QByteArray infoContent(const QString &itemPath)
 {
     const QString date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'hh:mm:ss"));
-    return QByteArray("[Trash Info]\nPath=" + itemPath.toUtf8().toPercentEncoding("/")
-                      + "\nDeletionDate=" + date.toUtf8() + '\n');
+    return QByteArray("[Trash Info]\nPath=" + encodedInfoPath(itemPath) + "\nDeletionDate=" + date.toUtf8()
+                      + '\n');
+}
+
+// Far beyond any info file a Trash writes.
+constexpr qsizetype maxInfoBytes = 64 * 1024;
+
+// The decoded Path= of the info file at `info`, as bytes; none when it is
+// no regular file of its own or names no path. A fold reads one for every
+// item a journal names, so a small one is read without an allocation.
+std::optional<QByteArray> infoFilePath(const QByteArray &info)
+{
+    const UniqueFd fd(::open(info.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
+    struct ::stat values {};
+    if (!fd.isValid() || ::fstat(fd.get(), &values) != 0 || !S_ISREG(values.st_mode)
+        || values.st_size > maxInfoBytes) {
+        return std::nullopt;
+    }
+    std::array<char, 4096> small;
+    QByteArray large;
+    char *buffer = small.data();
+    if (values.st_size > qsizetype(small.size())) {
+        large.resize(qsizetype(values.st_size));
+        buffer = large.data();
+    }
+    qsizetype filled = 0;
+    while (filled < qsizetype(values.st_size)) {
+        const ssize_t count = ::read(fd.get(), buffer + filled, size_t(values.st_size - filled));
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count <= 0) {
+            break;
+        }
+        filled += count;
+    }
+    const QByteArrayView contents(buffer, filled);
+    bool inGroup = false;
+    for (qsizetype start = 0; start < contents.size();) {
+        qsizetype end = contents.indexOf('\n', start);
+        if (end < 0) {
+            end = contents.size();
+        }
+        const QByteArrayView line = contents.sliced(start, end - start);
+        if (line.startsWith('[')) {
+            inGroup = line == "[Trash Info]";
+        } else if (inGroup && line.startsWith("Path=")) {
+            return decodedInfoPath(line.sliced(5));
+        }
+        start = end + 1;
+    }
+    return std::nullopt;
+}
+
+bool existsAt(const QByteArray &path)
+{
+    struct ::stat values {};
+    return ::lstat(path.constData(), &values) == 0;
+}
+
+// Whether nothing is at `path`; false when that cannot be told.
+bool goneFrom(const QByteArray &path)
+{
+    struct ::stat values {};
+    return ::lstat(path.constData(), &values) != 0 && (errno == ENOENT || errno == ENOTDIR);
 }
 
 std::optional<quint64> deviceOfNearestFolder(QString path)
@@ -519,42 +587,113 @@ Trash::Trash(TrashLocation location) : m_location(std::move(location))
 
 QString Trash::homeTrashFilesPath() const { return m_homeTrash + QStringLiteral("/files"); }
 
-bool Trash::holds(const QString &trashedPath) const
+struct Trash::Place {
+    QByteArray files;
+    QByteArray item;
+    QByteArray info;
+    // What a relative Path= starts from: the volume's top folder; empty for
+    // the home Trash.
+    QString top;
+
+    bool filesFolderSeen() const
+    {
+        struct ::stat values {};
+        return ::stat(files.constData(), &values) == 0 && S_ISDIR(values.st_mode);
+    }
+
+    // Whether the info file's Path= names `originalPath`, as a move writes
+    // it: absolute in the home Trash, relative to the top in a volume's
+    // Trash, where the folder may have been reached through a link.
+    bool infoNames(const QString &originalPath) const
+    {
+        const std::optional<QByteArray> named = infoFilePath(info);
+        if (!named || named->isEmpty()) {
+            return false;
+        }
+        if (named->startsWith('/') && *named == originalPath.toUtf8()) {
+            return true;
+        }
+        QString absolute = QString::fromUtf8(*named);
+        if (!named->startsWith('/')) {
+            if (top.isEmpty()) {
+                return false;
+            }
+            absolute = top + QLatin1Char('/') + absolute;
+        }
+        absolute = PathUtils::standardized(absolute);
+        const QString original = PathUtils::standardized(originalPath);
+        return absolute == original
+            || absolute
+            == PathUtils::standardized(PathUtils::canonical(PathUtils::parentPath(original)) + QLatin1Char('/')
+                                       + PathUtils::lastComponent(original));
+    }
+};
+
+std::optional<Trash::Place> Trash::placeOf(const QString &trashedPath) const
 {
     // Only names a move could have given, absolute and standardized: a
     // line of a journal is no reason to look anywhere else. A fold asks
     // this of every item a journal names, so it walks the path once.
     if (!trashedPath.startsWith(u'/')) {
-        return false;
+        return std::nullopt;
     }
     // The last components: [".Trash"] trash "files" name.
     std::array<QStringView, 4> last{};
     for (const QStringView part : QStringView(trashedPath).mid(1).tokenize(u'/')) {
         if (part.isEmpty() || part == u"." || part == u"..") {
-            return false;
+            return std::nullopt;
         }
         std::shift_left(last.begin(), last.end(), 1);
         last.back() = part;
     }
     const auto &[above, trashName, files, name] = last;
     if (name.isEmpty() || files != u"files") {
-        return false;
+        return std::nullopt;
     }
     static const QString uid = QString::number(::getuid());
     const QStringView trash = QStringView(trashedPath).first(files.data() - trashedPath.constData() - 1);
-    const bool isTrash = trash == m_homeTrash
-        || (trashName.startsWith(u".Trash-") && trashName.sliced(7) == uid)
-        || (trashName == uid && above == u".Trash");
-    if (!isTrash) {
-        return false;
+    QStringView top;
+    if (trash == m_homeTrash) {
+        top = {};
+    } else if (trashName.startsWith(u".Trash-") && trashName.sliced(7) == uid) {
+        top = QStringView(trashedPath).first(trashName.data() - trashedPath.constData() - 1);
+    } else if (trashName == uid && above == u".Trash") {
+        top = QStringView(trashedPath).first(above.data() - trashedPath.constData() - 1);
+    } else {
+        return std::nullopt;
     }
-    const QByteArray item = trashedPath.toUtf8();
-    const qsizetype nameStart = item.lastIndexOf('/') + 1;
-    const QByteArray info = item.first(nameStart - qsizetype(sizeof "files")) + "info/" + item.sliced(nameStart)
+    Place place;
+    place.item = trashedPath.toUtf8();
+    const qsizetype nameStart = place.item.lastIndexOf('/') + 1;
+    place.files = place.item.first(nameStart - 1);
+    place.info = place.item.first(nameStart - qsizetype(sizeof "files")) + "info/" + place.item.sliced(nameStart)
         + infoSuffix;
-    struct ::stat values {};
-    return ::lstat(item.constData(), &values) == 0 && ::lstat(info.constData(), &values) == 0
-        && S_ISREG(values.st_mode);
+    if (trash != m_homeTrash) {
+        place.top = top.isEmpty() ? QStringLiteral("/") : top.toString();
+    }
+    return place;
+}
+
+TrashPresence Trash::presence(const QString &trashedPath, const QString &originalPath, bool renameKnown) const
+{
+    const std::optional<Place> place = placeOf(trashedPath);
+    if (!place) {
+        return TrashPresence::absent;
+    }
+    if (!existsAt(place->item)) {
+        return place->filesFolderSeen() ? TrashPresence::absent : TrashPresence::unseen;
+    }
+    const bool held = place->infoNames(originalPath)
+        && (renameKnown || goneFrom(PathUtils::standardized(originalPath).toUtf8()));
+    return held ? TrashPresence::held : TrashPresence::absent;
+}
+
+bool Trash::removeUnusedInfo(const QString &trashedPath, const QString &originalPath) const
+{
+    const std::optional<Place> place = placeOf(trashedPath);
+    const bool unused = place && place->filesFolderSeen() && goneFrom(place->item)
+        && existsAt(PathUtils::standardized(originalPath).toUtf8()) && place->infoNames(originalPath);
+    return unused && ::unlink(place->info.constData()) == 0;
 }
 
 TrashResult Trash::moveToTrash(const QString &allowedRoot, const QString &itemPath, const TrashCheck &check,

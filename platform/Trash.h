@@ -78,6 +78,16 @@ struct TrashResult final {
     bool succeeded() const { return failure == TrashFailure::none; }
 };
 
+// What a Trash tells of an item a move named.
+enum class TrashPresence {
+    held,
+    // Not there, or what is there came from elsewhere.
+    absent,
+    // The Trash's "files" folder is not there now (a volume that is not
+    // mounted): nothing can be told yet.
+    unseen,
+};
+
 // Our own freedesktop.org Trash. Only ever renames: an item that cannot be
 // renamed into a Trash on its own volume is not moved at all.
 class Trash final {
@@ -97,15 +107,29 @@ public:
     TrashResult moveToTrash(const QString &allowedRoot, const QString &itemPath, const TrashCheck &check = {},
                             const TrashReserved &reserved = {}) const;
 
-    // Whether a Trash holds an item at `trashedPath` (a path a move gave):
-    // something under that name in the "files" folder of the home Trash or
-    // of a volume's Trash of this user, with its info file beside it.
-    bool holds(const QString &trashedPath) const;
+    // Whether a Trash holds the item a move from `originalPath` gave
+    // `trashedPath`: something under that name in the "files" folder of the
+    // home Trash or of a volume's Trash of this user, with its info file
+    // beside it naming `originalPath`. Without `renameKnown` only the move's
+    // intent is known, and the item must be gone from `originalPath` as
+    // well: an item still there never moved.
+    TrashPresence presence(const QString &trashedPath, const QString &originalPath, bool renameKnown) const;
+
+    // Removes the info file a move from `originalPath` wrote for
+    // `trashedPath` when the move ended before its rename: only while
+    // nothing is under that name, the info file names `originalPath` and
+    // something is still there. Returns whether it removed one.
+    bool removeUnusedInfo(const QString &trashedPath, const QString &originalPath) const;
 
     // The home Trash's "files" folder ("Show Trash"); it may not exist yet.
     QString homeTrashFilesPath() const;
 
 private:
+    struct Place;
+    // Where the item and its info file are for a path a move could have
+    // given, absolute and standardized; none for any other path.
+    std::optional<Place> placeOf(const QString &trashedPath) const;
+
     TrashLocation m_location;
     // The home Trash folder, standardized.
     QString m_homeTrash;

@@ -142,7 +142,10 @@ void AppViewModel::foldRemovalJournal(const std::optional<QUuid> &onlyRun)
 {
     const Trash trash(m_environment.trashLocation);
     const std::optional<RemovalJournalContents> left = m_journal->read(
-        [&trash](const QString &trashedPath) { return trash.holds(trashedPath); }, m_environment.quitRequested);
+        [&trash](const QString &trashedPath, const QString &originalPath, RemovalJournal::Line line) {
+            return trash.presence(trashedPath, originalPath, line == RemovalJournal::Line::result);
+        },
+        m_environment.quitRequested);
     if (!left) {
         return;
     }
@@ -153,8 +156,17 @@ void AppViewModel::foldRemovalJournal(const std::optional<QUuid> &onlyRun)
     setReceipts(receipts);
     setUninstallReceipts(uninstallReceipts);
     // The other runs were saved before their lines went, or have nothing
-    // left in the Trash.
+    // left in the Trash. A run with an item in a Trash out of sight now
+    // waits for a later start.
     QSet<QUuid> settled = onlyRun ? QSet<QUuid>{*onlyRun} & left->runs : left->runs;
+    settled -= left->waiting;
+    // An item whose move ended before its rename leaves an info file that
+    // names it while it is still in its place; these runs are over.
+    for (const UnmovedItem &item : left->unmoved) {
+        if (settled.contains(item.run)) {
+            (void)trash.removeUnusedInfo(item.trashedPath, item.originalPath);
+        }
+    }
     settled -= cleanupRuns + uninstallRuns;
     const QSet<QUuid> done = settled + saveReceipts(cleanupRuns, uninstallRuns);
     // At start nothing else writes to the journal, so lines it cannot use
@@ -180,6 +192,15 @@ void AppViewModel::keepReceipts(const QSet<QUuid> &cleanupRuns, const QSet<QUuid
 {
     if (const QSet<QUuid> saved = saveReceipts(cleanupRuns, uninstallRuns); !saved.isEmpty()) {
         m_journal->forget(saved);
+    }
+}
+
+void AppViewModel::recordJournalFailure(const QUuid &run, DiagnosticAction action)
+{
+    // The system's own error tells why; the removal went on without the line.
+    if (const std::optional<PlatformError> error = m_journal->takeFailure(run)) {
+        const PlatformError &cause = error->underlyingError() ? *error->underlyingError() : *error;
+        diagnostics().record(action, DiagnosticOutcome::failed, std::nullopt, std::nullopt, cause);
     }
 }
 

@@ -354,15 +354,20 @@ private:
     // The receipt stores and the removal journal meet here alone
     // (AppViewModel.cpp). Receipts of runs the journal holds that the
     // history lacks join it: at start every run left by an earlier process,
-    // and `onlyRun` alone after a removal whose work failed. One write per
-    // store and one of the journal, whatever the number of runs; a quit
-    // asked for while the journal is read leaves everything as it was.
+    // and `onlyRun` alone after a removal whose work failed. A run with an
+    // item in a Trash out of sight stays in the journal for a later start;
+    // an info file left by a move that ended before its rename goes. One
+    // write per store and one of the journal, whatever the number of runs;
+    // a quit asked for while the journal is read leaves everything as it was.
     void foldRemovalJournal(const std::optional<QUuid> &onlyRun = std::nullopt);
     // Saves both histories where they hold the given runs, one write each,
     // and returns the runs the stores then hold.
     QSet<QUuid> saveReceipts(const QSet<QUuid> &cleanupRuns, const QSet<QUuid> &uninstallRuns);
     // The same, and the journal drops the lines of the runs saved.
     void keepReceipts(const QSet<QUuid> &cleanupRuns, const QSet<QUuid> &uninstallRuns);
+    // Records in the diagnostics log, as a failure of the removal `action`,
+    // the first line of `run` the journal could not write or flush.
+    void recordJournalFailure(const QUuid &run, DiagnosticAction action);
 
     void finishScan(const TaskHandlePtr &task, std::optional<ScanReport> report);
     void finishCleanup(const CleanupReceipt &receipt, const QList<QUuid> &handedIDs);

@@ -203,6 +203,7 @@ void AppViewModel::performCleanup()
             // the list stays as it is, and each item is checked again at its
             // next move.
             foldRemovalJournal(run);
+            recordJournalFailure(run, DiagnosticAction::cleanupRemoval);
             diagnostics().record(DiagnosticAction::cleanupRemoval, DiagnosticOutcome::failed, std::nullopt,
                                  std::nullopt, error);
             setActivity(AppActivity::idle);
@@ -212,6 +213,7 @@ void AppViewModel::performCleanup()
 
 void AppViewModel::finishCleanup(const CleanupReceipt &receipt, const QList<QUuid> &handedIDs)
 {
+    recordJournalFailure(receipt.id, DiagnosticAction::cleanupRemoval);
     diagnostics().recordRemoval(DiagnosticAction::cleanupRemoval, receipt.succeededCount(), receipt.failedCount());
     QList<CleanupReceipt> history = m_receipts;
     history.prepend(receipt);

@@ -509,6 +509,7 @@ void AppViewModel::performStorageRemoval(StorageToolId tool)
                 // journal; the lists stay as they are, and every file is
                 // checked again before any later move.
                 foldRemovalJournal(run);
+                recordJournalFailure(run, action);
                 diagnostics().record(action, DiagnosticOutcome::failed, std::nullopt, std::nullopt, error);
                 withStorageTool(tool, [&](auto &current) {
                     publish(current.message, std::optional<QString>(error.description),
@@ -528,6 +529,7 @@ void AppViewModel::completeStorageRemoval(StorageToolId tool, const CleanupRecei
     withStorageTool(tool, [&](auto &state) {
         const StorageToolDescription &description = describe(state);
         const StorageToolMembers &members = storageToolMembers(tool);
+        recordJournalFailure(receipt.id, description.removalAction);
         diagnostics().recordRemoval(description.removalAction, receipt.succeededCount(), receipt.failedCount());
         // Applied by path to whatever the lists hold now: they stayed
         // editable while the files moved.

@@ -155,6 +155,7 @@ void AppViewModel::performUninstall()
             // the bundle and each leftover are checked again before any
             // later move.
             foldRemovalJournal(run);
+            recordJournalFailure(run, DiagnosticAction::uninstall);
             diagnostics().record(DiagnosticAction::uninstall, DiagnosticOutcome::failed, std::nullopt, std::nullopt,
                                  error);
             setIsScanningApplications(false);
@@ -164,6 +165,7 @@ void AppViewModel::performUninstall()
 
 void AppViewModel::finishUninstall(const InstalledApplication &application, const UninstallReceipt &receipt)
 {
+    recordJournalFailure(receipt.id, DiagnosticAction::uninstall);
     diagnostics().recordRemoval(DiagnosticAction::uninstall, receipt.succeededCount(), receipt.failedCount());
     QList<UninstallReceipt> history = m_uninstallReceipts;
     history.prepend(receipt);

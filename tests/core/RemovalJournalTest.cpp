@@ -32,7 +32,7 @@ UninstallOutcome movedBundle(const QString &name)
 using testsupport::contentsOf;
 
 // A Trash that holds every item a line names.
-bool anywhere(const QString &) { return true; }
+TrashPresence anywhere(const QString &, const QString &, RemovalJournal::Line) { return TrashPresence::held; }
 
 // The journal's receipts with every item held.
 RemovalJournalContents readAll(const RemovalJournal &journal) { return journal.read(anywhere).value(); }
@@ -146,7 +146,9 @@ TEST_F(RemovalJournalTest, AnItemCountsByItsLastLineAndOnlyWhileTheTrashHoldsIt)
         }
         const QSet<QString> held(entry.inTrash.begin(), entry.inTrash.end());
         const std::optional<RemovalJournalContents> contents =
-            RemovalJournal(path).read([&held](const QString &trashed) { return held.contains(trashed); });
+            RemovalJournal(path).read([&held](const QString &trashed, const QString &, RemovalJournal::Line) {
+                return held.contains(trashed) ? TrashPresence::held : TrashPresence::absent;
+            });
         ASSERT_TRUE(contents.has_value());
         EXPECT_EQ(contents->runs, QSet<QUuid>{run});
         if (entry.expected) {
@@ -297,6 +299,137 @@ TEST_F(RemovalJournalTest, ForgettingRunsDropsTheirLinesAndAnEmptyJournalGoes)
     EXPECT_TRUE(readAll(journal).cleanupReceipts.isEmpty());
     journal.record(second, moved(u"e.log"_s));
     EXPECT_EQ(readAll(journal).cleanupReceipts.size(), 1);
+}
+
+TEST_F(RemovalJournalTest, ARunWithAnItemOutOfSightWaitsWholeAndAnIntentNotInTheTrashIsToldApart)
+{
+    const QUuid far = QUuid::createUuid();
+    const QUuid near = QUuid::createUuid();
+    const CleanupOutcome farAway = moved(u"away.log"_s);
+    const CleanupOutcome farHere = moved(u"here.log"_s);
+    const CleanupOutcome nearMoved = moved(u"moved.log"_s);
+    const CleanupOutcome nearUnmoved = moved(u"unmoved.log"_s);
+    {
+        RemovalJournal journal(path);
+        journal.record(far, farHere);
+        journal.record(far, farAway, RemovalJournal::Line::intent);
+        journal.record(near, nearMoved, RemovalJournal::Line::intent);
+        journal.record(near, nearMoved);
+        journal.record(near, nearUnmoved, RemovalJournal::Line::intent);
+    }
+    // What the Trash is asked: each item's paths and the line told last.
+    QStringList asked;
+    const auto inTrash = [&](const QString &trashed, const QString &original, RemovalJournal::Line line) {
+        asked.append(trashed + u" from "_s + original + (line == RemovalJournal::Line::intent ? u" intent"_s : u""_s));
+        if (trashed == farAway.trashedPath) {
+            return TrashPresence::unseen;
+        }
+        return trashed == nearUnmoved.trashedPath ? TrashPresence::absent : TrashPresence::held;
+    };
+    const RemovalJournalContents contents = RemovalJournal(path).read(inTrash).value();
+    EXPECT_EQ(asked, (QStringList{*farHere.trashedPath + u" from "_s + farHere.originalPath,
+                                  *farAway.trashedPath + u" from "_s + farAway.originalPath + u" intent"_s,
+                                  *nearMoved.trashedPath + u" from "_s + nearMoved.originalPath,
+                                  *nearUnmoved.trashedPath + u" from "_s + nearUnmoved.originalPath + u" intent"_s}));
+    EXPECT_EQ(contents.runs, (QSet<QUuid>{far, near}));
+    EXPECT_EQ(contents.waiting, QSet<QUuid>{far});
+    ASSERT_EQ(contents.cleanupReceipts.size(), 1);
+    EXPECT_EQ(contents.cleanupReceipts.first().id, near);
+    EXPECT_EQ(contents.cleanupReceipts.first().outcomes, QList<CleanupOutcome>{nearMoved});
+    const UnmovedItem unmoved{near, *nearUnmoved.trashedPath, nearUnmoved.originalPath};
+    EXPECT_EQ(contents.unmoved, QList<UnmovedItem>{unmoved});
+}
+
+TEST_F(RemovalJournalTest, ALineOfAnotherVersionIsNeverDroppedButALineCutShortIs)
+{
+    const QUuid done = QUuid::createUuid();
+    const QUuid waiting = QUuid::createUuid();
+    const struct {
+        const char *name;
+        // Appended to the lines of both runs; `%1` stands for a valid line.
+        QByteArray appended;
+        bool setAside;
+    } cases[] = {
+        {"a line of an unknown store", "%2\n", true},
+        {"a line without its run", "{\"walk\":1}\n", true},
+        {"a last line cut short", "%1", false},
+        {"a line cut short with a line after it", "%1\n%3\n", false},
+    };
+    // Forgetting one run or both, after a read or without one.
+    for (const bool both : {false, true}) {
+        for (const bool readFirst : {false, true}) {
+            for (const auto &entry : cases) {
+                SCOPED_TRACE(std::string(entry.name) + (both ? ", both runs" : ", one run")
+                             + (readFirst ? ", after a read" : ""));
+                ASSERT_FALSE(AppendOnlyFile(path).remove());
+                for (const QString &aside : testsupport::setAsideEntries(path)) {
+                    ASSERT_TRUE(QFile::remove(QFileInfo(path).path() + u'/' + aside));
+                }
+                {
+                    RemovalJournal journal(path);
+                    journal.record(done, moved(u"a.log"_s));
+                    journal.record(waiting, moved(u"b.log"_s));
+                }
+                const QByteArray lines = contentsOf(path);
+                const QByteArray doneLine = lines.first(lines.indexOf('\n'));
+                const QByteArray unknownStore = QByteArray(doneLine).replace("\"cleanup\"", "\"elsewhere\"");
+                const QByteArray appended = QByteArray(entry.appended)
+                                                .replace("%1", doneLine.first(doneLine.size() / 2))
+                                                .replace("%2", unknownStore)
+                                                .replace("%3", doneLine);
+                ASSERT_FALSE(AtomicFile::write(path, lines + appended, 0600));
+
+                RemovalJournal journal(path);
+                if (readFirst) {
+                    readAll(journal);
+                }
+                journal.forget(both ? QSet<QUuid>{done, waiting} : QSet<QUuid>{done});
+                const QStringList aside = testsupport::setAsideEntries(path);
+                if (entry.setAside) {
+                    ASSERT_EQ(aside.size(), 1);
+                    EXPECT_EQ(contentsOf(QFileInfo(path).path() + u'/' + aside.first()), lines + appended);
+                } else {
+                    EXPECT_TRUE(aside.isEmpty());
+                }
+                if (both) {
+                    EXPECT_FALSE(exists(path));
+                } else {
+                    const RemovalJournalContents contents = readAll(journal);
+                    EXPECT_EQ(contents.runs, QSet<QUuid>{waiting});
+                    // Only whole lines this version understands are left.
+                    EXPECT_EQ(contentsOf(path).count('\n'), 1);
+                }
+            }
+        }
+    }
+}
+
+TEST_F(RemovalJournalTest, ALineThatCannotBeWrittenIsToldOnceForItsRunWhichGoesOn)
+{
+    // A file where the journal's folder should be: no line is ever written.
+    const QString blocked = support.filePath(u"blocked"_s);
+    ASSERT_FALSE(AtomicFile::write(blocked, "a file"));
+    RemovalJournal journal(blocked + u"/removals.journal"_s);
+    const QUuid run = QUuid::createUuid();
+    const QUuid quiet = QUuid::createUuid();
+    journal.record(run, moved(u"a.log"_s), RemovalJournal::Line::intent);
+    journal.record(run, moved(u"a.log"_s));
+    journal.record(run, moved(u"b.log"_s));
+    journal.sync();
+
+    const std::optional<PlatformError> failure = journal.takeFailure(run);
+    ASSERT_TRUE(failure.has_value());
+    ASSERT_NE(failure->underlyingError(), nullptr);
+    EXPECT_EQ(failure->underlyingError()->code, ENOTDIR);
+    EXPECT_FALSE(journal.takeFailure(run));
+    EXPECT_FALSE(journal.takeFailure(quiet));
+
+    // A journal that writes has nothing to tell.
+    RemovalJournal(path).record(quiet, moved(u"c.log"_s));
+    RemovalJournal writing(path);
+    writing.record(quiet, moved(u"d.log"_s));
+    writing.sync();
+    EXPECT_FALSE(writing.takeFailure(quiet));
 }
 
 TEST_F(RemovalJournalTest, WithoutAFolderNothingIsKept)

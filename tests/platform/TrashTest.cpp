@@ -218,49 +218,151 @@ TEST_F(TrashTest, CollisionsGetNewNamesAndNothingInTheTrashIsOverwritten)
                            QStringLiteral("same 4.log.trashinfo"), QStringLiteral("same.log.trashinfo")}));
 }
 
-TEST_F(TrashTest, HoldsTellsWhetherAMovedItemIsStillInATrashWithItsInfoFile)
+TEST_F(TrashTest, PresenceTellsWhetherTheItemAMoveNamedIsInATrashFromWhereItCame)
 {
-    testsupport::makeTree(root(), {{QStringLiteral("moved.log"), 1}});
+    testsupport::makeTree(root(), {{QStringLiteral("moved.log"), 1}, {QStringLiteral("odd %41 é.log"), 1}});
     const Trash trash = homeTrash(dataHome());
     const TrashResult moved = trash.moveToTrash(root(), item("moved.log"));
-    ASSERT_TRUE(moved.succeeded());
+    const TrashResult odd = trash.moveToTrash(root(), item("odd %41 é.log"));
+    ASSERT_TRUE(moved.succeeded() && odd.succeeded());
     const QString uid = QString::number(::getuid());
-    // Item and info file, as a move leaves them, in other places.
-    const QStringList trashLike{root() + QStringLiteral("/.Trash-") + uid, root() + QStringLiteral("/.Trash/") + uid,
-                                root() + QStringLiteral("/.Trash-4242424"), root() + QStringLiteral("/Other"),
-                                dataHome() + QStringLiteral("/Trash2")};
-    for (const QString &folder : trashLike) {
-        testsupport::makeTree(folder, {{QStringLiteral("files/x.log"), 1}, {QStringLiteral("info/x.log.trashinfo"), 1}});
+    const QString ownTrash = QStringLiteral("/.Trash-") + uid;
+    const QString sharedTrash = QStringLiteral("/.Trash/") + uid;
+    // Item and info file, as a move of root()/x.log leaves them, in other
+    // places: named relative to the top in a volume's Trash.
+    for (const QString &folder : QStringList{root() + ownTrash, root() + sharedTrash}) {
+        testsupport::makeTree(folder, {{QStringLiteral("files/x.log"), 1},
+                                       {QStringLiteral("info/x.log.trashinfo"), 0, std::nullopt, false, {},
+                                        testsupport::trashInfo(QStringLiteral("x.log"))}});
     }
+    const QStringList notTrashes{root() + QStringLiteral("/.Trash-4242424"), root() + QStringLiteral("/Other"),
+                                 dataHome() + QStringLiteral("/Trash2")};
+    for (const QString &folder : notTrashes) {
+        testsupport::makeTree(folder, {{QStringLiteral("files/x.log"), 1},
+                                       {QStringLiteral("info/x.log.trashinfo"), 0, std::nullopt, false, {},
+                                        testsupport::trashInfo(item("x.log"))}});
+    }
+    const auto infoOf = [this](const char *name, const QByteArray &contents) {
+        return TreeEntry{QStringLiteral("info/%1.trashinfo").arg(QString::fromUtf8(name)), 0, std::nullopt, false, {},
+                         contents};
+    };
     testsupport::makeTree(dataHome() + QStringLiteral("/Trash"), {
         {QStringLiteral("files/stray.log"), 1},
-        {QStringLiteral("info/lost.log.trashinfo"), 1},
+        infoOf("lost.log", testsupport::trashInfo(item("lost.log"))),
         {QStringLiteral("files/odd.log"), 1},
         {QStringLiteral("info/odd.log.trashinfo"), 0, std::nullopt, true},
+        {QStringLiteral("files/other.log"), 1},
+        infoOf("other.log", testsupport::trashInfo(item("elsewhere/other.log"))),
+        {QStringLiteral("files/relative.log"), 1},
+        infoOf("relative.log", testsupport::trashInfo(QStringLiteral("relative.log"))),
+        {QStringLiteral("files/nopath.log"), 1},
+        infoOf("nopath.log", "[Trash Info]\nDeletionDate=2024-01-01T00:00:00\n"),
+        {QStringLiteral("files/group.log"), 1},
+        infoOf("group.log", "[Other]\nPath=" + QFile::encodeName(item("group.log")) + '\n'),
     });
+    // A volume's Trash not there now, or without its files folder.
+    const QString bare = root() + QStringLiteral("/Bare") + ownTrash;
+    testsupport::makeTree(bare, {{QStringLiteral("info"), 0, std::nullopt, true}});
     const struct {
         const char *name;
         QString path;
-        bool held;
+        QString original;
+        TrashPresence presence;
     } cases[] = {
-        {"moved", moved.trashedPath, true},
-        {"a volume's own Trash", root() + QStringLiteral("/.Trash-") + uid + QStringLiteral("/files/x.log"), true},
-        {"a volume's shared Trash", root() + QStringLiteral("/.Trash/") + uid + QStringLiteral("/files/x.log"), true},
-        {"another user's Trash", root() + QStringLiteral("/.Trash-4242424/files/x.log"), false},
-        {"no Trash", root() + QStringLiteral("/Other/files/x.log"), false},
-        {"beside the home Trash", dataHome() + QStringLiteral("/Trash2/files/x.log"), false},
-        {"restored or emptied", trashFiles() + QStringLiteral("/gone.log"), false},
-        {"no info file", trashFiles() + QStringLiteral("/stray.log"), false},
-        {"an info file alone", trashFiles() + QStringLiteral("/lost.log"), false},
-        {"an info file that is a folder", trashFiles() + QStringLiteral("/odd.log"), false},
-        {"not standardized", trashFiles() + QStringLiteral("/../files/moved.log"), false},
-        {"a doubled slash", trashFiles() + QStringLiteral("//moved.log"), false},
-        {"relative", QStringLiteral("Trash/files/moved.log"), false},
-        {"the files folder", trashFiles(), false},
+        {"moved", moved.trashedPath, item("moved.log"), TrashPresence::held},
+        {"a name the info file percent-encodes", odd.trashedPath, item("odd %41 é.log"), TrashPresence::held},
+        {"moved from elsewhere", moved.trashedPath, item("elsewhere/moved.log"), TrashPresence::absent},
+        {"a volume's own Trash", root() + ownTrash + QStringLiteral("/files/x.log"), item("x.log"),
+         TrashPresence::held},
+        {"a volume's shared Trash", root() + sharedTrash + QStringLiteral("/files/x.log"), item("x.log"),
+         TrashPresence::held},
+        {"another user's Trash", root() + QStringLiteral("/.Trash-4242424/files/x.log"), item("x.log"),
+         TrashPresence::absent},
+        {"no Trash", root() + QStringLiteral("/Other/files/x.log"), item("x.log"), TrashPresence::absent},
+        {"beside the home Trash", dataHome() + QStringLiteral("/Trash2/files/x.log"), item("x.log"),
+         TrashPresence::absent},
+        {"restored or emptied", trashFiles() + QStringLiteral("/gone.log"), item("gone.log"), TrashPresence::absent},
+        {"no info file", trashFiles() + QStringLiteral("/stray.log"), item("stray.log"), TrashPresence::absent},
+        {"an info file alone", trashFiles() + QStringLiteral("/lost.log"), item("lost.log"), TrashPresence::absent},
+        {"an info file that is a folder", trashFiles() + QStringLiteral("/odd.log"), item("odd.log"),
+         TrashPresence::absent},
+        {"an info file naming another item", trashFiles() + QStringLiteral("/other.log"), item("other.log"),
+         TrashPresence::absent},
+        {"a relative path in the home Trash", trashFiles() + QStringLiteral("/relative.log"), item("relative.log"),
+         TrashPresence::absent},
+        {"an info file without a path", trashFiles() + QStringLiteral("/nopath.log"), item("nopath.log"),
+         TrashPresence::absent},
+        {"a path outside the info group", trashFiles() + QStringLiteral("/group.log"), item("group.log"),
+         TrashPresence::absent},
+        {"not standardized", trashFiles() + QStringLiteral("/../files/moved.log"), item("moved.log"),
+         TrashPresence::absent},
+        {"a doubled slash", trashFiles() + QStringLiteral("//moved.log"), item("moved.log"), TrashPresence::absent},
+        {"relative", QStringLiteral("Trash/files/moved.log"), item("moved.log"), TrashPresence::absent},
+        {"the files folder", trashFiles(), root(), TrashPresence::absent},
+        {"a volume that is not mounted", root() + QStringLiteral("/Away") + ownTrash + QStringLiteral("/files/x.log"),
+         root() + QStringLiteral("/Away/x.log"), TrashPresence::unseen},
+        {"a Trash without its files folder", bare + QStringLiteral("/files/x.log"),
+         root() + QStringLiteral("/Bare/x.log"), TrashPresence::unseen},
     };
     for (const auto &entry : cases) {
-        EXPECT_EQ(trash.holds(entry.path), entry.held) << entry.name;
+        SCOPED_TRACE(entry.name);
+        EXPECT_EQ(trash.presence(entry.path, entry.original, true), entry.presence);
+        // Known only by its intent, an item gone from its place is there all the same.
+        EXPECT_EQ(trash.presence(entry.path, entry.original, false), entry.presence);
     }
+
+    // Something at the original path again: the result of a move still
+    // counts, an intent alone does not.
+    testsupport::makeTree(root(), {{QStringLiteral("moved.log"), 1}});
+    EXPECT_EQ(trash.presence(moved.trashedPath, item("moved.log"), true), TrashPresence::held);
+    EXPECT_EQ(trash.presence(moved.trashedPath, item("moved.log"), false), TrashPresence::absent);
+}
+
+TEST_F(TrashTest, OnlyAnInfoFileLeftByAMoveEndedBeforeItsRenameIsRemoved)
+{
+    // Each name has an info file in the home Trash naming `named`; the
+    // removal is asked for with `original`.
+    const struct {
+        const char *name;
+        const char *trashed;
+        const char *named;
+        const char *original;
+        bool itemInTrash;
+        bool originalInPlace;
+        bool removed;
+    } cases[] = {
+        {"left by a move that never renamed", "left.log", "left.log", "left.log", false, true, true},
+        {"naming another item", "other.log", "elsewhere/other.log", "other.log", false, true, false},
+        {"with its item in the Trash", "held.log", "held.log", "held.log", true, true, false},
+        {"its item gone from both places", "gone.log", "gone.log", "gone.log", false, false, false},
+    };
+    const auto infoFile = [this](const char *trashed) -> QString {
+        return trashInfo() + QLatin1Char('/') + QString::fromUtf8(trashed) + QStringLiteral(".trashinfo");
+    };
+    for (const auto &entry : cases) {
+        testsupport::makeTree(trashInfo(), {{QFileInfo(infoFile(entry.trashed)).fileName(), 0, std::nullopt, false, {},
+                                             testsupport::trashInfo(item(entry.named))}});
+        if (entry.itemInTrash) {
+            testsupport::makeTree(trashFiles(), {{QString::fromUtf8(entry.trashed), 1}});
+        }
+        if (entry.originalInPlace) {
+            testsupport::makeTree(root(), {{QString::fromUtf8(entry.original), 1}});
+        }
+    }
+    const Trash trash = homeTrash(dataHome());
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const QString info = infoFile(entry.trashed);
+        EXPECT_EQ(trash.removeUnusedInfo(trashFiles() + QLatin1Char('/') + QString::fromUtf8(entry.trashed),
+                                         item(entry.original)),
+                  entry.removed);
+        EXPECT_EQ(exists(info), !entry.removed);
+    }
+    // Nothing outside a Trash is ever taken for an info file.
+    testsupport::makeTree(root(), {{QStringLiteral("Other/info/x.log.trashinfo"), 0, std::nullopt, false, {},
+                                    testsupport::trashInfo(item("left.log"))}});
+    EXPECT_FALSE(trash.removeUnusedInfo(root() + QStringLiteral("/Other/files/x.log"), item("left.log")));
+    EXPECT_TRUE(exists(root() + QStringLiteral("/Other/info/x.log.trashinfo")));
 }
 
 TEST_F(TrashTest, ANameTakenAThousandTimesStillFindsAFreeOne)
@@ -565,6 +667,8 @@ TEST_F(TrashTest, ItemsOnAnotherVolumeUseThatVolumesTrash)
         // Named relative to the volume's top folder.
         EXPECT_EQ(infoPathOf(trashFolder + QStringLiteral("/info/item.bin.trashinfo")),
                   QByteArray("root/data/item.bin"));
+        EXPECT_EQ(Trash(location).presence(result.trashedPath, volume + QStringLiteral("/root/data/item.bin"), false),
+                  TrashPresence::held);
         EXPECT_EQ(modeOf(trashFolder), 0700);
         EXPECT_FALSE(exists(otherDevice->filePath(QStringLiteral("Trash"))));
     }

@@ -149,6 +149,13 @@ TEST(RemovalKillTest, ARemovalKilledAtAnExactPointLeavesAReceiptOfExactlyTheItem
         EXPECT_TRUE(QFileInfo::exists(*RemovalJournal::pathIn(supportOf(fixture))));
 
         EXPECT_EQ(expectReceiptsEqualTheTrash(fixture, cacheCount), entry.killedAt);
+        // An info file the Trash wrote for a rename the kill came before
+        // went with the fold: each one left has its item.
+        QStringList withItems;
+        for (const QString &name : entriesOf(fixture.trashFilesPath())) {
+            withItems.append(name + QStringLiteral(".trashinfo"));
+        }
+        EXPECT_EQ(sorted(entriesOf(supportOf(fixture) + QStringLiteral("/Trash/info"))), sorted(withItems));
     }
 }
 

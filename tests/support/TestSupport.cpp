@@ -110,11 +110,17 @@ void makeTree(const QString &root, std::initializer_list<TreeEntry> entries)
     }
 }
 
-QString makeTrashedItem(const QString &dataHome, const QString &name)
+QByteArray trashInfo(const QString &originalPath)
+{
+    return "[Trash Info]\nPath=" + originalPath.toUtf8().toPercentEncoding("/")
+        + "\nDeletionDate=2024-01-01T00:00:00\n";
+}
+
+QString makeTrashedItem(const QString &dataHome, const QString &name, const QString &originalPath)
 {
     const QString trash = dataHome + QStringLiteral("/Trash");
     makeEntry(trash, {QStringLiteral("info/") + name + QStringLiteral(".trashinfo"), 0, std::nullopt, false, {},
-                      QByteArray("[Trash Info]\nPath=/moved\nDeletionDate=2024-01-01T00:00:00\n")});
+                      trashInfo(originalPath)});
     makeEntry(trash, {QStringLiteral("files/") + name, 1});
     return trash + QStringLiteral("/files/") + name;
 }

@@ -50,9 +50,14 @@ struct TreeEntry {
 void makeTree(const QString &root, std::initializer_list<TreeEntry> entries);
 void makeEntry(const QString &root, const TreeEntry &entry);
 
+// An info file naming `originalPath` (absolute, or relative to a volume's
+// top folder), percent-encoded as a Trash writes it.
+QByteArray trashInfo(const QString &originalPath);
+
 // An item in the home Trash below `dataHome` under `name`, with its info
-// file, as a move leaves it; returns its path in the Trash's files folder.
-QString makeTrashedItem(const QString &dataHome, const QString &name);
+// file naming `originalPath`, as a move from there leaves it; returns its
+// path in the Trash's files folder.
+QString makeTrashedItem(const QString &dataHome, const QString &name, const QString &originalPath);
 
 // What can stand at a store's path instead of its regular file.
 enum class NonRegular { link, danglingLink, fifo, folder };
