@@ -1,6 +1,7 @@
 #include "app/OrveloVelmorApp.h"
 
 #include "app/SettingsWindow.h"
+#include "app/StandardKeys.h"
 #include "state/BackgroundTask.h"
 #include "platform/QuitSignals.h"
 #include "platform/SingleInstance.h"
@@ -14,6 +15,7 @@
 #include <QKeySequence>
 
 #include <cstdio>
+#include <functional>
 
 using namespace Qt::StringLiterals;
 
@@ -38,26 +40,27 @@ void messageHandler(QtMsgType type, const QMessageLogContext &, const QString &m
     std::fflush(stderr);
 }
 
-// The platform's Preferences keys plus Ctrl+, which desktops do not all bind.
-QList<QKeySequence> settingsShortcuts()
-{
-    QList<QKeySequence> keys = QKeySequence::keyBindings(QKeySequence::Preferences);
-    const QKeySequence comma(Qt::CTRL | Qt::Key_Comma);
-    if (!keys.contains(comma)) {
-        keys.append(comma);
-    }
-    return keys;
-}
-
-// SIGTERM (a logout), SIGINT and SIGHUP end the event loop as a quit does,
-// so running work settles and its receipts are saved. The windows close as
-// at any quit; should one refuse, the loop ends all the same.
+// SIGTERM (a logout), SIGINT and SIGHUP end the application by its quit,
+// so running work settles and its receipts are saved. Should a window
+// refuse to close, the loop ends all the same.
 void quitOnSignals(const QuitSignals &quitSignals)
 {
     QObject::connect(&quitSignals, &QuitSignals::received, qApp, [] {
-        QCoreApplication::quit();
+        OrveloVelmorApp::quit();
         QCoreApplication::exit(0);
     });
+}
+
+// An action of the main window that answers `keys` in every window of the
+// application. Qt holds it while a sheet over the main window waits for an
+// answer, as it holds the window's close button then.
+void addApplicationAction(QWidget &window, const QList<QKeySequence> &keys, const std::function<void()> &run)
+{
+    auto *action = new QAction(&window);
+    action->setShortcuts(keys);
+    action->setShortcutContext(Qt::ApplicationShortcut);
+    QObject::connect(action, &QAction::triggered, &window, run);
+    window.addAction(action);
 }
 
 } // namespace
@@ -118,6 +121,8 @@ int OrveloVelmorApp::exec(int &argc, char **argv)
 
 void OrveloVelmorApp::installMessageHandler() { qInstallMessageHandler(&messageHandler); }
 
+void OrveloVelmorApp::quit() { QCoreApplication::quit(); }
+
 OrveloVelmorApp::OrveloVelmorApp(UserDefaults &defaults, AppEnvironment environment,
                                  QObject *parent)
     : QObject(parent), m_defaults(defaults)
@@ -134,11 +139,9 @@ OrveloVelmorApp::OrveloVelmorApp(UserDefaults &defaults, AppEnvironment environm
     m_mainWindow->resize(mainWindowSize);
     m_mainWindow->setMinimumSize(mainWindowMinimumSize);
 
-    auto *openSettings = new QAction(m_mainWindow.get());
-    openSettings->setShortcuts(settingsShortcuts());
-    openSettings->setShortcutContext(Qt::ApplicationShortcut);
-    connect(openSettings, &QAction::triggered, this, &OrveloVelmorApp::showSettingsWindow);
-    m_mainWindow->addAction(openSettings);
+    addApplicationAction(*m_mainWindow, standardKeysWith(QKeySequence::Preferences, Qt::CTRL | Qt::Key_Comma),
+                         [this] { showSettingsWindow(); });
+    addApplicationAction(*m_mainWindow, standardKeysWith(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q), &quit);
 }
 
 OrveloVelmorApp::~OrveloVelmorApp() = default;

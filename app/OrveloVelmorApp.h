@@ -15,6 +15,7 @@ class UserDefaults;
 
 // The application: the stored theme, the one state object, and its two
 // windows — the main window and the Settings window, which Ctrl+, opens.
+// Ctrl+Q quits from either.
 class OrveloVelmorApp final : public QObject {
     Q_OBJECT
 
@@ -33,6 +34,11 @@ public:
     // fatal messages go to standard error in every build, debug and info
     // messages in debug builds only.
     static void installMessageHandler();
+
+    // The application's quit, the one closing its last window starts: every
+    // window closes and the event loop ends; exec() then lets running work
+    // settle and saves its receipts. Ctrl+Q and the quit signals come here.
+    static void quit();
 
     // `defaults` holds "appTheme" and is the state object's folder defaults
     // (`environment.folderDefaults`). Needs a QApplication.

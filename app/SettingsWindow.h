@@ -5,7 +5,7 @@
 class AppViewModel;
 
 // The Settings window: a fixed 560 × 430 frame around the settings screen,
-// on the same state object as the main window.
+// on the same state object as the main window. Escape and Ctrl+W close it.
 class SettingsWindow final : public QWidget {
     Q_OBJECT
 

@@ -5,6 +5,8 @@
 #include "ui/shell/SidebarModel.h"
 #include "ui/shell/SidebarView.h"
 #include "ui/setup/SettingsView.h"
+#include "ui/review/RemovalReviewSheet.h"
+#include "ui/setup/OnboardingView.h"
 
 #include <gtest/gtest.h>
 
@@ -12,14 +14,19 @@
 
 #include <QApplication>
 #include <QDBusConnectionInterface>
+#include <QDialog>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QJsonValue>
+#include <QPointer>
+#include <QPushButton>
 #include <QTest>
+#include <QTimer>
 
 #include <csignal>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 
 using namespace Qt::StringLiterals;
@@ -152,6 +159,175 @@ TEST(OrveloVelmorAppTest, WindowsHaveTheirSizesTitleAndShortcut)
     EXPECT_EQ(settings.size(), QSize(560, 430));
     EXPECT_EQ(settings.minimumSize(), settings.maximumSize());
     EXPECT_NE(dynamic_cast<SettingsView *>(settings.content()), nullptr);
+}
+
+namespace {
+
+// Counts the quits the application is asked for: closing its last window
+// posts one, as its quit sends one.
+class QuitCounter final : public QObject {
+    Q_OBJECT
+
+public:
+    QuitCounter() { qApp->installEventFilter(this); }
+    int count = 0;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        if (watched == qApp && event->type() == QEvent::Quit) {
+            ++count;
+        }
+        return false;
+    }
+};
+
+// Runs the application's event loop, as the program does, with `act` done
+// once it runs. Returns the loop's exit code, or -1 when nothing ended it
+// within half a minute.
+int runLoopWith(const std::function<void()> &act)
+{
+    QTimer::singleShot(0, qApp, act);
+    QTimer stuck;
+    stuck.setSingleShot(true);
+    QObject::connect(&stuck, &QTimer::timeout, qApp, [] { QCoreApplication::exit(-1); });
+    stuck.start(30'000);
+    return QApplication::exec();
+}
+
+// Makes `window` the active one and sends a key to its focused control.
+void pressIn(QWidget &window, Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier)
+{
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    QTest::keyClick(window.focusWidget() != nullptr ? window.focusWidget() : &window, key, modifiers);
+}
+
+void pressCtrlQ(QWidget &window) { pressIn(window, Qt::Key_Q, Qt::ControlModifier); }
+
+QDialog *shownSheet(const QWidget &window)
+{
+    for (QDialog *dialog : window.findChildren<QDialog *>()) {
+        if (dialog->isVisible()) {
+            return dialog;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+// Ctrl+Q, whichever window has it, is the quit closing the last window
+// starts: one quit, every window closed, the loop ended with 0 (after which
+// the program settles running work and saves its receipts).
+TEST(OrveloVelmorAppTest, CtrlQQuitsFromEitherWindowAsClosingTheLastWindowDoes)
+{
+    struct Case {
+        const char *name;
+        bool settingsShown;
+        std::function<void(Shell &)> act;
+    };
+    const Case cases[] = {
+        {"closing the main window", false, [](Shell &shell) { shell.app->mainWindow().close(); }},
+        {"Ctrl+Q in the main window", false, [](Shell &shell) { pressCtrlQ(shell.app->mainWindow()); }},
+        {"Ctrl+Q in the Settings window", true, [](Shell &shell) { pressCtrlQ(shell.app->settingsWindow()); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Shell shell;
+        shell.app->showMainWindow();
+        if (c.settingsShown) {
+            shell.app->showSettingsWindow();
+        }
+        QuitCounter quits;
+        EXPECT_EQ(runLoopWith([&] { c.act(shell); }), 0);
+        EXPECT_EQ(quits.count, 1);
+        EXPECT_FALSE(shell.app->mainWindow().isVisible());
+        EXPECT_FALSE(shell.app->settingsWindow().isVisible());
+    }
+}
+
+// While a sheet over the main window waits for an answer, the window's close
+// button does nothing (the window system's close of a window a sheet holds
+// is refused); nor does Ctrl+Q, from that sheet or from the Settings
+// window. Once the sheet is answered, Ctrl+Q quits.
+TEST(OrveloVelmorAppTest, CtrlQWaitsForTheSheetOverTheMainWindow)
+{
+    struct Case {
+        const char *name;
+        bool setupDone;
+        std::function<void(Shell &)> present;
+        std::function<void(QDialog &)> answer;
+    };
+    const Case cases[] = {
+        {"first-run setup", false, [](Shell &) {},
+         [](QDialog &sheet) { sheet.findChild<QPushButton *>(u"secondaryButton"_s)->click(); }},
+        {"removal review", true,
+         [](Shell &shell) {
+             AppViewModel &state = shell.viewModel();
+             state.setDestination(SidebarDestination::scan);
+             shellfixture::publishScanResult(state, shellfixture::sampleFindings(shell.fixture.homePath()));
+             state.setShowsCleanupConfirmation(true);
+         },
+         [](QDialog &sheet) { pressIn(sheet, Qt::Key_Escape); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Shell shell(u"light"_s, c.setupDone);
+        shell.app->showMainWindow();
+        shell.app->showSettingsWindow();
+        QuitCounter quits;
+        const int code = runLoopWith([&] {
+            c.present(shell);
+            QCoreApplication::processEvents();
+            QPointer<QDialog> sheet = shownSheet(shell.app->mainWindow());
+            ASSERT_NE(sheet, nullptr);
+            ASSERT_TRUE(sheet->isVisible());
+            pressCtrlQ(*sheet);
+            pressCtrlQ(shell.app->settingsWindow());
+            QCoreApplication::processEvents();
+            EXPECT_EQ(quits.count, 0);
+            EXPECT_TRUE(sheet->isVisible());
+            EXPECT_TRUE(shell.app->mainWindow().isVisible());
+            EXPECT_TRUE(shell.app->settingsWindow().isVisible());
+
+            c.answer(*sheet);
+            QCoreApplication::processEvents();
+            ASSERT_TRUE(sheet.isNull() || !sheet->isVisible());
+            pressCtrlQ(shell.app->mainWindow());
+        });
+        EXPECT_EQ(code, 0);
+        EXPECT_EQ(quits.count, 1);
+        EXPECT_FALSE(shell.app->mainWindow().isVisible());
+    }
+}
+
+// The Settings window closes by Escape, as a dialog, and by Ctrl+W; the
+// main window stays.
+TEST(OrveloVelmorAppTest, EscapeAndCtrlWCloseTheSettingsWindow)
+{
+    const struct {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {"Escape", Qt::Key_Escape, Qt::NoModifier},
+        {"Ctrl+W", Qt::Key_W, Qt::ControlModifier},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Shell shell;
+        shell.app->showMainWindow();
+        shell.app->showSettingsWindow();
+        SettingsWindow &settings = shell.app->settingsWindow();
+        pressIn(settings, c.key, c.modifiers);
+        EXPECT_FALSE(settings.isVisible());
+        EXPECT_TRUE(shell.app->mainWindow().isVisible());
+        // Shown again, it answers the same key again.
+        shell.app->showSettingsWindow();
+        pressIn(settings, c.key, c.modifiers);
+        EXPECT_FALSE(settings.isVisible());
+    }
 }
 
 TEST(OrveloVelmorAppTest, QtMessagesGoToStandardErrorFromWarningsUp)

@@ -317,6 +317,17 @@ const GalleryRegistration coreScreens{
          OnboardingView *sheet = setupSheet(shell, 1);
          return withFocusOn(sheet, sheet ? sheet->findChild<QPushButton *>(u"checkAllButton"_s) : nullptr);
      }},
+    // Return on the primary button: the next step's heading takes the focus.
+    {"setup-step-keyboard-focus", false,
+     [](Shell &shell) -> QWidget * {
+         OnboardingView *sheet = setupSheet(shell, 0);
+         auto *primary = sheet != nullptr ? sheet->findChild<QPushButton *>(u"primaryButton"_s) : nullptr;
+         if (withFocusOn(sheet, primary) == nullptr) {
+             return nullptr;
+         }
+         QTest::keyClick(primary, Qt::Key_Return);
+         return sheet->step() == 1 ? sheet : nullptr;
+     }},
     {"sidebar-keyboard-focus", true,
      [](Shell &shell) {
          QWidget *sidebar = sidebarAt(shell, SidebarDestination::largeFiles);

@@ -8,6 +8,7 @@
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAccessible>
 #include <QCheckBox>
 #include <QComboBox>
@@ -474,7 +475,8 @@ public:
     // control, or a widget's own indicator against its own background.
     void focusIndicator(const QWidget *widget)
     {
-        if (!takesTabFocus(widget)) {
+        // A Tab stop, or what the screen gave the focus to (a heading).
+        if (!takesTabFocus(widget) && widget != widget->window()->focusWidget()) {
             return;
         }
         const bool own = widget->property(focusring::ownIndicatorProperty).toBool();
@@ -497,11 +499,50 @@ public:
         const QWidget *window = widget->window();
         const int m = focusring::margin;
         const QRect around = QRect(widget->mapTo(window, QPoint()), widget->size()).adjusted(-m, -m, m, m);
-        if (!own && shown == widget->rect().translated(offset(widget)) && !window->rect().contains(around)) {
+        if (own || shown != widget->rect().translated(offset(widget))) {
+            return;
+        }
+        if (!window->rect().contains(around)) {
             fault(widget, u"focus ring outside the window"_s,
                   u"ring %1,%2 %3 × %4 in a window of %5 × %6"_s.arg(around.x()).arg(around.y())
                       .arg(around.width()).arg(around.height()).arg(window->width()).arg(window->height()));
         }
+        ringCutByAParent(widget);
+    }
+
+    // The kit draws the ring over the nearest ancestor with room for all of
+    // it, never out of a scrolled content (it scrolls with it): an ancestor
+    // without that room from there up cuts it, and so does a scrolled
+    // content without it.
+    void ringCutByAParent(const QWidget *widget)
+    {
+        const int m = focusring::margin;
+        bool drawn = false;
+        for (const QWidget *up = widget->parentWidget(); up != nullptr && !up->isWindow(); up = up->parentWidget()) {
+            const QRect ring = QRect(widget->mapTo(up, QPoint()), widget->size()).adjusted(-m, -m, m, m);
+            const bool scrolled = isScrolledContent(up);
+            if (up->rect().contains(ring)) {
+                drawn = true;
+            } else if (drawn || scrolled) {
+                fault(widget, u"focus ring cut by its parent"_s,
+                      u"ring %1,%2 %3 × %4 in %5 of %6 × %7"_s.arg(ring.x()).arg(ring.y())
+                          .arg(ring.width()).arg(ring.height())
+                          .arg(nameOf(up)).arg(up->width()).arg(up->height()));
+                return;
+            }
+            if (scrolled) {
+                return;
+            }
+        }
+    }
+
+    static bool isScrolledContent(const QWidget *widget)
+    {
+        const QWidget *viewport = widget->parentWidget();
+        const auto *area = viewport != nullptr
+                               ? qobject_cast<const QAbstractScrollArea *>(viewport->parentWidget())
+                               : nullptr;
+        return area != nullptr && area->viewport() == viewport;
     }
 
     // A picker's choice shortened here while a picker shows it whole in a

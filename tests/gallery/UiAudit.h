@@ -37,11 +37,12 @@ struct PickerChoices final {
 // clipped texts, overlapping siblings, text below the readable size, text
 // contrast below WCAG 2.1 AA, control edges below 3:1, controls the keyboard
 // reaches without an accessible name, buttons whose name leaves out the
-// text they show, focus indicators below 3:1 or reaching out of the window,
-// selected rows that stand out less than 3:1 from unselected ones, and picker
-// choices shortened where they are shown whole elsewhere (on this screen, or
-// on those audited before with `pickers`). Painted widgets and delegates are
-// seen through the PaintRecorder.
+// text they show, focus indicators below 3:1, focus rings (of the Tab stops
+// and of the control holding the focus) reaching out of the window or cut
+// by a parent, selected rows that stand out less than 3:1 from unselected
+// ones, and picker choices shortened where they are shown whole elsewhere
+// (on this screen, or on those audited before with `pickers`). Painted
+// widgets and delegates are seen through the PaintRecorder.
 QList<UiFault> auditWidget(QWidget *root, PickerChoices *pickers = nullptr);
 
 // WCAG 2.1 contrast ratio of two opaque colours.

@@ -185,6 +185,30 @@ void focusableOn(QWidget *parent, QWidget *control, const QColor &fill)
     control->setGeometry(40, 40, 90, 30);
 }
 
+// `control` at `at` in the content of a frameless scroll area that fills
+// the page but for 10 pixels around.
+void inScrolledContent(QWidget *parent, QWidget *control, QPoint at)
+{
+    auto *area = new QScrollArea(parent);
+    area->setObjectName(u"area"_s);
+    area->setFocusPolicy(Qt::NoFocus);
+    area->setFrameShape(QFrame::NoFrame);
+    area->setGeometry(10, 10, 280, 100);
+    area->setWidgetResizable(true);
+    auto *content = new QWidget;
+    content->setObjectName(u"content"_s);
+    area->setWidget(content);
+    control->setParent(content);
+    control->move(at);
+}
+
+QPushButton *doneButton()
+{
+    auto *button = new QPushButton(u"Done"_s);
+    button->resize(90, 30);
+    return button;
+}
+
 QIcon squareIcon()
 {
     QPixmap pixmap(16, 16);
@@ -339,6 +363,36 @@ INSTANTIATE_TEST_SUITE_P(
                       button->move(p->width() - button->width(), 40);
                   },
                   u"focus ring outside the window"_s},
+        // The ring scrolls with the content and is cut at its edge.
+        AuditCase{"focus_ring_cut_by_its_scrolled_parent",
+                  [](QWidget *p) { inScrolledContent(p, doneButton(), QPoint(0, 30)); },
+                  u"focus ring cut by its parent"_s},
+        AuditCase{"focus_ring_inside_its_scrolled_parent",
+                  [](QWidget *p) {
+                      inScrolledContent(p, doneButton(), QPoint(focusring::margin, 30));
+                  },
+                  {}},
+        // A plain box flush with the control leaves the ring to the page
+        // around it.
+        AuditCase{"focus_ring_drawn_past_a_plain_parent",
+                  [](QWidget *p) {
+                      auto *box = new QWidget(p);
+                      box->setGeometry(40, 40, 90, 30);
+                      auto *button = new QPushButton(u"Done"_s, box);
+                      button->setGeometry(box->rect());
+                  },
+                  {}},
+        // A heading given the focus wears the ring too, Tab stop or not.
+        AuditCase{"focused_heading_cut_by_its_scrolled_parent",
+                  [](QWidget *p) {
+                      QLabel *heading = label(p, u"Set up folder access"_s, 20);
+                      inScrolledContent(p, heading, QPoint(0, 30));
+                      heading->setFocus();
+                  },
+                  u"focus ring cut by its parent"_s},
+        AuditCase{"unfocused_heading_flush_with_its_scrolled_parent",
+                  [](QWidget *p) { inScrolledContent(p, label(p, u"Set up folder access"_s, 20), QPoint(0, 30)); },
+                  {}},
         // The name may say more than the button shows, never something else.
         AuditCase{"name_begins_with_the_label",
                   [](QWidget *p) {

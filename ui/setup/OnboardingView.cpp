@@ -184,9 +184,13 @@ OnboardingView::OnboardingView(AppViewModel &model, std::function<void()> onFini
     kitaccessibility::markAsModal(this);
     setFixedSize(sheetWidth, sheetHeight);
 
+    // The step's content reaches into the sheet's padding by the focus ring's
+    // margin and keeps that much inside, so the ring of a control at its edge
+    // is whole; everything lines up with the padding as before.
+    const int ring = focusring::margin;
     auto *content = new QWidget;
     auto *contentLayout = stack(content, 12);
-    contentLayout->setContentsMargins(0, 18, 0, 18);
+    contentLayout->setContentsMargins(ring, 18, ring, 18);
     m_pages = {welcome(), folderAccess(), ready()};
     for (QWidget *page : m_pages) {
         contentLayout->addWidget(page);
@@ -205,20 +209,32 @@ OnboardingView::OnboardingView(AppViewModel &model, std::function<void()> onFini
     m_scroll->setWidget(content);
     // setWidget() turns the fill on; the sheet's canvas shows through instead.
     content->setAutoFillBackground(false);
-    // Keep the step's boxes clear of the scroll bar whenever it is there.
+    auto *stepRow = new QHBoxLayout;
+    stepRow->setContentsMargins(0, 0, 0, 0);
+    stepRow->addWidget(m_scroll);
+    // Keep the step's boxes clear of the scroll bar whenever it is there; the
+    // bar itself stays at the padding's edge, and the gap leaves the ring room.
     connect(m_scroll->verticalScrollBar(), &QScrollBar::rangeChanged, content,
-            [contentLayout](int, int maximum) {
-                contentLayout->setContentsMargins(0, 18, maximum > 0 ? scrollBarGap : 0, 18);
+            [contentLayout, stepRow, ring](int, int maximum) {
+                const bool bar = maximum > 0;
+                stepRow->setContentsMargins(0, 0, bar ? ring : 0, 0);
+                contentLayout->setContentsMargins(ring, 18, bar ? scrollBarGap : ring, 18);
             });
 
     auto *sheet = stack(this, 0);
-    sheet->setContentsMargins(sheetPadding, sheetPadding, sheetPadding, sheetPadding);
-    sheet->addWidget(header());
-    sheet->addWidget(stepIndicator());
-    sheet->addWidget(divider());
-    sheet->addWidget(m_scroll, 1);
-    sheet->addWidget(divider());
-    sheet->addWidget(buttonRow());
+    sheet->setContentsMargins(sheetPadding - ring, sheetPadding, sheetPadding - ring, sheetPadding);
+    const auto padded = [sheet, ring](QWidget *part) {
+        auto *row = new QHBoxLayout;
+        row->setContentsMargins(ring, 0, ring, 0);
+        row->addWidget(part);
+        sheet->addLayout(row);
+    };
+    padded(header());
+    padded(stepIndicator());
+    padded(divider());
+    sheet->addLayout(stepRow, 1);
+    padded(divider());
+    padded(buttonRow());
     // Only a button already in the sheet becomes its default for good: the
     // one Return presses when the focus is on no other button.
     m_primaryButton->setDefault(true);
