@@ -328,16 +328,10 @@ QWidget *CleanupReviewView::buildBottomBar()
     m_moveToTrash->setObjectName(u"moveToTrashButton"_s);
     styleButton(m_moveToTrash, ButtonStyle::prominent);
     m_moveToTrash->setIcon(symbolIcon(u"trash", Qt::white));
-    // The spinner stands in for the label without changing the bar's layout.
-    m_moveToTrash->setMinimumWidth(m_moveToTrash->sizeHint().width());
     // The button is disabled meanwhile: the primary text colour stands out
     // on its faded fill in every theme.
-    m_cleaningSpinner = new BusySpinner(16, KitColor::primaryText, m_moveToTrash);
+    m_cleaningSpinner = addBusySpinner(m_moveToTrash, 16, KitColor::primaryText);
     m_cleaningSpinner->setObjectName(u"cleaningSpinner"_s);
-    m_cleaningSpinner->hide();
-    auto *spinnerRow = new QHBoxLayout(m_moveToTrash);
-    spinnerRow->setContentsMargins(0, 0, 0, 0);
-    spinnerRow->addWidget(m_cleaningSpinner, 0, Qt::AlignCenter);
     connect(m_moveToTrash, &QPushButton::clicked, this,
             [this] { m_viewModel.setShowsCleanupConfirmation(true); });
     row->addWidget(m_moveToTrash);
@@ -451,9 +445,7 @@ void CleanupReviewView::refreshBottomBar()
     m_selectRecommended->setEnabled(!cleaning);
     m_clearSelection->setEnabled(count > 0 && !cleaning);
     m_moveToTrash->setEnabled(count > 0 && m_viewModel.activity() == AppActivity::idle);
-    m_moveToTrash->setText(cleaning ? QString() : u"Move to Trash\u2026"_s);
-    m_moveToTrash->setIcon(cleaning ? QIcon() : symbolIcon(u"trash", Qt::white));
-    m_cleaningSpinner->setVisible(cleaning);
+    showBusy(m_moveToTrash, u"Move to Trash\u2026"_s, cleaning);
 }
 
 RemovalReviewSheet *CleanupReviewView::reviewSheet() const { return m_review.sheet(); }

@@ -6,7 +6,11 @@
 #include "ui/cleanup/FindingListModel.h"
 #include "ui/cleanup/FindingRow.h"
 
+#include <QKeyEvent>
 #include <QVariantAnimation>
+
+#include <algorithm>
+#include <array>
 
 namespace {
 
@@ -141,6 +145,22 @@ void FindingListView::activateRow(const QModelIndex &index)
 {
     if (const CleanupFinding *finding = m_model->finding(index)) {
         m_viewModel.setInspectedFindingID(finding->id);
+    }
+}
+
+void FindingListView::keyPressEvent(QKeyEvent *event)
+{
+    const QPersistentModelIndex before(currentIndex());
+    PaintedListView::keyPressEvent(event);
+    // Only a key that moves the current row (arrows, Home, End, pages,
+    // typing a name): Space ticks and leaves the inspector alone, and the
+    // rows a key changes (a section closing) keep their inspection.
+    static constexpr std::array actionKeys{Qt::Key_Space, Qt::Key_Select, Qt::Key_Return, Qt::Key_Enter,
+                                           Qt::Key_Menu,  Qt::Key_Left,   Qt::Key_Right};
+    const QModelIndex current = currentIndex();
+    if (std::ranges::find(actionKeys, event->key()) == actionKeys.end() && current != before
+        && m_model->finding(current) != nullptr) {
+        activateRow(current);
     }
 }
 

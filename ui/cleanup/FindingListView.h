@@ -13,7 +13,8 @@ class QVariantAnimation;
 // The findings of the clean-up review, one card per category, below the
 // review's banners (its header). A click on a checkbox changes the
 // selection, a click anywhere else on a finding only inspects it, and a
-// section's chevron collapses or expands it.
+// section's chevron collapses or expands it. The inspector follows the
+// keys as it follows clicks: a finding made current by a key is inspected.
 class FindingListView final : public PaintedListView {
     Q_OBJECT
 
@@ -45,6 +46,7 @@ protected:
     RowAction actionAt(const QModelIndex &index, const QPoint &position) const override;
     void activateRow(const QModelIndex &index) override;
     void discloseRow(const QModelIndex &index) override;
+    void keyPressEvent(QKeyEvent *event) override;
     QRect focusRect(const QModelIndex &index) const override;
     qreal focusRadius(const QModelIndex &index) const override;
 

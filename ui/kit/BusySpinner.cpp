@@ -4,7 +4,9 @@
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/PaintRecorder.h"
 
+#include <QBoxLayout>
 #include <QPainter>
+#include <QPushButton>
 
 namespace {
 
@@ -12,6 +14,9 @@ constexpr int turnMilliseconds = 900;
 constexpr qreal lineWidth = 2.0;
 // The arc covers this share of the ring.
 constexpr int arcDegrees = 100;
+
+// On a button with a spinner: the size of its symbol while it shows.
+constexpr char iconSizeProperty[] = "orveloIdleIconSize";
 
 } // namespace
 
@@ -52,4 +57,33 @@ void BusySpinner::hideEvent(QHideEvent *event)
 {
     QWidget::hideEvent(event);
     m_turn.stop();
+}
+
+BusySpinner *addBusySpinner(QPushButton *button, int size, KitColor colour)
+{
+    // The spinner takes the label's place without changing the button's size.
+    button->setMinimumWidth(button->sizeHint().width());
+    button->setProperty(iconSizeProperty, button->iconSize());
+    auto *spinner = new BusySpinner(size, colour, button);
+    spinner->hide();
+    auto *inside = new QHBoxLayout(button);
+    inside->setContentsMargins(0, 0, 0, 0);
+    inside->addWidget(spinner, 0, Qt::AlignCenter);
+    return spinner;
+}
+
+void showBusy(QPushButton *button, const QString &label, bool busy)
+{
+    // The name never goes blank, not even between the two changes.
+    if (busy) {
+        button->setAccessibleName(label);
+        button->setText(QString());
+    } else {
+        button->setText(label);
+        button->setAccessibleName(QString());
+    }
+    button->setIconSize(busy ? QSize(0, 0) : button->property(iconSizeProperty).toSize());
+    if (auto *spinner = button->findChild<BusySpinner *>(QString(), Qt::FindDirectChildrenOnly)) {
+        spinner->setVisible(busy);
+    }
 }

@@ -5,6 +5,8 @@
 #include <QVariantAnimation>
 #include <QWidget>
 
+class QPushButton;
+
 // A small indeterminate spinner: an arc turning on a faint ring, painted in
 // `colour` of the current theme. It turns only while it is shown, so nothing
 // runs while hidden.
@@ -25,3 +27,12 @@ private:
     KitColor m_colour;
     QVariantAnimation m_turn;
 };
+
+// A spinner inside `button` that stands in for its label and symbol while
+// its action runs, at the button's present width; hidden until then.
+BusySpinner *addBusySpinner(QPushButton *button, int size, KitColor colour);
+
+// Shows the button's spinner in place of `label` and the symbol, or
+// `label` and the symbol again. A busy button keeps `label` as its name
+// for assistive technology, which would otherwise read its blank text.
+void showBusy(QPushButton *button, const QString &label, bool busy);

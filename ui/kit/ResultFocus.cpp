@@ -1,26 +1,8 @@
 #include "ui/kit/ResultFocus.h"
 
-#include "ui/kit/FocusRing.h"
-#include "ui/kit/PaintedListView.h"
+#include "ui/kit/FocusInView.h"
 
 #include <QLabel>
-#include <QScrollArea>
-
-namespace {
-
-// Scrolls every list and scroll area around `line` until it shows.
-void scrollIntoView(QLabel *line)
-{
-    PaintedListView::showHeaderPart(line);
-    for (QWidget *up = line->parentWidget(); up != nullptr && !up->isWindow(); up = up->parentWidget()) {
-        auto *area = qobject_cast<QScrollArea *>(up);
-        if (area != nullptr && area->widget() != nullptr && area->widget()->isAncestorOf(line)) {
-            area->ensureWidgetVisible(line, focusring::margin, focusring::margin);
-        }
-    }
-}
-
-} // namespace
 
 ResultFocus::ResultFocus(QObject *context) : m_move(context, [this] { moveFocus(); }) {}
 
@@ -54,7 +36,7 @@ void ResultFocus::moveFocus()
         if (line == nullptr || line->text() != offer->message || line->isHidden()) {
             continue;
         }
-        scrollIntoView(line);
+        focusinview::show(line);
         if (!line->isVisible()) {
             continue;
         }

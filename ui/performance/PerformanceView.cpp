@@ -119,13 +119,8 @@ QWidget *PerformanceView::buildHeader()
     m_refresh = new QPushButton(u"Refresh"_s);
     m_refresh->setObjectName(u"refreshButton"_s);
     styleSymbolButton(m_refresh, ButtonStyle::bordered, u"arrow.clockwise"_s, KitColor::primaryText);
-    // The spinner takes the label's place without changing the button's size.
-    m_refresh->setMinimumWidth(m_refresh->sizeHint().width());
-    auto *inside = new QHBoxLayout(m_refresh);
-    inside->setContentsMargins(0, 0, 0, 0);
-    m_refreshSpinner = new BusySpinner(16, KitColor::primaryText);
-    m_refreshSpinner->setObjectName(u"refreshSpinner"_s);
-    inside->addWidget(m_refreshSpinner, 0, Qt::AlignCenter);
+    m_refresh->setIconSize(QSize(16, 16));
+    addBusySpinner(m_refresh, 16, KitColor::primaryText)->setObjectName(u"refreshSpinner"_s);
     connect(m_refresh, &QPushButton::clicked, this, [this] { m_viewModel.refreshPerformance(); });
     row->addWidget(m_refresh);
     return header.bar;
@@ -219,9 +214,7 @@ void PerformanceView::refreshHeader()
     }
     const bool refreshing = m_viewModel.isRefreshingPerformance();
     m_refresh->setEnabled(!refreshing);
-    m_refresh->setText(refreshing ? QString() : u"Refresh"_s);
-    m_refresh->setIconSize(refreshing ? QSize(0, 0) : QSize(16, 16));
-    m_refreshSpinner->setVisible(refreshing);
+    showBusy(m_refresh, u"Refresh"_s, refreshing);
 }
 
 void PerformanceView::setProcessToQuit(std::optional<ResourceProcess> process)

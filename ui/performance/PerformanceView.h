@@ -12,7 +12,6 @@
 #include <optional>
 
 class AppViewModel;
-class BusySpinner;
 class PerformanceInsightsView;
 class PerformanceRefreshLoop;
 class QButtonGroup;
@@ -76,7 +75,6 @@ private:
     PerformanceSection m_section = PerformanceSection::insights;
     QLabel *m_updated = nullptr;
     QPushButton *m_refresh = nullptr;
-    BusySpinner *m_refreshSpinner = nullptr;
     QButtonGroup *m_sections = nullptr;
     QStackedWidget *m_body = nullptr;
     PerformanceInsightsView *m_insights = nullptr;

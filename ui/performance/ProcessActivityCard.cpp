@@ -69,8 +69,10 @@ ProcessActivityCard::ProcessActivityCard(AppViewModel &viewModel, QWidget *paren
     styleButton(monitor, ButtonStyle::bordered);
     connect(monitor, &QPushButton::clicked, this, [this] { m_viewModel.openActivityMonitor(); });
     header->addWidget(monitor);
-    monitor->setVisible(m_viewModel.hasSystemMonitor());
     column->addLayout(header);
+    // Once in the card: shown without a parent it would open as a window of
+    // its own for a moment, and take the activation from the main window.
+    monitor->setVisible(m_viewModel.hasSystemMonitor());
 
     auto *controls = new QHBoxLayout;
     m_search = new QLineEdit;

@@ -2,6 +2,7 @@
 
 #include "state/AppViewModel.h"
 #include "ui/kit/FilledArea.h"
+#include "ui/kit/FocusScope.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/SheetPresenter.h"
@@ -25,7 +26,8 @@ QColor separatorColour(AppTheme theme) { return kitColor(KitColor::separator, th
 
 RootView::RootView(AppViewModel &viewModel, QWidget *parent)
     : QWidget(parent), m_viewModel(viewModel), m_sidebar(new SidebarView(viewModel, this)),
-      m_screenArea(new FilledArea(&canvas, this)), m_screenLayout(new QVBoxLayout(m_screenArea))
+      m_screenArea(new FilledArea(&canvas, this)), m_screenScope(new FocusScope(m_screenArea)),
+      m_screenLayout(new QVBoxLayout(m_screenScope))
 {
     setObjectName(u"rootView"_s);
     // Whatever the window manager would give, the window is titled and sized so.
@@ -40,6 +42,11 @@ RootView::RootView(AppViewModel &viewModel, QWidget *parent)
     divider->setFixedWidth(1);
     row->addWidget(divider);
     m_screenArea->setObjectName(u"screenArea"_s);
+    // A control of the screen that goes away, or the screen itself, leaves
+    // the focus on the screen, never to the sidebar.
+    auto *scopeLayout = new QVBoxLayout(m_screenArea);
+    scopeLayout->setContentsMargins(0, 0, 0, 0);
+    scopeLayout->addWidget(m_screenScope);
     m_screenLayout->setContentsMargins(0, 0, 0, 0);
     row->addWidget(m_screenArea, 1);
 
@@ -62,9 +69,11 @@ void RootView::showScreen()
         m_screenLayout->removeWidget(m_screen);
         m_screen->deleteLater();
     }
-    m_screen = makeDestinationScreen(m_viewModel.destination(), m_viewModel, m_screenArea);
+    m_screen = makeDestinationScreen(m_viewModel.destination(), m_viewModel, m_screenScope);
     m_screenLayout->addWidget(m_screen);
     m_screen->show();
+    // A focus the old screen held goes to the new one's first Tab stop.
+    FocusScope::pageShown(m_screen);
 }
 
 void RootView::showEvent(QShowEvent *event)

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 class AppViewModel;
+class FocusScope;
 class QVBoxLayout;
 class SidebarView;
 
@@ -39,6 +40,7 @@ private:
     AppViewModel &m_viewModel;
     SidebarView *m_sidebar;
     QWidget *m_screenArea;
+    FocusScope *m_screenScope;
     QVBoxLayout *m_screenLayout;
     QPointer<QWidget> m_screen;
     QPointer<QDialog> m_welcomeSheet;

@@ -1,4 +1,5 @@
 #include "ui/cleanup/CleanupReviewFixtures.h"
+#include "ui/support/KeyboardDriver.h"
 #include "ui/support/PaintCounter.h"
 
 #include "ui/cleanup/FindingCategorySection.h"
@@ -163,6 +164,52 @@ TEST(CleanupReviewListTest, ARowClickInspectsAndOnlyItsCheckboxSelects)
     // A click on a header outside its controls changes nothing.
     f.click(f.list()->visualRect(logs).center());
     EXPECT_EQ(f.model->inspectedFindingID(), bID);
+}
+
+// The inspector follows the current row as the keys move it, as it follows
+// a click; a section row keeps the finding shown, and Space only ticks.
+TEST(CleanupReviewListTest, TheInspectorFollowsTheRowTheKeysMakeCurrent)
+{
+    ReviewFixture f;
+    ASSERT_TRUE(keyboard::activate(*f.view));
+    f.setFindings(mixedFindings());
+    const FindingListModel &rows = *f.listModel();
+    ASSERT_EQ(rows.rowCount(), 8);
+    ASSERT_TRUE(keyboard::tabTo(f.list()));
+    ASSERT_EQ(f.list()->currentIndex().row(), 0);
+    ASSERT_FALSE(f.model->inspectedFindingID().has_value());
+
+    struct Step {
+        Qt::Key key;
+        int current;
+        // The row whose finding the inspector shows.
+        int inspected;
+    };
+    const Step steps[] = {
+        {Qt::Key_Down, 1, 1}, {Qt::Key_Down, 2, 1}, {Qt::Key_Down, 3, 3}, {Qt::Key_End, 7, 7},
+        {Qt::Key_Up, 6, 7},   {Qt::Key_Up, 5, 5},   {Qt::Key_Home, 0, 5}, {Qt::Key_Down, 1, 1},
+    };
+    for (const Step &step : steps) {
+        keyboard::press(step.key);
+        SCOPED_TRACE(QKeySequence(step.key).toString().toStdString());
+        ASSERT_EQ(f.list()->currentIndex().row(), step.current);
+        const QModelIndex inspected = rows.index(step.inspected);
+        ASSERT_FALSE(rows.isSection(inspected));
+        EXPECT_EQ(f.model->inspectedFindingID(), inspected.data(FindingListModel::IDRole).toUuid());
+        EXPECT_EQ(f.view->inspector()->shownName(), inspected.data().toString());
+        EXPECT_TRUE(inspected.data(FindingListModel::InspectedRole).toBool());
+    }
+
+    // Space ticks the current finding and inspects nothing else.
+    keyboard::press(Qt::Key_Down);
+    keyboard::press(Qt::Key_Down);
+    const QModelIndex third = rows.index(3);
+    ASSERT_EQ(f.list()->currentIndex(), third);
+    f.model->setInspectedFindingID(rows.index(1).data(FindingListModel::IDRole).toUuid());
+    settle();
+    keyboard::press(Qt::Key_Space);
+    EXPECT_TRUE(f.model->selectedFindingIDs().contains(third.data(FindingListModel::IDRole).toUuid()));
+    EXPECT_EQ(f.model->inspectedFindingID(), rows.index(1).data(FindingListModel::IDRole).toUuid());
 }
 
 TEST(CleanupReviewListTest, CollapsedSectionsKeepTheirStateUntilTheyDisappear)

@@ -1,4 +1,6 @@
 #include "support/TestSupport.h"
+#include "ui/support/FocusArrivals.h"
+#include "ui/support/KeyboardDriver.h"
 #include "ui/support/MessageBoxButtons.h"
 #include "ui/support/PaintCounter.h"
 #include "ui/performance/PerformanceFixture.h"
@@ -14,10 +16,14 @@
 #include "ui/performance/StartupItemsView.h"
 #include "ui/kit/AdaptiveGridLayout.h"
 #include "ui/kit/ContentUnavailableView.h"
+#include "ui/kit/FocusScope.h"
 #include "ui/shell/DestinationScreens.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QBoxLayout>
 #include <QChartView>
 #include <QApplication>
 #include <QLabel>
@@ -182,6 +188,58 @@ TEST(PerformanceViewTest, HeaderShowsTheReadingTimeAndABusyRefreshButton)
     EXPECT_TRUE(labelNamed(view, u"updatedLabel"_s)->text().startsWith(u"Updated 2:25:07"_s))
         << labelNamed(view, u"updatedLabel"_s)->text().toStdString();
     EXPECT_FALSE(view.insights()->isWaiting());
+}
+
+// While a refresh runs the Refresh button is disabled and shows a spinner:
+// a screen reader still hears it named, and the focus it held goes on to
+// the next control of the screen, never to one beside it (the sidebar).
+TEST(PerformanceViewTest, ABusyRefreshKeepsItsNameAndHandsTheFocusOn)
+{
+    Screen screen;
+    QWidget window;
+    auto *row = new QHBoxLayout(&window);
+    row->addWidget(new QPushButton(u"Sidebar"_s));
+    auto *scope = new FocusScope;
+    row->addWidget(scope, 1);
+    auto *view = new PerformanceView(*screen.viewModel);
+    (new QVBoxLayout(scope))->addWidget(view);
+    view->refreshLoop().setTiming({10s, 1s, FakeClock().clock()});
+    window.resize(1240, 820);
+    ASSERT_TRUE(keyboard::activate(window));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.viewModel->isRefreshingPerformance(); }, 5000));
+    settle();
+    auto *refresh = view->findChild<QPushButton *>(u"refreshButton"_s);
+    ASSERT_TRUE(refresh->isEnabled());
+    const auto name = [refresh] { return QAccessible::queryAccessibleInterface(refresh)->text(QAccessible::Name); };
+    EXPECT_EQ(name(), u"Refresh"_s);
+    ASSERT_TRUE(keyboard::tabTo(refresh));
+
+    screen.gate->close();
+    const int passed = screen.gate->arrivals();
+    FocusArrivals arrivals;
+    keyboard::press(Qt::Key_Space);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.gate->arrivals() > passed; }, 5000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard::focused() != nullptr; }, 5000));
+    settle();
+    EXPECT_FALSE(refresh->isEnabled());
+    EXPECT_TRUE(view->findChild<QWidget *>(u"refreshSpinner"_s)->isVisible());
+    EXPECT_EQ(name(), u"Refresh"_s);
+    QWidget *focused = keyboard::focused();
+    EXPECT_NE(focused, refresh);
+    EXPECT_EQ(focused, view->findChild<QPushButton *>(u"section.Insights"_s));
+    for (const FocusArrivals::Arrival &arrival : arrivals.arrivals()) {
+        ASSERT_NE(arrival.widget, nullptr);
+        EXPECT_TRUE(view->isAncestorOf(arrival.widget)) << arrival.name.toStdString();
+        EXPECT_TRUE(arrival.widget->isEnabled()) << arrival.name.toStdString();
+    }
+
+    screen.gate->open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.viewModel->isRefreshingPerformance(); }, 5000));
+    settle();
+    EXPECT_TRUE(refresh->isEnabled());
+    EXPECT_EQ(refresh->text(), u"Refresh"_s);
+    EXPECT_EQ(name(), u"Refresh"_s);
+    EXPECT_EQ(keyboard::focused(), focused);
 }
 
 TEST(PerformanceViewTest, MetricCardsFollowTheSnapshot)

@@ -1,0 +1,22 @@
+#pragma once
+
+class QApplication;
+class QWidget;
+
+// The focused control always shows: whenever the keyboard or the code moves
+// the focus, every scroll area around the control (and the list whose
+// header holds it) scrolls until the control and its ring show. Qt does so
+// only for Tab from a control already inside the same scroll area, so the
+// first Tab into a page, or a focus given by the code, could land out of
+// sight. A click's focus is where the user looks and moves nothing; nor does
+// a window given back its focus, which shows what it showed.
+namespace focusinview {
+
+// Follows the application's focus from now on; a second call does nothing.
+void install(QApplication &app);
+
+// Scrolls every list header and scroll area around `widget` until it
+// shows, with room for the focus ring; an item view shows its current row.
+void show(QWidget *widget);
+
+} // namespace focusinview

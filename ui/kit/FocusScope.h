@@ -1,0 +1,56 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+// A part of a window (the main window's screens) that keeps the keyboard
+// focus when the control holding it goes away: hidden, disabled, or on a
+// page or screen that is replaced. Qt would move the focus along the focus
+// chain, out of the part (to the sidebar), and a screen reader would
+// announce that far-away widget. Here the focus waits, on nothing, until
+// the part has redrawn for what took it away, then goes to the first Tab
+// stop of the page shown meanwhile (pageShown()) or else to the next Tab
+// stop after the control it left, inside the part. When there is none yet
+// (every control busy) it waits for the next page shown. Tab and Shift+Tab
+// leave the part as usual; any other focus given meanwhile ends the wait.
+class FocusScope final : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit FocusScope(QWidget *parent = nullptr);
+    ~FocusScope() override;
+
+    // The scope around `widget`, if any.
+    static FocusScope *around(const QWidget *widget);
+
+    // `page` now shows in place of another: a focus waiting in its scope
+    // goes to its first Tab stop, if it has one. Of the pages shown while
+    // the focus waits, the one around the others counts.
+    static void pageShown(QWidget *page);
+    // Takes the focus from `focused`, which is about to go away, to wait
+    // for a place in its scope as a lost focus does. False, leaving the
+    // focus alone, outside a scope.
+    static bool holdFocus(QWidget *focused);
+
+    bool isHoldingFocus() const { return m_holding; }
+
+protected:
+    bool focusNextPrevChild(bool next) override;
+
+private:
+    void hold(QWidget *lost);
+    void scheduleSettle();
+    void settle();
+    void focusChanged(QWidget *old, QWidget *now);
+
+    bool m_holding = false;
+    bool m_settlePending = false;
+    QPointer<QWidget> m_lost;
+    QPointer<QWidget> m_page;
+    QMetaObject::Connection m_focusWatch;
+};
+
+// The first Tab stop after `from` in the focus chain that lies in `within`
+// and not in `leaving` (which may be null): what Tab from `from` would reach
+// there.
+QWidget *nextTabStop(QWidget *from, const QWidget *within, const QWidget *leaving = nullptr);
