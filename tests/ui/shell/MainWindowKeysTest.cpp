@@ -44,8 +44,10 @@ TEST(MainWindowKeysTest, ReturnPressesTheFocusedButton)
     auto *review = dynamic_cast<CleanupReviewView *>(shellfixture::shownScreen(shell, SidebarDestination::scan));
     ASSERT_NE(review, nullptr);
     ASSERT_TRUE(keyboard::tabTo(review->startScanButton()));
+    // A scan of the empty home may end before the key's events settle: its
+    // date, which no scan has set yet, tells that Return started one.
+    ASSERT_FALSE(shell.viewModel().lastScanDate().has_value());
     keyboard::press(Qt::Key_Return);
-    EXPECT_NE(shell.viewModel().activity(), AppActivity::idle);
     ASSERT_TRUE(QTest::qWaitFor([&] { return shell.viewModel().lastScanDate().has_value(); }, 20'000));
     keyboard::settle();
 
