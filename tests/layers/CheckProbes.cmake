@@ -6,11 +6,7 @@
 #         -P CheckProbes.cmake
 cmake_minimum_required(VERSION 3.25)
 include("${CMAKE_CURRENT_LIST_DIR}/LayerSources.cmake")
-foreach(var FOLDERS LOW ROOTS)
-  string(REPLACE "," ";" ${var} "${${var}}")
-endforeach()
-orvelo_scan_sources(faults ROOT "${SOURCE_DIR}" FOLDERS ${FOLDERS} LOW ${LOW} ROOTS ${ROOTS}
-  WIDGET_HEADERS "${WIDGET_HEADERS}")
+orvelo_scan_arguments(faults)
 
 foreach(probe IN LISTS PROBES)
   string(REPLACE "|" ";" fields "${probe}")

@@ -45,3 +45,15 @@ function(orvelo_scan_sources out)
   endforeach()
   set(${out} "${faults}" PARENT_SCOPE)
 endfunction()
+
+# The scan as the check scripts run it, from their -D arguments SOURCE_DIR,
+# FOLDERS, LOW, ROOTS and WIDGET_HEADERS: lists come with commas, since a
+# semicolon would split a test's command.
+function(orvelo_scan_arguments out)
+  foreach(var FOLDERS LOW ROOTS)
+    string(REPLACE "," ";" ${var} "${${var}}")
+  endforeach()
+  orvelo_scan_sources(faults ROOT "${SOURCE_DIR}" FOLDERS ${FOLDERS} LOW ${LOW} ROOTS ${ROOTS}
+    WIDGET_HEADERS "${WIDGET_HEADERS}")
+  set(${out} "${faults}" PARENT_SCOPE)
+endfunction()

@@ -37,16 +37,18 @@ double onlyShare(const ProcessTable &before, const ProcessTable &after)
     return processes.size() == 1 ? processes[0].cpuPercent : -1;
 }
 
+// One process in two readings, and the share it must read.
+struct Case {
+    const char *name;
+    std::optional<ProcessStat> before;
+    ProcessStat after;
+    double cpuPercent;
+};
+
 } // namespace
 
 TEST(ProcessListingTest, CpuIsTheShareOfOneCpuOverTheInterval)
 {
-    struct Case {
-        const char *name;
-        std::optional<ProcessStat> before;
-        ProcessStat after;
-        double cpuPercent;
-    };
     // Each process alone in two readings one second apart.
     const Case cases[] = {
         // What a lifetime average shows at 40 % top shows at 0.
@@ -123,12 +125,6 @@ TEST(ProcessListingTest, ATableBeyondTheCapKeepsTheBusiest)
 
 TEST(ProcessListingTest, EachProcessCountsOverItsOwnReads)
 {
-    struct Case {
-        const char *name;
-        std::optional<ProcessStat> before;
-        ProcessStat after;
-        double cpuPercent;
-    };
     // The tables' readings begin at 1,000 and 1,100; each takes a while.
     const Case cases[] = {
         // Over the tables' interval it would read 130 %.
