@@ -8,6 +8,7 @@
 #include <QFile>
 
 #include <algorithm>
+#include <numeric>
 #include <cerrno>
 #include <cstdlib>
 #include <ctime>
@@ -668,10 +669,20 @@ TEST_F(ScanServiceTest, FindingsAreSortedByCategoryThenSizeKeepingTies)
         // Listing order decides the order of equal findings.
         service.listDirectory = [reversed](const QString &folder) {
             DirectoryListing listing = ScanService::defaultListDirectory(folder);
-            std::sort(listing.items.begin(), listing.items.end(),
-                      [reversed](const ListedItem &a, const ListedItem &b) {
-                          return reversed ? a.path > b.path : a.path < b.path;
-                      });
+            // Sorted by copying in order: GCC 12 takes the items swapped by
+            // a sort in place for uninitialized (a false warning).
+            QList<qsizetype> order(listing.items.size());
+            std::iota(order.begin(), order.end(), 0);
+            std::sort(order.begin(), order.end(), [&](qsizetype a, qsizetype b) {
+                const QString &first = listing.items.at(a).path;
+                const QString &second = listing.items.at(b).path;
+                return reversed ? first > second : first < second;
+            });
+            QList<ListedItem> sorted;
+            for (const qsizetype at : order) {
+                sorted.append(listing.items.at(at));
+            }
+            listing.items = sorted;
             return listing;
         };
         const QStringList expected = {
