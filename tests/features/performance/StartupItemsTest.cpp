@@ -452,7 +452,8 @@ TEST(StartupItemsTest, EachTryExecProgramIsLookedUpOnceWithinTheBound)
         const char *name;
         QList<QByteArray> programs;
         qsizetype probes;
-        qsizetype listed;
+        // None where the folder's order decides which name meets the cut.
+        std::optional<qsizetype> listed;
         QList<QString> issues;
     };
     const QList<QByteArray> manyOfOne(50, "absent");
@@ -462,7 +463,7 @@ TEST(StartupItemsTest, EachTryExecProgramIsLookedUpOnceWithinTheBound)
         {"one present name, many entries", QList<QByteArray>(50, "present"), 2, 50, {}},
         {"two names", {"absent", "present", "absent", "present"}, 4, 2, {}},
         // A third name might take two more files: the reading stops there.
-        {"three names", {"absent", "present", "other"}, 5, 1, {userCut}},
+        {"three names", {"absent", "present", "other"}, 5, std::nullopt, {userCut}},
         {"an absolute path takes one", {"absent", "present", bin.toUtf8() + "/present"}, 5, 2, {}},
         {"no probes at all", {"present"}, 0, 0, {userCut}},
     };
@@ -477,10 +478,15 @@ TEST(StartupItemsTest, EachTryExecProgramIsLookedUpOnceWithinTheBound)
         bounds.programProbes = c.probes;
         const PerformanceReport report = captureWith(f.folders, {}, session, bounds);
         EXPECT_EQ(report.issues, c.issues) << c.name;
-        // On a cut, the entries read before it stay listed.
-        EXPECT_LE(report.startupItems.size(), c.listed) << c.name;
-        if (c.issues.isEmpty()) {
-            EXPECT_EQ(report.startupItems.size(), c.listed) << c.name;
+        if (c.listed) {
+            EXPECT_EQ(report.startupItems.size(), *c.listed) << c.name;
+        }
+        // On a cut, what is listed is what was read before it: entries
+        // whose program was found.
+        for (const StartupItem &item : report.startupItems) {
+            const qsizetype entry = item.label.sliced(1).toLongLong();
+            ASSERT_LT(entry, c.programs.size()) << c.name;
+            EXPECT_TRUE(c.programs[entry].endsWith("present")) << c.name << ' ' << entry;
         }
     }
 }
