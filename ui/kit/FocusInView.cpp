@@ -4,8 +4,6 @@
 #include "ui/kit/PaintedListView.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
-#include <QFocusEvent>
 #include <QScrollArea>
 #include <QScrollBar>
 
@@ -53,49 +51,22 @@ void showIn(QScrollArea *area, QWidget *widget)
     showRange(area->horizontalScrollBar(), shown.left(), shown.right(), area->viewport()->width());
 }
 
-bool movesView(Qt::FocusReason reason)
+} // namespace
+
+namespace focusinview {
+
+void followFocus(QWidget *widget, Qt::FocusReason reason)
 {
     switch (reason) {
     case Qt::TabFocusReason:
     case Qt::BacktabFocusReason:
     case Qt::ShortcutFocusReason:
     case Qt::OtherFocusReason:
-        return true;
+        show(widget);
+        break;
     default:
-        return false;
+        break;
     }
-}
-
-class FocusShower final : public QObject {
-    Q_OBJECT
-
-public:
-    using QObject::QObject;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        if (event->type() == QEvent::FocusIn && watched->isWidgetType()
-            && movesView(static_cast<QFocusEvent *>(event)->reason())
-            && watched == QApplication::focusWidget()) {
-            focusinview::show(static_cast<QWidget *>(watched));
-        }
-        return false;
-    }
-};
-
-} // namespace
-
-namespace focusinview {
-
-void install(QApplication &app)
-{
-    static bool installed = false;
-    if (installed) {
-        return;
-    }
-    installed = true;
-    app.installEventFilter(new FocusShower(&app));
 }
 
 void show(QWidget *widget)
@@ -112,5 +83,3 @@ void show(QWidget *widget)
 }
 
 } // namespace focusinview
-
-#include "FocusInView.moc"

@@ -1,6 +1,7 @@
 #pragma once
 
-class QApplication;
+#include <Qt>
+
 class QWidget;
 
 // The focused control always shows: whenever the keyboard or the code moves
@@ -12,8 +13,10 @@ class QWidget;
 // a window given back its focus, which shows what it showed.
 namespace focusinview {
 
-// Follows the application's focus from now on; a second call does nothing.
-void install(QApplication &app);
+// `widget` has just been given the focus for `reason`: shows it unless a
+// click or a window's activation gave it. The application's focus follower
+// (focusring::install) calls it for every focus.
+void followFocus(QWidget *widget, Qt::FocusReason reason);
 
 // Scrolls every list header and scroll area around `widget` until it
 // shows, with room for the focus ring; an item view shows its current row.

@@ -1,5 +1,6 @@
 #include "ui/kit/FocusRing.h"
 
+#include "ui/kit/FocusInView.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitTheme.h"
 
@@ -194,16 +195,19 @@ protected:
         case QEvent::MouseButtonPress:
             markKeyboardDriven(widget->window(), false);
             break;
-        case QEvent::FocusIn:
-            if (const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
-                reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
+        case QEvent::FocusIn: {
+            const Qt::FocusReason reason = static_cast<QFocusEvent *>(event)->reason();
+            if (reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason
                 || reason == Qt::ShortcutFocusReason) {
                 widget->window()->setAttribute(Qt::WA_KeyboardFocusChange);
             }
             if (widget == QApplication::focusWidget()) {
+                // Scrolled into view first: the ring then rings it where it shows.
+                focusinview::followFocus(widget, reason);
                 followFocus(widget);
             }
             break;
+        }
         default:
             break;
         }

@@ -30,7 +30,8 @@ QColor colour(AppTheme theme);
 // Whether the ring is drawn around `widget` when it has the focus.
 bool surrounds(const QWidget *widget);
 
-// Follows the application's focus from now on; a second call does nothing.
+// Follows the application's focus from now on, ringing it and keeping it
+// in view (focusinview::followFocus); a second call does nothing.
 void install(QApplication &app);
 
 // The ring while it is shown (tests and the audit), else nullptr.

@@ -66,12 +66,17 @@ bool FocusScope::focusNextPrevChild(bool next)
 
 void FocusScope::hold(QWidget *lost)
 {
-    m_holding = true;
-    m_lost = lost;
-    m_page = nullptr;
+    wait(lost);
     // Also when the window is not active: it would give the focus back to
     // the lost control, or to the next one, when it is.
     lost->clearFocus();
+}
+
+void FocusScope::wait(QWidget *lost)
+{
+    m_holding = true;
+    m_lost = lost;
+    m_page = nullptr;
     scheduleSettle();
 }
 
@@ -135,10 +140,7 @@ void FocusScope::focusChanged(QWidget *old, QWidget *now)
     // container around it disabled. A window that lost the activation
     // keeps its focus for when it comes back.
     if (!m_holding && old != nullptr && isAncestorOf(old) && QApplication::activeWindow() == window()) {
-        m_holding = true;
-        m_lost = old;
-        m_page = nullptr;
-        scheduleSettle();
+        wait(old);
     }
 }
 

@@ -39,6 +39,8 @@ protected:
 
 private:
     void hold(QWidget *lost);
+    // The focus left `lost`: it waits for a place.
+    void wait(QWidget *lost);
     void scheduleSettle();
     void settle();
     void focusChanged(QWidget *old, QWidget *now);

@@ -25,7 +25,7 @@ namespace {
 struct ScrolledWindow {
     ScrolledWindow()
     {
-        focusinview::install(*qApp);
+        focusring::install(*qApp);
         auto *row = new QHBoxLayout(&root);
         outside = new QPushButton(u"Outside"_s);
         row->addWidget(outside, 0, Qt::AlignTop);
