@@ -1,5 +1,6 @@
 #include "platform/Trash.h"
 
+#include "platform/BoundedFile.h"
 #include "platform/PathUtils.h"
 #include "platform/UniqueFd.h"
 
@@ -214,35 +215,14 @@ QByteArray infoContent(const QString &itemPath)
 constexpr qsizetype maxInfoBytes = 64 * 1024;
 
 // The decoded Path= of the info file at `info`, as bytes; none when it is
-// no regular file of its own or names no path. A fold reads one for every
-// item a journal names, so a small one is read without an allocation.
+// no regular file of its own or names no path.
 std::optional<QByteArray> infoFilePath(const QByteArray &info)
 {
-    const UniqueFd fd(::open(info.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct ::stat values {};
-    if (!fd.isValid() || ::fstat(fd.get(), &values) != 0 || !S_ISREG(values.st_mode)
-        || values.st_size > maxInfoBytes) {
+    const std::optional<QByteArray> file = BoundedFile::readAt(AT_FDCWD, info, maxInfoBytes);
+    if (!file) {
         return std::nullopt;
     }
-    std::array<char, 4096> small;
-    QByteArray large;
-    char *buffer = small.data();
-    if (values.st_size > qsizetype(small.size())) {
-        large.resize(qsizetype(values.st_size));
-        buffer = large.data();
-    }
-    qsizetype filled = 0;
-    while (filled < qsizetype(values.st_size)) {
-        const ssize_t count = ::read(fd.get(), buffer + filled, size_t(values.st_size - filled));
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            break;
-        }
-        filled += count;
-    }
-    const QByteArrayView contents(buffer, filled);
+    const QByteArrayView contents(*file);
     bool inGroup = false;
     for (qsizetype start = 0; start < contents.size();) {
         qsizetype end = contents.indexOf('\n', start);
