@@ -179,6 +179,14 @@ QByteArray trashName(const QByteArray &name, int attempt)
     return truncatedUtf8(stem, room) + suffix + extension;
 }
 
+// `item` with the links of the folder holding it resolved; the item itself
+// is named as it is.
+QString withFolderResolved(const QString &item)
+{
+    return PathUtils::standardized(PathUtils::canonical(PathUtils::parentPath(item)) + QLatin1Char('/')
+                                   + PathUtils::lastComponent(item));
+}
+
 // A volume's Trash names its items relative to the volume's top folder, so
 // its entries stay right wherever the volume is mounted; the home Trash
 // names them by absolute path.
@@ -189,9 +197,7 @@ QString infoPath(const QString &item, const QString &top)
     }
     // The top was found from the resolved folder, which the item's path may
     // reach through a link.
-    const QString resolved = PathUtils::canonical(PathUtils::parentPath(item)) + QLatin1Char('/')
-        + PathUtils::lastComponent(item);
-    for (const QString &candidate : {item, resolved}) {
+    for (const QString &candidate : {item, withFolderResolved(item)}) {
         if (PathUtils::isStrictlyInside(candidate, top)) {
             return candidate.mid(top == u"/" ? 1 : top.size() + 1);
         }
@@ -526,8 +532,7 @@ std::optional<QString> mountRefusal(const QString &item, const std::optional<QSt
         return QStringLiteral("“%1” was not moved: the mounted file systems could not be read to make "
                               "sure none is inside it.").arg(name);
     }
-    const QString resolved =
-        PathUtils::standardized(PathUtils::canonical(PathUtils::parentPath(item)) + QLatin1Char('/') + name);
+    const QString resolved = withFolderResolved(item);
     for (const QString &mount : *mountPoints) {
         const QString mountPoint = PathUtils::standardized(mount);
         for (const QString &candidate : {item, resolved}) {
@@ -602,10 +607,7 @@ struct Trash::Place {
         }
         absolute = PathUtils::standardized(absolute);
         const QString original = PathUtils::standardized(originalPath);
-        return absolute == original
-            || absolute
-            == PathUtils::standardized(PathUtils::canonical(PathUtils::parentPath(original)) + QLatin1Char('/')
-                                       + PathUtils::lastComponent(original));
+        return absolute == original || absolute == withFolderResolved(original);
     }
 };
 
