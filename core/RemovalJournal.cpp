@@ -212,7 +212,6 @@ void RemovalJournal::append(const QUuid &run, const QJsonObject &line)
         noteFailureLocked(run, *error);
         return;
     }
-    m_unsynced = true;
     m_unsyncedRuns.insert(run);
     if (!m_syncer.joinable()) {
         m_syncer = std::jthread([this](std::stop_token stop) { keepSyncing(stop); });
@@ -228,14 +227,13 @@ void RemovalJournal::sync()
 
 void RemovalJournal::syncLocked()
 {
-    if (m_file && m_unsynced) {
+    if (m_file && !m_unsyncedRuns.isEmpty()) {
         if (const std::optional<PlatformError> error = m_file->sync()) {
             for (const QUuid &run : std::as_const(m_unsyncedRuns)) {
                 noteFailureLocked(run, *error);
             }
         }
     }
-    m_unsynced = false;
     m_unsyncedRuns.clear();
     m_lastSync = std::chrono::steady_clock::now();
 }
@@ -262,7 +260,7 @@ std::optional<PlatformError> RemovalJournal::takeFailure(const QUuid &run)
 void RemovalJournal::keepSyncing(std::stop_token stop)
 {
     std::unique_lock lock(m_mutex);
-    while (m_wake.wait(lock, stop, [this] { return m_unsynced; })) {
+    while (m_wake.wait(lock, stop, [this] { return !m_unsyncedRuns.isEmpty(); })) {
         // At most one flush a second, so a run of many small items does not
         // wait on the disk for each.
         m_wake.wait_until(lock, stop, m_lastSync + syncInterval, [] { return false; });
@@ -326,7 +324,9 @@ std::optional<RemovalJournalContents> RemovalJournal::read(const TrashHolds &inT
             }
         }
     }
-    QList<TrashPresence> presences(items.size(), TrashPresence::absent);
+    // None for an item the Trash was not asked of: without a Trash path, or
+    // another item owns it.
+    QList<std::optional<TrashPresence>> presences(items.size());
     for (qsizetype index = 0; index < items.size(); ++index) {
         if (stopNow(index)) {
             return std::nullopt;
@@ -348,8 +348,7 @@ std::optional<RemovalJournalContents> RemovalJournal::read(const TrashHolds &inT
         if (result.waiting.contains(line.run)) {
             continue;
         }
-        if (presences.at(index) == TrashPresence::absent && line.intent && line.trashedPath()
-            && owners.value(*line.trashedPath()) == index) {
+        if (presences.at(index) == TrashPresence::absent && line.intent) {
             result.unmoved.append(UnmovedItem{line.run, *line.trashedPath(), line.originalPath()});
         }
         if (presences.at(index) != TrashPresence::held) {
@@ -375,7 +374,6 @@ void RemovalJournal::forget(const QSet<QUuid> &runs)
     const std::lock_guard lock(m_mutex);
     // The file is replaced or removed by name; the next line opens it anew.
     m_file.reset();
-    m_unsynced = false;
     m_unsyncedRuns.clear();
     if (const std::optional<LastRead> last = std::exchange(m_lastRead, std::nullopt);
         last && runs.contains(last->runs)) {

@@ -146,7 +146,6 @@ private:
     mutable std::optional<LastRead> m_lastRead;
     std::condition_variable_any m_wake;
     std::optional<AppendOnlyFile> m_file;
-    bool m_unsynced = false;
     // The runs of the lines not flushed yet.
     QSet<QUuid> m_unsyncedRuns;
     QHash<QUuid, PlatformError> m_failures;

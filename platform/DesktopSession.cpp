@@ -38,13 +38,9 @@ QStringList executableSearchPath()
 }
 
 ProgramSearch::ProgramSearch(const QStringList &searchPath, qsizetype maximumProbes)
-    : m_probesLeft(maximumProbes)
+    : m_folders(searchPath), m_probesLeft(maximumProbes)
 {
-    for (const QString &folder : searchPath) {
-        if (!folder.isEmpty()) {
-            m_folders.append(folder);
-        }
-    }
+    m_folders.removeAll(QString());
 }
 
 std::optional<bool> ProgramSearch::isExecutable(const QString &program)

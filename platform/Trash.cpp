@@ -1,5 +1,6 @@
 #include "platform/Trash.h"
 
+#include "platform/BoundedFile.h"
 #include "platform/PathUtils.h"
 #include "platform/UniqueFd.h"
 
@@ -178,6 +179,14 @@ QByteArray trashName(const QByteArray &name, int attempt)
     return truncatedUtf8(stem, room) + suffix + extension;
 }
 
+// `item` with the links of the folder holding it resolved; the item itself
+// is named as it is.
+QString withFolderResolved(const QString &item)
+{
+    return PathUtils::standardized(PathUtils::canonical(PathUtils::parentPath(item)) + QLatin1Char('/')
+                                   + PathUtils::lastComponent(item));
+}
+
 // A volume's Trash names its items relative to the volume's top folder, so
 // its entries stay right wherever the volume is mounted; the home Trash
 // names them by absolute path.
@@ -188,9 +197,7 @@ QString infoPath(const QString &item, const QString &top)
     }
     // The top was found from the resolved folder, which the item's path may
     // reach through a link.
-    const QString resolved = PathUtils::canonical(PathUtils::parentPath(item)) + QLatin1Char('/')
-        + PathUtils::lastComponent(item);
-    for (const QString &candidate : {item, resolved}) {
+    for (const QString &candidate : {item, withFolderResolved(item)}) {
         if (PathUtils::isStrictlyInside(candidate, top)) {
             return candidate.mid(top == u"/" ? 1 : top.size() + 1);
         }
@@ -214,35 +221,14 @@ QByteArray infoContent(const QString &itemPath)
 constexpr qsizetype maxInfoBytes = 64 * 1024;
 
 // The decoded Path= of the info file at `info`, as bytes; none when it is
-// no regular file of its own or names no path. A fold reads one for every
-// item a journal names, so a small one is read without an allocation.
+// no regular file of its own or names no path.
 std::optional<QByteArray> infoFilePath(const QByteArray &info)
 {
-    const UniqueFd fd(::open(info.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC));
-    struct ::stat values {};
-    if (!fd.isValid() || ::fstat(fd.get(), &values) != 0 || !S_ISREG(values.st_mode)
-        || values.st_size > maxInfoBytes) {
+    const std::optional<QByteArray> file = BoundedFile::readAt(AT_FDCWD, info, maxInfoBytes);
+    if (!file) {
         return std::nullopt;
     }
-    std::array<char, 4096> small;
-    QByteArray large;
-    char *buffer = small.data();
-    if (values.st_size > qsizetype(small.size())) {
-        large.resize(qsizetype(values.st_size));
-        buffer = large.data();
-    }
-    qsizetype filled = 0;
-    while (filled < qsizetype(values.st_size)) {
-        const ssize_t count = ::read(fd.get(), buffer + filled, size_t(values.st_size - filled));
-        if (count < 0 && errno == EINTR) {
-            continue;
-        }
-        if (count <= 0) {
-            break;
-        }
-        filled += count;
-    }
-    const QByteArrayView contents(buffer, filled);
+    const QByteArrayView contents(*file);
     bool inGroup = false;
     for (qsizetype start = 0; start < contents.size();) {
         qsizetype end = contents.indexOf('\n', start);
@@ -546,8 +532,7 @@ std::optional<QString> mountRefusal(const QString &item, const std::optional<QSt
         return QStringLiteral("“%1” was not moved: the mounted file systems could not be read to make "
                               "sure none is inside it.").arg(name);
     }
-    const QString resolved =
-        PathUtils::standardized(PathUtils::canonical(PathUtils::parentPath(item)) + QLatin1Char('/') + name);
+    const QString resolved = withFolderResolved(item);
     for (const QString &mount : *mountPoints) {
         const QString mountPoint = PathUtils::standardized(mount);
         for (const QString &candidate : {item, resolved}) {
@@ -622,10 +607,7 @@ struct Trash::Place {
         }
         absolute = PathUtils::standardized(absolute);
         const QString original = PathUtils::standardized(originalPath);
-        return absolute == original
-            || absolute
-            == PathUtils::standardized(PathUtils::canonical(PathUtils::parentPath(original)) + QLatin1Char('/')
-                                       + PathUtils::lastComponent(original));
+        return absolute == original || absolute == withFolderResolved(original);
     }
 };
 

@@ -101,13 +101,17 @@ QSet<QUuid> joinHistory(QList<Receipt> &history, const QList<Receipt> &left, con
     for (const Receipt &receipt : std::as_const(history)) {
         known.insert(receipt.id);
     }
+    // The new ones first, as the store merges them, so that receipts of the
+    // same moment keep the order the store reads back.
+    QList<Receipt> joined;
     QSet<QUuid> added;
     for (const Receipt &receipt : left) {
         if ((!onlyRun || receipt.id == *onlyRun) && !known.contains(receipt.id)) {
-            history.append(receipt);
+            joined.append(receipt);
             added.insert(receipt.id);
         }
     }
+    history = joined + history;
     std::stable_sort(history.begin(), history.end(),
                      [](const Receipt &a, const Receipt &b) { return a.createdAt > b.createdAt; });
     return added;
