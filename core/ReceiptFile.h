@@ -1,9 +1,11 @@
 #pragma once
 
 #include "core/ModelsJson.h"
+#include "core/Receipts.h"
 #include "platform/AtomicFile.h"
 #include "platform/FileLock.h"
 
+#include <QHash>
 #include <QJsonDocument>
 #include <QList>
 #include <QSet>
@@ -15,8 +17,8 @@
 #include <variant>
 
 // What one save changes in a history: receipts to add, newest first (one
-// whose id the file already holds stays as it is there), and the ids of
-// receipts to take out.
+// whose id the file already holds only adds the outcomes it lacks there),
+// and the ids of receipts to take out.
 template <typename Receipt>
 struct ReceiptChange final {
     QList<Receipt> added;
@@ -116,14 +118,20 @@ private:
     template <typename Receipt>
     static QList<Receipt> merged(QList<Receipt> held, const ReceiptChange<Receipt> &change)
     {
-        QSet<QUuid> known;
-        for (const Receipt &receipt : std::as_const(held)) {
-            known.insert(receipt.id);
+        QHash<QUuid, qsizetype> known;
+        for (qsizetype index = 0; index < held.size(); ++index) {
+            known.insert(held.at(index).id, index);
         }
         QList<Receipt> result;
+        QSet<QUuid> added;
         for (const Receipt &receipt : change.added) {
-            if (!known.contains(receipt.id) && !change.removed.contains(receipt.id)) {
-                known.insert(receipt.id);
+            if (change.removed.contains(receipt.id) || added.contains(receipt.id)) {
+                continue;
+            }
+            if (const auto found = known.constFind(receipt.id); found != known.cend()) {
+                joinOutcomes(held[*found], receipt);
+            } else {
+                added.insert(receipt.id);
                 result.append(receipt);
             }
         }

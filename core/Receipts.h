@@ -6,6 +6,7 @@
 #include <QString>
 #include <QUuid>
 
+#include <algorithm>
 #include <functional>
 #include <optional>
 
@@ -23,17 +24,19 @@ struct CleanupOutcome final {
     friend bool operator==(const CleanupOutcome &, const CleanupOutcome &) = default;
 };
 
+struct TrashReservation;
+
 // Hears each item of a removal that the Trash took a name for, on the
 // removal's worker thread: `intent` just before the item is renamed into the
 // Trash, with the outcome it has should that rename hold (its `trashedPath`
-// the name the Trash reserved; heard again when the Trash takes another
-// name), and `result` once the move is over, with its outcome (with a
+// the name the Trash reserved) and what the Trash reserved (heard again when
+// the Trash takes another name), and `result` once the move is over, with its outcome (with a
 // `trashedPath` when the item is in the Trash, also one that changed during
 // its move and could not be put back). Items refused before the Trash took
 // a name are heard of by neither.
 template <typename Outcome>
 struct RemovalWatch final {
-    std::function<void(const Outcome &)> intent;
+    std::function<void(const Outcome &, const TrashReservation &)> intent;
     std::function<void(const Outcome &)> result;
 };
 
@@ -76,3 +79,24 @@ struct UninstallReceipt final {
 
     friend bool operator==(const UninstallReceipt &, const UninstallReceipt &) = default;
 };
+
+// Adds to `into` the outcomes of `from`, a receipt of the same run, that it
+// lacks, dated by the later of the two: a run's last item may be proven
+// only at a later start. Returns whether `into` changed.
+template <typename Receipt>
+bool joinOutcomes(Receipt &into, const Receipt &from)
+{
+    bool changed = false;
+    for (const auto &outcome : from.outcomes) {
+        const bool held = std::any_of(into.outcomes.cbegin(), into.outcomes.cend(),
+                                      [&outcome](const auto &heldOutcome) { return heldOutcome.id == outcome.id; });
+        if (!held) {
+            into.outcomes.append(outcome);
+            changed = true;
+        }
+    }
+    if (changed && into.createdAt < from.createdAt) {
+        into.createdAt = from.createdAt;
+    }
+    return changed;
+}

@@ -4,6 +4,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/StandardLocations.h"
 
+#include <QFile>
 #include <QHash>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -24,7 +25,8 @@ constexpr qsizetype linesPerStopCheck = 256;
 const auto cleanupStore = "cleanup"_L1;
 const auto uninstallStore = "uninstall"_L1;
 
-QJsonObject lineObject(const QUuid &run, QLatin1StringView store, QJsonObject outcome, RemovalJournal::Line line)
+QJsonObject lineObject(const QUuid &run, QLatin1StringView store, QJsonObject outcome,
+                       const std::optional<TrashReservation> &intent)
 {
     QJsonObject object{
         {"run"_L1, uuidText(run)},
@@ -32,10 +34,44 @@ QJsonObject lineObject(const QUuid &run, QLatin1StringView store, QJsonObject ou
         {"at"_L1, Date::now().secondsSinceReferenceDate},
         {"outcome"_L1, outcome},
     };
-    if (line == RemovalJournal::Line::intent) {
+    if (intent) {
         object.insert("intent"_L1, true);
+        // As text: a JSON number holds 53 bits, an inode 64.
+        object.insert("trashItem"_L1, QJsonObject{
+                                          {"device"_L1, QString::number(intent->device)},
+                                          {"inode"_L1, QString::number(intent->inode)},
+                                          {"deletionDate"_L1, intent->deletionDate},
+                                      });
     }
     return object;
+}
+
+std::optional<quint64> decimal(const QJsonValue &value)
+{
+    bool ok = false;
+    const quint64 number = value.toString().toULongLong(&ok, 10);
+    return ok ? std::optional(number) : std::nullopt;
+}
+
+// What an intent line says its rename will leave in the Trash; false for a
+// "trashItem" not understood.
+bool readTrashItem(const QJsonValue &value, const std::optional<QString> &trashedPath,
+                   std::optional<TrashReservation> &reservation)
+{
+    if (value.isUndefined()) {
+        return true;
+    }
+    const QJsonObject object = value.toObject();
+    const std::optional<quint64> device = decimal(object.value("device"_L1));
+    const std::optional<quint64> inode = decimal(object.value("inode"_L1));
+    const QJsonValue date = object.value("deletionDate"_L1);
+    if (!device || !inode || !date.isString() || date.toString().isEmpty()) {
+        return false;
+    }
+    if (trashedPath) {
+        reservation = TrashReservation{*trashedPath, *device, *inode, date.toString()};
+    }
+    return true;
 }
 
 // One understood line. Intents and results read alike: an item is told by
@@ -47,11 +83,15 @@ struct JournalLine {
     QString applicationName;
     QString bundleIdentifier;
     bool intent = false;
+    // What an intent's rename will leave in the Trash; none on a result and
+    // on an intent that does not say.
+    std::optional<TrashReservation> reservation;
 
     QUuid item() const
     {
         return std::visit([](const auto &value) { return value.id; }, outcome);
     }
+    JournalItem key() const { return {run, item()}; }
     const std::optional<QString> &trashedPath() const
     {
         return std::visit([](const auto &value) -> const std::optional<QString> & { return value.trashedPath; },
@@ -84,24 +124,27 @@ std::optional<JournalLine> parseLine(QByteArrayView bytes, bool *isJson = nullpt
     }
     const QString store = object.value("store"_L1).toString();
     const QJsonValue outcome = object.value("outcome"_L1);
-    JournalLine line{*run, Date{at.toDouble()}, CleanupOutcome{}, {}, {}, object.value("intent"_L1).toBool()};
+    JournalLine line{*run, Date{at.toDouble()}, CleanupOutcome{}, {}, {}, object.value("intent"_L1).toBool(), {}};
     if (store == cleanupStore) {
         const std::optional<CleanupOutcome> decoded = fromJson<CleanupOutcome>(outcome);
         if (!decoded) {
             return std::nullopt;
         }
         line.outcome = *decoded;
-        return line;
+    } else {
+        const QJsonValue name = object.value("applicationName"_L1);
+        const QJsonValue identifier = object.value("bundleIdentifier"_L1);
+        const std::optional<UninstallOutcome> decoded = fromJson<UninstallOutcome>(outcome);
+        if (store != uninstallStore || !name.isString() || !identifier.isString() || !decoded) {
+            return std::nullopt;
+        }
+        line.outcome = *decoded;
+        line.applicationName = name.toString();
+        line.bundleIdentifier = identifier.toString();
     }
-    const QJsonValue name = object.value("applicationName"_L1);
-    const QJsonValue identifier = object.value("bundleIdentifier"_L1);
-    const std::optional<UninstallOutcome> decoded = fromJson<UninstallOutcome>(outcome);
-    if (store != uninstallStore || !name.isString() || !identifier.isString() || !decoded) {
+    if (line.intent && !readTrashItem(object.value("trashItem"_L1), line.trashedPath(), line.reservation)) {
         return std::nullopt;
     }
-    line.outcome = *decoded;
-    line.applicationName = name.toString();
-    line.bundleIdentifier = identifier.toString();
     return line;
 }
 
@@ -165,15 +208,16 @@ std::optional<QString> RemovalJournal::standardPath()
     return pathIn(StandardLocations::applicationSupport());
 }
 
-void RemovalJournal::record(const QUuid &run, const CleanupOutcome &outcome, Line line)
+void RemovalJournal::record(const QUuid &run, const CleanupOutcome &outcome,
+                            const std::optional<TrashReservation> &intent)
 {
-    append(run, lineObject(run, cleanupStore, toJson(outcome), line));
+    append(run, lineObject(run, cleanupStore, toJson(outcome), intent));
 }
 
 void RemovalJournal::record(const QUuid &run, const QString &applicationName, const QString &bundleIdentifier,
-                            const UninstallOutcome &outcome, Line line)
+                            const UninstallOutcome &outcome, const std::optional<TrashReservation> &intent)
 {
-    QJsonObject object = lineObject(run, uninstallStore, toJson(outcome), line);
+    QJsonObject object = lineObject(run, uninstallStore, toJson(outcome), intent);
     object.insert("applicationName"_L1, applicationName);
     object.insert("bundleIdentifier"_L1, bundleIdentifier);
     append(run, object);
@@ -181,19 +225,19 @@ void RemovalJournal::record(const QUuid &run, const QString &applicationName, co
 
 RemovalWatch<CleanupOutcome> RemovalJournal::watch(const QUuid &run)
 {
-    return {[this, run](const CleanupOutcome &outcome) { record(run, outcome, Line::intent); },
-            [this, run](const CleanupOutcome &outcome) { record(run, outcome, Line::result); }};
+    return {[this, run](const CleanupOutcome &outcome, const TrashReservation &reservation) {
+                record(run, outcome, reservation);
+            },
+            [this, run](const CleanupOutcome &outcome) { record(run, outcome); }};
 }
 
 RemovalWatch<UninstallOutcome> RemovalJournal::watch(const QUuid &run, const QString &applicationName,
                                                      const QString &bundleIdentifier)
 {
-    const auto recorder = [this, run, applicationName, bundleIdentifier](Line line) {
-        return [=, this](const UninstallOutcome &outcome) {
-            record(run, applicationName, bundleIdentifier, outcome, line);
-        };
-    };
-    return {recorder(Line::intent), recorder(Line::result)};
+    return {[=, this](const UninstallOutcome &outcome, const TrashReservation &reservation) {
+                record(run, applicationName, bundleIdentifier, outcome, reservation);
+            },
+            [=, this](const UninstallOutcome &outcome) { record(run, applicationName, bundleIdentifier, outcome); }};
 }
 
 void RemovalJournal::append(const QUuid &run, const QJsonObject &line)
@@ -286,11 +330,9 @@ std::optional<RemovalJournalContents> RemovalJournal::read(const TrashHolds &inT
         return stopped && count % linesPerStopCheck == 0 && stopped();
     };
     RemovalJournalContents result;
-    // Each item's last line, in the order the items first appear, and that
-    // line's place in the journal.
+    // Each item's last line, in the order the items first appear.
     QList<JournalLine> items;
-    QList<qsizetype> lastPlaces;
-    QHash<std::pair<QUuid, QUuid>, qsizetype> itemIndexes;
+    QHash<JournalItem, qsizetype> itemIndexes;
     bool foreign = false;
     const QList<QByteArrayView> lines = completeLines(*bytes);
     for (qsizetype place = 0; place < lines.size(); ++place) {
@@ -304,55 +346,38 @@ std::optional<RemovalJournalContents> RemovalJournal::read(const TrashHolds &inT
             continue;
         }
         result.runs.insert(line->run);
-        const std::pair key{line->run, line->item()};
-        if (const auto found = itemIndexes.constFind(key); found != itemIndexes.cend()) {
+        if (const auto found = itemIndexes.constFind(line->key()); found != itemIndexes.cend()) {
             items[*found] = std::move(*line);
-            lastPlaces[*found] = place;
         } else {
-            itemIndexes.insert(key, items.size());
+            itemIndexes.insert(line->key(), items.size());
             items.append(std::move(*line));
-            lastPlaces.append(place);
-        }
-    }
-    // One outcome per item in the Trash: the one told last.
-    QHash<QString, qsizetype> owners;
-    for (qsizetype index = 0; index < items.size(); ++index) {
-        if (const std::optional<QString> &path = items.at(index).trashedPath()) {
-            const auto owner = owners.constFind(*path);
-            if (owner == owners.cend() || lastPlaces.at(*owner) < lastPlaces.at(index)) {
-                owners.insert(*path, index);
-            }
-        }
-    }
-    // None for an item the Trash was not asked of: without a Trash path, or
-    // another item owns it.
-    QList<std::optional<TrashPresence>> presences(items.size());
-    for (qsizetype index = 0; index < items.size(); ++index) {
-        if (stopNow(index)) {
-            return std::nullopt;
-        }
-        const JournalLine &line = items.at(index);
-        const std::optional<QString> &path = line.trashedPath();
-        if (!path || owners.value(*path) != index) {
-            continue;
-        }
-        presences[index] = inTrash(*path, line.originalPath(), line.intent ? Line::intent : Line::result);
-        if (presences.at(index) == TrashPresence::unseen) {
-            result.waiting.insert(line.run);
         }
     }
     QHash<QUuid, qsizetype> cleanupIndexes;
     QHash<QUuid, qsizetype> uninstallIndexes;
     for (qsizetype index = 0; index < items.size(); ++index) {
+        if (stopNow(index)) {
+            return std::nullopt;
+        }
         const JournalLine &line = items.at(index);
-        if (result.waiting.contains(line.run)) {
+        if (!line.trashedPath()) {
             continue;
         }
-        if (presences.at(index) == TrashPresence::absent && line.intent) {
-            result.unmoved.append(UnmovedItem{line.run, *line.trashedPath(), line.originalPath()});
-        }
-        if (presences.at(index) != TrashPresence::held) {
+        // An intent of a journal that does not say what its rename would
+        // leave proves nothing.
+        if (line.intent && !line.reservation) {
             continue;
+        }
+        if (line.intent) {
+            const TrashPresence presence = inTrash(*line.reservation, line.originalPath());
+            if (presence == TrashPresence::unseen) {
+                result.waiting.insert(line.key());
+                continue;
+            }
+            if (presence == TrashPresence::absent) {
+                result.unmoved.append(UnmovedItem{line.run, *line.reservation, line.originalPath()});
+                continue;
+            }
         }
         if (const auto *outcome = std::get_if<CleanupOutcome>(&line.outcome)) {
             collect(result.cleanupReceipts, cleanupIndexes, line, *outcome);
@@ -366,7 +391,7 @@ std::optional<RemovalJournalContents> RemovalJournal::read(const TrashHolds &inT
     return result;
 }
 
-void RemovalJournal::forget(const QSet<QUuid> &runs)
+void RemovalJournal::forget(const QSet<QUuid> &runs, const QSet<JournalItem> &keeping)
 {
     if (!m_path) {
         return;
@@ -376,7 +401,7 @@ void RemovalJournal::forget(const QSet<QUuid> &runs)
     m_file.reset();
     m_unsyncedRuns.clear();
     if (const std::optional<LastRead> last = std::exchange(m_lastRead, std::nullopt);
-        last && runs.contains(last->runs)) {
+        last && keeping.isEmpty() && runs.contains(last->runs)) {
         const FileStatResult now = readFileStat(*m_path);
         if (now.stat && now.stat->sameItemAndContent(last->file)) {
             (void)AppendOnlyFile(*m_path).remove();
@@ -391,31 +416,36 @@ void RemovalJournal::forget(const QSet<QUuid> &runs)
         }
         return;
     }
+    const QByteArray &bytes = std::get<QByteArray>(contents);
     QByteArray kept;
     bool foreign = false;
-    for (const QByteArrayView text : completeLines(std::get<QByteArray>(contents))) {
+    for (const QByteArrayView text : completeLines(bytes)) {
         bool isJson = false;
         const std::optional<JournalLine> line = parseLine(text, &isJson);
         foreign = foreign || (!line && isJson);
-        if (line && !runs.contains(line->run)) {
+        if (line && (!runs.contains(line->run) || keeping.contains(line->key()))) {
             kept += text;
             kept += '\n';
         }
     }
+    // Another version's lines are not this one's to drop: they go aside
+    // whole, and only once that copy is on the disk does the journal give
+    // way to what this version still needs. A copy rather than a second
+    // name: a kill in between would leave a journal with two names, which
+    // is no file of its own.
+    std::optional<QString> aside;
     if (foreign) {
-        // Another version's lines are not this one's to drop: the journal
-        // goes aside whole, and what this version still needs starts anew.
-        if (AtomicFile::setAside(*m_path)) {
+        const std::variant<QString, PlatformError> copied = AtomicFile::writeAside(*m_path, bytes, 0600);
+        if (!std::holds_alternative<QString>(copied)) {
             return;
         }
-        if (!kept.isEmpty()) {
-            (void)AtomicFile::writeStore(*m_path, kept, 0600, 0755);
-        }
-        return;
+        aside = std::get<QString>(copied);
     }
-    if (kept.isEmpty()) {
-        (void)AppendOnlyFile(*m_path).remove();
-    } else {
-        (void)AtomicFile::writeStore(*m_path, kept, 0600, 0755);
+    const std::optional<PlatformError> failed =
+        kept.isEmpty() ? AppendOnlyFile(*m_path).remove() : AtomicFile::writeStore(*m_path, kept, 0600, 0755);
+    // The journal is still whole where it was: a copy left beside it would
+    // pile up with every start.
+    if (failed && aside) {
+        QFile::remove(*aside);
     }
 }

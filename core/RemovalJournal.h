@@ -21,29 +21,38 @@
 #include <optional>
 #include <thread>
 
-// An item whose last line is its intent while the Trash does not hold it:
-// its move ended before the rename, and may have left its info file.
+// One item of one run, as the journal's lines name it.
+struct JournalItem final {
+    QUuid run;
+    QUuid item;
+
+    friend bool operator==(const JournalItem &, const JournalItem &) = default;
+    friend size_t qHash(const JournalItem &key, size_t seed = 0) { return qHashMulti(seed, key.run, key.item); }
+};
+
+// An item whose last line is its intent while the Trash does not hold what
+// that move reserved: its move ended before the rename, and may have left
+// its info file.
 struct UnmovedItem final {
     QUuid run;
-    QString trashedPath;
+    TrashReservation reservation;
     QString originalPath;
 
     friend bool operator==(const UnmovedItem &, const UnmovedItem &) = default;
 };
 
 // What a journal holds, one receipt per run in the order the runs began:
-// the items each run has in the Trash, dated by its last one.
+// the items each run moved, dated by its last one.
 struct RemovalJournalContents final {
     QList<CleanupReceipt> cleanupReceipts;
     QList<UninstallReceipt> uninstallReceipts;
     // Every run the journal names, with a receipt or without.
     QSet<QUuid> runs;
-    // Runs with an item in a Trash that cannot be seen now (a volume that
-    // is not mounted): they have no receipt here, and their lines stay for
-    // a later read.
-    QSet<QUuid> waiting;
-    // The items of the other runs told last by an intent that the Trash
-    // does not hold.
+    // Items told last by an intent whose Trash cannot be looked into now (a
+    // volume that is not mounted): they are in no receipt here, and their
+    // lines stay for a later read. The rest of their runs is not held up.
+    QSet<JournalItem> waiting;
+    // The items told last by an intent that the Trash does not hold.
     QList<UnmovedItem> unmoved;
 };
 
@@ -52,13 +61,16 @@ struct RemovalJournalContents final {
 // a kill or a power loss still leaves a receipt of exactly what it moved.
 // Each item the Trash takes a name for has two lines: its intent just
 // before the rename, with the outcome it has should the rename hold (its
-// Trash name included), and its result after the move. A line is a compact
-// JSON object:
+// Trash name included) and what the rename will leave there, and its result
+// after the move. A line is a compact JSON object:
 //   {"run": receipt id, "store": "cleanup" | "uninstall", "at": date,
 //    "outcome": the item's outcome as its receipt holds it,
 //    for an uninstall "applicationName" and "bundleIdentifier",
-//    and "intent": true on an intent}.
-// Journals written before intents were kept hold result lines alone.
+//    and on an intent "intent": true and
+//    "trashItem": {"device": decimal text, "inode": decimal text,
+//                  "deletionDate": the info file's DeletionDate}}.
+// Journals written before intents were kept hold result lines alone; intents
+// of a later version without "trashItem" prove nothing.
 // A last line without its newline was cut short by a kill and is left out;
 // a line written after it starts on a line of its own. A line that is JSON
 // but not understood (one of a later version) is never dropped. Lines reach
@@ -68,11 +80,8 @@ struct RemovalJournalContents final {
 // Recording is safe from any thread; it does file work only.
 class RemovalJournal final {
 public:
-    enum class Line { intent, result };
-    // What the Trash tells of an item a move from `originalPath` gave
-    // `trashedPath`, of which `line` was heard last.
-    using TrashHolds =
-        std::function<TrashPresence(const QString &trashedPath, const QString &originalPath, Line line)>;
+    // What the Trash tells of the item a move from `originalPath` reserved.
+    using TrashHolds = std::function<TrashPresence(const TrashReservation &reservation, const QString &originalPath)>;
 
     // How long a written line may wait for its flush to the disk.
     static constexpr std::chrono::milliseconds syncInterval{1000};
@@ -91,11 +100,13 @@ public:
 
     const std::optional<QString> &path() const { return m_path; }
 
-    // A line for one item of the clean-up or storage-tool run `run`.
-    void record(const QUuid &run, const CleanupOutcome &outcome, Line line = Line::result);
+    // A line for one item of the clean-up or storage-tool run `run`: its
+    // result, or with the Trash's reservation its intent.
+    void record(const QUuid &run, const CleanupOutcome &outcome,
+                const std::optional<TrashReservation> &intent = std::nullopt);
     // A line for one item of the uninstall run `run` of that application.
     void record(const QUuid &run, const QString &applicationName, const QString &bundleIdentifier,
-                const UninstallOutcome &outcome, Line line = Line::result);
+                const UninstallOutcome &outcome, const std::optional<TrashReservation> &intent = std::nullopt);
     // What a run's removal service tells, recorded as its lines; the journal
     // must outlive the run.
     RemovalWatch<CleanupOutcome> watch(const QUuid &run);
@@ -109,22 +120,21 @@ public:
 
     // The complete lines, as receipts. Each item is told by its last line
     // (an intent followed by its result is one outcome, and so is the same
-    // line twice), and it counts only while `inTrash` holds it under the
-    // name that line gives: an intent whose rename never happened gives no
-    // outcome, and neither does a line for an item the Trash no longer
-    // holds. A run with an item `inTrash` cannot see now is left waiting.
-    // Two items named by the same Trash path give the later one. A line cut
-    // short or not understood is left out. A journal that is no regular
-    // file, or too large to read, reads as empty. None when `stopped` says
-    // so part-way.
+    // line twice). A result written after the rename proves the move,
+    // whatever the Trash holds now. An intent proves it only while
+    // `inTrash` holds the very item it reserved; one whose Trash cannot be
+    // looked into now waits alone. A line cut short or not understood is
+    // left out. A journal that is no regular file, or too large to read,
+    // reads as empty. None when `stopped` says so part-way.
     std::optional<RemovalJournalContents> read(const TrashHolds &inTrash,
                                                const std::function<bool()> &stopped = {}) const;
-    // Drops the lines of `runs`, whose receipts are saved, and lines cut
-    // short; a journal left with no line is removed. A journal that cannot
-    // be read, or holds a line not understood, is set aside (the lines this
-    // version still needs written anew), never read through a link or
-    // deleted.
-    void forget(const QSet<QUuid> &runs);
+    // Drops the lines of `runs`, whose receipts are saved, but for those of
+    // the items `keeping` names, and lines cut short; a journal left with no
+    // line is removed. A journal that cannot be read is set aside, never
+    // read through a link or deleted. One that holds a line not understood
+    // is copied aside whole, then replaced by the lines this version still
+    // needs; until that new journal is in place it stays as it was.
+    void forget(const QSet<QUuid> &runs, const QSet<JournalItem> &keeping = {});
 
 private:
     void append(const QUuid &run, const QJsonObject &line);

@@ -23,12 +23,12 @@ public:
     // For the Trash; lives as long as this object.
     TrashReserved reserved()
     {
-        return [this](const QString &trashedPath) {
+        return [this](const TrashReservation &reservation) {
             m_announced = true;
             if (m_watch.intent) {
                 Outcome intended = m_ifMoved;
-                intended.trashedPath = trashedPath;
-                m_watch.intent(intended);
+                intended.trashedPath = reservation.trashedPath;
+                m_watch.intent(intended, reservation);
             }
         };
     }

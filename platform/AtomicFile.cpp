@@ -130,22 +130,69 @@ std::optional<PlatformError> writeStore(const QString &path, const QByteArray &c
     return write(path, contents, fileMode, folderMode);
 }
 
+namespace {
+
+// "<path>.unreadable-<yyyyMMddTHHmmssZ>", then with -1, -2, ... for the
+// attempts after the first.
+class AsideNames {
+public:
+    explicit AsideNames(const QString &path)
+        : m_base(path + u".unreadable-"_s + QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd'T'HHmmss'Z'"_s))
+    {
+    }
+    static constexpr int attempts = 100;
+    QString name(int attempt) const { return attempt == 0 ? m_base : QString(m_base + u'-' + QString::number(attempt)); }
+
+private:
+    QString m_base;
+};
+
+bool isTaken(const PlatformError &error)
+{
+    const PlatformError *cause = error.underlyingError();
+    return cause && cause->code == EEXIST;
+}
+
+} // namespace
+
 std::optional<PlatformError> setAside(const QString &path)
 {
-    const QString stamp = QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd'T'HHmmss'Z'"_s);
-    const QString base = QString(path + u".unreadable-"_s + stamp);
+    const AsideNames names(path);
     // Never replace an earlier copy set aside in the same second.
     std::optional<PlatformError> error;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const QString target = attempt == 0 ? base : QString(base + u'-' + QString::number(attempt));
-        error = renameWithoutReplacing(path, target);
-        if (!error) {
-            return std::nullopt;
-        }
-        const PlatformError *cause = error->underlyingError();
-        if (!cause || cause->code != EEXIST) {
+    for (int attempt = 0; attempt < AsideNames::attempts; ++attempt) {
+        error = renameWithoutReplacing(path, names.name(attempt));
+        if (!error || !isTaken(*error)) {
             return error;
         }
+    }
+    return error;
+}
+
+std::variant<QString, PlatformError> writeAside(const QString &path, const QByteArray &contents, mode_t fileMode)
+{
+    const AsideNames names(path);
+    PlatformError error = PlatformError::fromErrno(EEXIST, path);
+    for (int attempt = 0; attempt < AsideNames::attempts; ++attempt) {
+        const QString aside = names.name(attempt);
+        const QByteArray encoded = QFile::encodeName(aside);
+        const UniqueFd fd(::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, fileMode));
+        if (!fd.isValid()) {
+            error = PlatformError::fromErrno(errno, aside);
+            if (isTaken(error)) {
+                continue;
+            }
+            return error;
+        }
+        std::optional<PlatformError> failed = writeAll(fd.get(), contents, aside);
+        if (!failed && ::fsync(fd.get()) != 0) {
+            failed = PlatformError::fromErrno(errno, aside);
+        }
+        if (failed) {
+            ::unlink(encoded.constData());
+            return *failed;
+        }
+        return aside;
     }
     return error;
 }

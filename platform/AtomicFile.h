@@ -36,6 +36,12 @@ std::optional<PlatformError> writeAll(int fd, const QByteArray &contents, const 
 // is taken, and never replacing anything.
 std::optional<PlatformError> setAside(const QString &path);
 
+// Writes `contents` to a new file beside `path`, named as setAside() names
+// what it moves and never replacing anything; `path` itself is left alone.
+// Returns the new file's path. A write that fails leaves no file.
+std::variant<QString, PlatformError> writeAside(const QString &path, const QByteArray &contents,
+                                                mode_t fileMode = 0600);
+
 // Creates `path` and any missing parents with `mode` (existing folders keep
 // theirs).
 std::optional<PlatformError> makeFolders(const QString &path, mode_t mode = 0700);

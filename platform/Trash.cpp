@@ -6,6 +6,7 @@
 
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
@@ -210,24 +211,35 @@ QByteArray encodedInfoPath(const QString &path) { return path.toUtf8().toPercent
 
 QByteArray decodedInfoPath(QByteArrayView value) { return QByteArray::fromPercentEncoding(value.toByteArray()); }
 
-QByteArray infoContent(const QString &itemPath)
+QString deletionDateNow()
 {
-    const QString date = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'hh:mm:ss"));
-    return QByteArray("[Trash Info]\nPath=" + encodedInfoPath(itemPath) + "\nDeletionDate=" + date.toUtf8()
+    return QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-dd'T'hh:mm:ss"));
+}
+
+QByteArray infoContent(const QString &itemPath, const QString &deletionDate)
+{
+    return QByteArray("[Trash Info]\nPath=" + encodedInfoPath(itemPath) + "\nDeletionDate=" + deletionDate.toUtf8()
                       + '\n');
 }
 
 // Far beyond any info file a Trash writes.
 constexpr qsizetype maxInfoBytes = 64 * 1024;
 
-// The decoded Path= of the info file at `info`, as bytes; none when it is
-// no regular file of its own or names no path.
-std::optional<QByteArray> infoFilePath(const QByteArray &info)
+// What an info file says, read only in its [Trash Info] group.
+struct InfoFields {
+    // Decoded, as bytes.
+    std::optional<QByteArray> path;
+    std::optional<QByteArray> deletionDate;
+};
+
+// None when the info file is no regular file of its own.
+std::optional<InfoFields> readInfoFile(int infoFolder, const QByteArray &name)
 {
-    const std::optional<QByteArray> file = BoundedFile::readAt(AT_FDCWD, info, maxInfoBytes);
+    const std::optional<QByteArray> file = BoundedFile::readAt(infoFolder, name, maxInfoBytes);
     if (!file) {
         return std::nullopt;
     }
+    InfoFields fields;
     const QByteArrayView contents(*file);
     bool inGroup = false;
     for (qsizetype start = 0; start < contents.size();) {
@@ -238,25 +250,14 @@ std::optional<QByteArray> infoFilePath(const QByteArray &info)
         const QByteArrayView line = contents.sliced(start, end - start);
         if (line.startsWith('[')) {
             inGroup = line == "[Trash Info]";
-        } else if (inGroup && line.startsWith("Path=")) {
-            return decodedInfoPath(line.sliced(5));
+        } else if (inGroup && line.startsWith("Path=") && !fields.path) {
+            fields.path = decodedInfoPath(line.sliced(5));
+        } else if (inGroup && line.startsWith("DeletionDate=") && !fields.deletionDate) {
+            fields.deletionDate = line.sliced(13).toByteArray();
         }
         start = end + 1;
     }
-    return std::nullopt;
-}
-
-bool existsAt(const QByteArray &path)
-{
-    struct ::stat values {};
-    return ::lstat(path.constData(), &values) == 0;
-}
-
-// Whether nothing is at `path`; false when that cannot be told.
-bool goneFrom(const QByteArray &path)
-{
-    struct ::stat values {};
-    return ::lstat(path.constData(), &values) != 0 && (errno == ENOENT || errno == ENOTDIR);
+    return fields;
 }
 
 std::optional<quint64> deviceOfNearestFolder(QString path)
@@ -286,14 +287,10 @@ int makeFolders(const QString &path)
     return 0;
 }
 
-// A folder of ours inside `parentFd`: created 0700 when missing, refused
-// when it is a link, not a folder or someone else's.
-UniqueFd openOwnedFolder(int parentFd, const QByteArray &name, int &errorNumber)
+// A folder of ours inside `parentFd`, refused when it is a link, not a
+// folder or someone else's (EPERM).
+UniqueFd openExistingOwnedFolder(int parentFd, const QByteArray &name, int &errorNumber)
 {
-    if (::mkdirat(parentFd, name.constData(), trashFolderMode) != 0 && errno != EEXIST) {
-        errorNumber = errno;
-        return {};
-    }
     UniqueFd fd(::openat(parentFd, name.constData(), directoryFlags));
     if (!fd.isValid()) {
         errorNumber = errno;
@@ -305,6 +302,33 @@ UniqueFd openOwnedFolder(int parentFd, const QByteArray &name, int &errorNumber)
         return {};
     }
     if (values.st_uid != ::getuid()) {
+        errorNumber = EPERM;
+        return {};
+    }
+    return fd;
+}
+
+// The same, created 0700 when missing.
+UniqueFd openOwnedFolder(int parentFd, const QByteArray &name, int &errorNumber)
+{
+    if (::mkdirat(parentFd, name.constData(), trashFolderMode) != 0 && errno != EEXIST) {
+        errorNumber = errno;
+        return {};
+    }
+    return openExistingOwnedFolder(parentFd, name, errorNumber);
+}
+
+// $topdir/.Trash, only when the administrator made it a sticky folder
+// (EPERM otherwise); never through a link.
+UniqueFd openSharedTrash(int topFd, int &errorNumber)
+{
+    UniqueFd fd(::openat(topFd, ".Trash", directoryFlags));
+    struct ::stat values {};
+    if (!fd.isValid() || ::fstat(fd.get(), &values) != 0) {
+        errorNumber = errno;
+        return {};
+    }
+    if ((values.st_mode & S_ISVTX) == 0) {
         errorNumber = EPERM;
         return {};
     }
@@ -345,12 +369,9 @@ TrashFolderResult openVolumeTrash(const QString &topPath, const QString &itemNam
     }
     const QByteArray uid = QByteArray::number(::getuid());
     const QString top = topPath == u"/" ? QString() : topPath;
-    struct ::stat shared {};
-    if (::fstatat(topFd.get(), ".Trash", &shared, AT_SYMLINK_NOFOLLOW) == 0 && S_ISDIR(shared.st_mode)
-        && (shared.st_mode & S_ISVTX) != 0) {
-        UniqueFd sharedFd(::openat(topFd.get(), ".Trash", directoryFlags));
-        int ignored = 0;
-        UniqueFd userFd = sharedFd.isValid() ? openOwnedFolder(sharedFd.get(), uid, ignored) : UniqueFd();
+    int ignored = 0;
+    if (const UniqueFd sharedFd = openSharedTrash(topFd.get(), ignored); sharedFd.isValid()) {
+        UniqueFd userFd = openOwnedFolder(sharedFd.get(), uid, ignored);
         if (userFd.isValid()) {
             TrashFolderResult result = openTrashFolder(
                 userFd.get(), QString(top + QStringLiteral("/.Trash/") + QString::fromUtf8(uid)), topPath,
@@ -445,7 +466,8 @@ TrashResult moveInto(const TrashFolder &target, const MoveSource &source, const 
                      const TrashReserved &reserved)
 {
     const QString itemName = PathUtils::lastComponent(source.path);
-    const QByteArray info = infoContent(infoPath(source.path, target.top));
+    const QString deletionDate = deletionDateNow();
+    const QByteArray info = infoContent(infoPath(source.path, target.top), deletionDate);
     for (int attempt = 1; attempt <= maxNameAttempts; ++attempt) {
         const QByteArray trashedName = trashName(source.name, attempt);
         const QByteArray infoName = trashedName + QByteArray(infoSuffix);
@@ -469,7 +491,7 @@ TrashResult moveInto(const TrashFolder &target, const MoveSource &source, const 
 
         const QString trashedPath = target.path + QStringLiteral("/files/") + QString::fromUtf8(trashedName);
         if (reserved) {
-            reserved(trashedPath);
+            reserved(TrashReservation{trashedPath, source.checked.device, source.checked.inode, deletionDate});
         }
         const int renameError = rename(source.folder, source.name, target.files.get(), trashedName);
         if (renameError != 0) {
@@ -572,50 +594,26 @@ Trash::Trash(TrashLocation location) : m_location(std::move(location))
 
 QString Trash::homeTrashFilesPath() const { return m_homeTrash + QStringLiteral("/files"); }
 
-struct Trash::Place {
-    QByteArray files;
-    QByteArray item;
-    QByteArray info;
+namespace {
+
+// A path as a move names an item in a Trash, taken apart.
+struct TrashedPath {
+    enum class Kind { home, ownVolume, sharedVolume };
+    Kind kind = Kind::home;
+    // The Trash folder, as the path names it.
+    QString trash;
     // What a relative Path= starts from: the volume's top folder; empty for
     // the home Trash.
     QString top;
-
-    bool filesFolderSeen() const
-    {
-        struct ::stat values {};
-        return ::stat(files.constData(), &values) == 0 && S_ISDIR(values.st_mode);
-    }
-
-    // Whether the info file's Path= names `originalPath`, as a move writes
-    // it: absolute in the home Trash, relative to the top in a volume's
-    // Trash, where the folder may have been reached through a link.
-    bool infoNames(const QString &originalPath) const
-    {
-        const std::optional<QByteArray> named = infoFilePath(info);
-        if (!named || named->isEmpty()) {
-            return false;
-        }
-        if (named->startsWith('/') && *named == originalPath.toUtf8()) {
-            return true;
-        }
-        QString absolute = QString::fromUtf8(*named);
-        if (!named->startsWith('/')) {
-            if (top.isEmpty()) {
-                return false;
-            }
-            absolute = top + QLatin1Char('/') + absolute;
-        }
-        absolute = PathUtils::standardized(absolute);
-        const QString original = PathUtils::standardized(originalPath);
-        return absolute == original || absolute == withFolderResolved(original);
-    }
+    QByteArray name;
 };
 
-std::optional<Trash::Place> Trash::placeOf(const QString &trashedPath) const
+// Only names a move could have given, absolute and standardized: a line of
+// a journal is no reason to look anywhere else. The home Trash is told by
+// its folder with the links above it resolved, so a home reached by
+// another name (a linked /home, an automounter's second path) is the same.
+std::optional<TrashedPath> parseTrashedPath(const QString &trashedPath, const QString &homeTrash)
 {
-    // Only names a move could have given, absolute and standardized: a
-    // line of a journal is no reason to look anywhere else. A fold asks
-    // this of every item a journal names, so it walks the path once.
     if (!trashedPath.startsWith(u'/')) {
         return std::nullopt;
     }
@@ -632,50 +630,179 @@ std::optional<Trash::Place> Trash::placeOf(const QString &trashedPath) const
     if (name.isEmpty() || files != u"files") {
         return std::nullopt;
     }
+    const auto before = [&trashedPath](QStringView part) {
+        return trashedPath.first(part.data() - trashedPath.constData() - 1);
+    };
+    TrashedPath parsed;
+    parsed.trash = before(files);
+    parsed.name = name.toUtf8();
     static const QString uid = QString::number(::getuid());
-    const QStringView trash = QStringView(trashedPath).first(files.data() - trashedPath.constData() - 1);
-    QStringView top;
-    if (trash == m_homeTrash) {
-        top = {};
+    if (parsed.trash == homeTrash || withFolderResolved(parsed.trash) == withFolderResolved(homeTrash)) {
+        parsed.kind = TrashedPath::Kind::home;
     } else if (trashName.startsWith(u".Trash-") && trashName.sliced(7) == uid) {
-        top = QStringView(trashedPath).first(trashName.data() - trashedPath.constData() - 1);
+        parsed.kind = TrashedPath::Kind::ownVolume;
+        parsed.top = before(trashName);
     } else if (trashName == uid && above == u".Trash") {
-        top = QStringView(trashedPath).first(above.data() - trashedPath.constData() - 1);
+        parsed.kind = TrashedPath::Kind::sharedVolume;
+        parsed.top = before(above);
     } else {
         return std::nullopt;
     }
-    Place place;
-    place.item = trashedPath.toUtf8();
-    const qsizetype nameStart = place.item.lastIndexOf('/') + 1;
-    place.files = place.item.first(nameStart - 1);
-    place.info = place.item.first(nameStart - qsizetype(sizeof "files")) + "info/" + place.item.sliced(nameStart)
-        + infoSuffix;
-    if (trash != m_homeTrash) {
-        place.top = top.isEmpty() ? QStringLiteral("/") : top.toString();
+    if (parsed.kind != TrashedPath::Kind::home && parsed.top.isEmpty()) {
+        parsed.top = QStringLiteral("/");
     }
-    return place;
+    return parsed;
 }
 
-TrashPresence Trash::presence(const QString &trashedPath, const QString &originalPath, bool renameKnown) const
+// An item's place in a Trash, opened with the checks a move makes before it
+// uses that Trash.
+struct Place {
+    UniqueFd files;
+    UniqueFd info;
+    QByteArray name;
+    QString top;
+
+    QByteArray infoName() const { return name + QByteArray(infoSuffix); }
+
+    // Whether the info file is the one a move from `originalPath` wrote at
+    // `deletionDate`: Path= absolute in the home Trash, relative to the top
+    // in a volume's Trash, where the folder may have been reached through a
+    // link.
+    bool infoIsOf(const QString &originalPath, const QString &deletionDate) const
+    {
+        const std::optional<InfoFields> fields = readInfoFile(info.get(), infoName());
+        if (!fields || !fields->path || fields->path->isEmpty() || deletionDate.isEmpty()
+            || fields->deletionDate != deletionDate.toUtf8()) {
+            return false;
+        }
+        const QByteArray &named = *fields->path;
+        if (named.startsWith('/') && named == originalPath.toUtf8()) {
+            return true;
+        }
+        QString absolute = QString::fromUtf8(named);
+        if (!named.startsWith('/')) {
+            if (top.isEmpty()) {
+                return false;
+            }
+            absolute = top + QLatin1Char('/') + absolute;
+        }
+        absolute = PathUtils::standardized(absolute);
+        const QString original = PathUtils::standardized(originalPath);
+        return absolute == original || absolute == withFolderResolved(original);
+    }
+};
+
+// A place, or what to make of its absence.
+struct PlaceLook {
+    std::optional<Place> place;
+    TrashPresence otherwise = TrashPresence::absent;
+};
+
+// What a failed open of a Trash's folder tells. A folder a move would
+// refuse (a link, not a folder, another user's) proves nothing; one the
+// system will not read now (EACCES, EIO, EMFILE) is out of sight; a missing
+// one was emptied, unless the volume itself may be away.
+TrashPresence presenceWithout(int errorNumber, bool volumeMayBeAway)
 {
-    const std::optional<Place> place = placeOf(trashedPath);
-    if (!place) {
+    switch (errorNumber) {
+    case ENOENT:
+        return volumeMayBeAway ? TrashPresence::unseen : TrashPresence::absent;
+    case ELOOP:
+    case ENOTDIR:
+    case EPERM:
+        return TrashPresence::absent;
+    default:
+        return TrashPresence::unseen;
+    }
+}
+
+// Opens the folders of the Trash `path` names the way a move does: the
+// home Trash and a volume's top folder as named (links allowed), every
+// folder below them never through a link and, but for the shared sticky
+// .Trash, ours. `device` is the item's: a volume's top folder on it is
+// mounted, so a volume Trash missing there was emptied.
+PlaceLook lookAt(const TrashedPath &path, quint64 device)
+{
+    const bool home = path.kind == TrashedPath::Kind::home;
+    UniqueFd trashFd;
+    bool volumeMayBeAway = false;
+    int errorNumber = 0;
+    if (home) {
+        trashFd.reset(::open(QFile::encodeName(path.trash).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        errorNumber = errno;
+    } else {
+        const UniqueFd topFd(::open(QFile::encodeName(path.top).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+        struct ::stat top {};
+        if (!topFd.isValid() || ::fstat(topFd.get(), &top) != 0) {
+            return {std::nullopt, TrashPresence::unseen};
+        }
+        volumeMayBeAway = quint64(top.st_dev) != device;
+        const QByteArray uid = QByteArray::number(::getuid());
+        if (path.kind == TrashedPath::Kind::ownVolume) {
+            trashFd = openExistingOwnedFolder(topFd.get(), ".Trash-" + uid, errorNumber);
+        } else if (const UniqueFd shared = openSharedTrash(topFd.get(), errorNumber); shared.isValid()) {
+            trashFd = openExistingOwnedFolder(shared.get(), uid, errorNumber);
+        }
+    }
+    if (!trashFd.isValid()) {
+        return {std::nullopt, presenceWithout(errorNumber, volumeMayBeAway)};
+    }
+    Place place;
+    place.files = openExistingOwnedFolder(trashFd.get(), "files", errorNumber);
+    if (place.files.isValid()) {
+        place.info = openExistingOwnedFolder(trashFd.get(), "info", errorNumber);
+    }
+    if (!place.info.isValid()) {
+        return {std::nullopt, presenceWithout(errorNumber, volumeMayBeAway)};
+    }
+    place.name = path.name;
+    place.top = path.top;
+    return {std::move(place), TrashPresence::held};
+}
+
+} // namespace
+
+TrashPresence Trash::presence(const TrashReservation &reservation, const QString &originalPath) const
+{
+    const std::optional<TrashedPath> path = parseTrashedPath(reservation.trashedPath, m_homeTrash);
+    if (!path) {
         return TrashPresence::absent;
     }
-    if (!existsAt(place->item)) {
-        return place->filesFolderSeen() ? TrashPresence::absent : TrashPresence::unseen;
+    const PlaceLook look = lookAt(*path, reservation.device);
+    if (!look.place) {
+        return look.otherwise;
     }
-    const bool held = place->infoNames(originalPath)
-        && (renameKnown || goneFrom(PathUtils::standardized(originalPath).toUtf8()));
-    return held ? TrashPresence::held : TrashPresence::absent;
+    const Place &place = *look.place;
+    struct ::stat item {};
+    if (::fstatat(place.files.get(), place.name.constData(), &item, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT ? TrashPresence::absent : TrashPresence::unseen;
+    }
+    if (quint64(item.st_dev) != reservation.device || quint64(item.st_ino) != reservation.inode) {
+        return TrashPresence::absent;
+    }
+    struct ::stat info {};
+    if (::fstatat(place.info.get(), place.infoName().constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
+        return errno == ENOENT ? TrashPresence::absent : TrashPresence::unseen;
+    }
+    return place.infoIsOf(originalPath, reservation.deletionDate) ? TrashPresence::held : TrashPresence::absent;
 }
 
-bool Trash::removeUnusedInfo(const QString &trashedPath, const QString &originalPath) const
+bool Trash::removeUnusedInfo(const TrashReservation &reservation, const QString &originalPath) const
 {
-    const std::optional<Place> place = placeOf(trashedPath);
-    const bool unused = place && place->filesFolderSeen() && goneFrom(place->item)
-        && existsAt(PathUtils::standardized(originalPath).toUtf8()) && place->infoNames(originalPath);
-    return unused && ::unlink(place->info.constData()) == 0;
+    const std::optional<TrashedPath> path = parseTrashedPath(reservation.trashedPath, m_homeTrash);
+    if (!path) {
+        return false;
+    }
+    const PlaceLook look = lookAt(*path, reservation.device);
+    if (!look.place) {
+        return false;
+    }
+    const Place &place = *look.place;
+    struct ::stat item {};
+    const bool nothingUnderTheName =
+        ::fstatat(place.files.get(), place.name.constData(), &item, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
+    return nothingUnderTheName && place.infoIsOf(originalPath, reservation.deletionDate)
+        && ::unlinkat(place.info.get(), place.infoName().constData(), 0) == 0;
 }
 
 TrashResult Trash::moveToTrash(const QString &allowedRoot, const QString &itemPath, const TrashCheck &check,

@@ -43,10 +43,23 @@ struct TrashCandidate final {
 // Returns the caller's own sentence to refuse the item, or nothing to let it go.
 using TrashCheck = std::function<std::optional<QString>(const TrashCandidate &)>;
 
-// Hears the path the item is about to take in the Trash: its info file is
+// What a move is about to leave in a Trash: the name it took there, the
+// item that will stand under it and the date its info file gives. Together
+// they tell that very item from anything put under that name later.
+struct TrashReservation final {
+    QString trashedPath;
+    quint64 device = 0;
+    quint64 inode = 0;
+    // DeletionDate= of the info file, as written.
+    QString deletionDate;
+
+    friend bool operator==(const TrashReservation &, const TrashReservation &) = default;
+};
+
+// Hears what the item is about to become in the Trash: its info file is
 // written and the rename comes next, so a record made here names the item
 // before it moves. Heard again when the Trash has to take another name.
-using TrashReserved = std::function<void(const QString &trashedPath)>;
+using TrashReserved = std::function<void(const TrashReservation &reservation)>;
 
 enum class TrashFailure {
     none,
@@ -78,13 +91,14 @@ struct TrashResult final {
     bool succeeded() const { return failure == TrashFailure::none; }
 };
 
-// What a Trash tells of an item a move named.
+// What a Trash tells of the item a move reserved a name for.
 enum class TrashPresence {
     held,
-    // Not there, or what is there came from elsewhere.
+    // Not there, something else is there, or the Trash is one a move would
+    // not use (a link, another user's folder).
     absent,
-    // The Trash's "files" folder is not there now (a volume that is not
-    // mounted): nothing can be told yet.
+    // The Trash cannot be looked into now: a volume that is not mounted, or
+    // a folder the system refuses to read. Nothing can be told yet.
     unseen,
 };
 
@@ -107,29 +121,24 @@ public:
     TrashResult moveToTrash(const QString &allowedRoot, const QString &itemPath, const TrashCheck &check = {},
                             const TrashReserved &reserved = {}) const;
 
-    // Whether a Trash holds the item a move from `originalPath` gave
-    // `trashedPath`: something under that name in the "files" folder of the
-    // home Trash or of a volume's Trash of this user, with its info file
-    // beside it naming `originalPath`. Without `renameKnown` only the move's
-    // intent is known, and the item must be gone from `originalPath` as
-    // well: an item still there never moved.
-    TrashPresence presence(const QString &trashedPath, const QString &originalPath, bool renameKnown) const;
+    // Whether the Trash holds the very item `reservation` names, moved from
+    // `originalPath`: under that name in the home Trash or in a volume's
+    // Trash that a move would use, the same device and inode, with the info
+    // file that move wrote (its Path= naming `originalPath`, its date).
+    // Whatever stands at `originalPath` now has no say. The home Trash is
+    // never out of sight: without its "files" folder it was emptied.
+    TrashPresence presence(const TrashReservation &reservation, const QString &originalPath) const;
 
     // Removes the info file a move from `originalPath` wrote for
-    // `trashedPath` when the move ended before its rename: only while
-    // nothing is under that name, the info file names `originalPath` and
-    // something is still there. Returns whether it removed one.
-    bool removeUnusedInfo(const QString &trashedPath, const QString &originalPath) const;
+    // `reservation` when the move ended before its rename: only while
+    // nothing stands under that name and the info file is that move's (its
+    // Path= and date). Returns whether it removed one.
+    bool removeUnusedInfo(const TrashReservation &reservation, const QString &originalPath) const;
 
     // The home Trash's "files" folder ("Show Trash"); it may not exist yet.
     QString homeTrashFilesPath() const;
 
 private:
-    struct Place;
-    // Where the item and its info file are for a path a move could have
-    // given, absolute and standardized; none for any other path.
-    std::optional<Place> placeOf(const QString &trashedPath) const;
-
     TrashLocation m_location;
     // The home Trash folder, standardized.
     QString m_homeTrash;

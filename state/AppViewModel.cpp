@@ -11,6 +11,7 @@
 #include "platform/Workspace.h"
 
 #include <QCoreApplication>
+#include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QUrl>
@@ -93,28 +94,36 @@ void AppViewModel::settleBeforeQuit(int graceMsecs)
 namespace {
 
 // Adds the receipts of `left` the history lacks (of `onlyRun` alone when
-// given), keeping it newest first as the store reads it; returns their runs.
+// given), and to a receipt it holds the outcomes that receipt lacks,
+// keeping it newest first as the store reads it; returns the runs changed.
 template <typename Receipt>
 QSet<QUuid> joinHistory(QList<Receipt> &history, const QList<Receipt> &left, const std::optional<QUuid> &onlyRun)
 {
-    QSet<QUuid> known;
-    for (const Receipt &receipt : std::as_const(history)) {
-        known.insert(receipt.id);
+    QHash<QUuid, qsizetype> known;
+    for (qsizetype index = 0; index < history.size(); ++index) {
+        known.insert(history.at(index).id, index);
     }
     // The new ones first, as the store merges them, so that receipts of the
     // same moment keep the order the store reads back.
     QList<Receipt> joined;
-    QSet<QUuid> added;
+    QSet<QUuid> changed;
     for (const Receipt &receipt : left) {
-        if ((!onlyRun || receipt.id == *onlyRun) && !known.contains(receipt.id)) {
+        if (onlyRun && receipt.id != *onlyRun) {
+            continue;
+        }
+        if (const auto found = known.constFind(receipt.id); found != known.cend()) {
+            if (joinOutcomes(history[*found], receipt)) {
+                changed.insert(receipt.id);
+            }
+        } else {
             joined.append(receipt);
-            added.insert(receipt.id);
+            changed.insert(receipt.id);
         }
     }
     history = joined + history;
     std::stable_sort(history.begin(), history.end(),
                      [](const Receipt &a, const Receipt &b) { return a.createdAt > b.createdAt; });
-    return added;
+    return changed;
 }
 
 // Adds the receipts of `runs` in `history` to the store and returns which
@@ -131,9 +140,17 @@ QSet<QUuid> saveAndConfirm(Store &store, const QList<Receipt> &history, const QS
         }
     }
     store.add(added);
-    QSet<QUuid> held;
+    QHash<QUuid, Receipt> stored;
     for (const Receipt &receipt : store.load()) {
         if (runs.contains(receipt.id)) {
+            stored.insert(receipt.id, receipt);
+        }
+    }
+    // Held with every outcome saved: a receipt the store had already may
+    // not have taken the ones added to it now.
+    QSet<QUuid> held;
+    for (const Receipt &receipt : std::as_const(added)) {
+        if (const auto found = stored.find(receipt.id); found != stored.end() && !joinOutcomes(*found, receipt)) {
             held.insert(receipt.id);
         }
     }
@@ -146,8 +163,8 @@ void AppViewModel::foldRemovalJournal(const std::optional<QUuid> &onlyRun)
 {
     const Trash trash(m_environment.trashLocation);
     const std::optional<RemovalJournalContents> left = m_journal->read(
-        [&trash](const QString &trashedPath, const QString &originalPath, RemovalJournal::Line line) {
-            return trash.presence(trashedPath, originalPath, line == RemovalJournal::Line::result);
+        [&trash](const TrashReservation &reservation, const QString &originalPath) {
+            return trash.presence(reservation, originalPath);
         },
         m_environment.quitRequested);
     if (!left) {
@@ -159,16 +176,15 @@ void AppViewModel::foldRemovalJournal(const std::optional<QUuid> &onlyRun)
     const QSet<QUuid> uninstallRuns = joinHistory(uninstallReceipts, left->uninstallReceipts, onlyRun);
     setReceipts(receipts);
     setUninstallReceipts(uninstallReceipts);
-    // The other runs were saved before their lines went, or have nothing
-    // left in the Trash. A run with an item in a Trash out of sight now
-    // waits for a later start.
+    // The other runs were saved before their lines went, or proved no move.
+    // An item whose intent waits for a Trash out of sight keeps its lines
+    // for a later start; the rest of its run is receipted now.
     QSet<QUuid> settled = onlyRun ? QSet<QUuid>{*onlyRun} & left->runs : left->runs;
-    settled -= left->waiting;
-    // An item whose move ended before its rename leaves an info file that
-    // names it while it is still in its place; these runs are over.
+    // An item whose move ended before its rename may have left the info
+    // file the move wrote.
     for (const UnmovedItem &item : left->unmoved) {
         if (settled.contains(item.run)) {
-            (void)trash.removeUnusedInfo(item.trashedPath, item.originalPath);
+            (void)trash.removeUnusedInfo(item.reservation, item.originalPath);
         }
     }
     settled -= cleanupRuns + uninstallRuns;
@@ -176,7 +192,7 @@ void AppViewModel::foldRemovalJournal(const std::optional<QUuid> &onlyRun)
     // At start nothing else writes to the journal, so lines it cannot use
     // (one cut short by a kill) go as well.
     if (!done.isEmpty() || !onlyRun) {
-        m_journal->forget(done);
+        m_journal->forget(done, left->waiting);
     }
 }
 

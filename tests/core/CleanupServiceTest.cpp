@@ -218,8 +218,9 @@ TEST_F(CleanupServiceTest, OutcomesFollowTheFindingsAndTheReceiptComesAfterTheLa
     QList<CleanupOutcome> intents;
     QList<CleanupOutcome> results;
     const RemovalWatch<CleanupOutcome> watch{
-        [&](const CleanupOutcome &outcome) {
+        [&](const CleanupOutcome &outcome, const TrashReservation &reservation) {
             ASSERT_TRUE(outcome.trashedPath.has_value());
+            EXPECT_EQ(reservation.trashedPath, *outcome.trashedPath);
             EXPECT_TRUE(exists(outcome.originalPath));
             EXPECT_FALSE(exists(*outcome.trashedPath));
             EXPECT_TRUE(exists(dataHome() + u"/Trash/info/"_s + QFileInfo(*outcome.trashedPath).fileName()

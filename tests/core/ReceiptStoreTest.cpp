@@ -103,12 +103,21 @@ TEST_F(ReceiptStoreTest, ChangesApplyToWhatTheFileHoldsNow)
     const CleanupReceipt alsoTheirs = receiptAt(2, u"also"_s);
     writeRaw(cleanupFile, QJsonDocument(toJsonArray(QList{alsoTheirs, theirs})).toJson(QJsonDocument::Compact));
 
-    const CleanupReceipt mine = receiptAt(3, u"mine"_s);
+    CleanupReceipt mine = receiptAt(3, u"mine"_s);
     store.add(mine);
     EXPECT_EQ(store.load(), (QList<CleanupReceipt>{mine, alsoTheirs, theirs}));
-    // Adding a receipt the file already holds changes nothing.
+    // Adding a receipt the file already holds changes nothing; one of the
+    // same run with an item proven since adds that item, dated by it.
     store.add(mine);
     EXPECT_EQ(store.load().size(), 3);
+    CleanupReceipt later = receiptAt(4, u"later"_s);
+    later.id = mine.id;
+    store.add(later);
+    CleanupReceipt joined = mine;
+    joined.outcomes.append(later.outcomes);
+    joined.createdAt = later.createdAt;
+    EXPECT_EQ(store.load(), (QList<CleanupReceipt>{joined, alsoTheirs, theirs}));
+    mine = joined;
     // Clearing takes out what it was asked to, and only that.
     store.remove({mine.id, theirs.id, QUuid::createUuid()});
     EXPECT_EQ(store.load(), QList<CleanupReceipt>{alsoTheirs});

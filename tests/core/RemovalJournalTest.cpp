@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QScopeGuard>
 
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -31,8 +33,14 @@ UninstallOutcome movedBundle(const QString &name)
 
 using testsupport::contentsOf;
 
-// A Trash that holds every item a line names.
-TrashPresence anywhere(const QString &, const QString &, RemovalJournal::Line) { return TrashPresence::held; }
+// What a move reserved for the item of `outcome`.
+TrashReservation reservationFor(const CleanupOutcome &outcome, quint64 inode = 7)
+{
+    return {*outcome.trashedPath, 2049, inode, u"2026-12-18T10:00:00"_s};
+}
+
+// A Trash that holds every item an intent reserved.
+TrashPresence anywhere(const TrashReservation &, const QString &) { return TrashPresence::held; }
 
 // The journal's receipts with every item held.
 RemovalJournalContents readAll(const RemovalJournal &journal) { return journal.read(anywhere).value(); }
@@ -103,7 +111,7 @@ TEST_F(RemovalJournalTest, EachItemIsALineAtOnceAndRunsReadBackAsReceiptsOfTheir
     EXPECT_EQ(uninstall.outcomes, QList<UninstallOutcome>{bundle});
 }
 
-TEST_F(RemovalJournalTest, AnItemCountsByItsLastLineAndOnlyWhileTheTrashHoldsIt)
+TEST_F(RemovalJournalTest, AResultProvesItsMoveWhateverTheTrashHoldsAndAnIntentOnlyTheItemItReserved)
 {
     const CleanupOutcome item = moved(u"item.log"_s);
     CleanupOutcome notMoved = item;
@@ -112,27 +120,31 @@ TEST_F(RemovalJournalTest, AnItemCountsByItsLastLineAndOnlyWhileTheTrashHoldsIt)
     notMoved.message = u"could not be moved"_s;
     CleanupOutcome renamed = item;
     renamed.trashedPath = u"/h/.local/share/Trash/files/item 2.log"_s;
-    using Line = RemovalJournal::Line;
+    const TrashReservation first = reservationFor(item);
+    const TrashReservation second = reservationFor(renamed);
+    // A line: an outcome, and for an intent what its move reserved.
+    using Line = std::pair<CleanupOutcome, std::optional<TrashReservation>>;
     const struct {
         const char *name;
-        QList<std::pair<CleanupOutcome, Line>> lines;
-        // What the Trash holds.
-        QStringList inTrash;
+        QList<Line> lines;
+        // What the Trash answers for each reservation it is asked of.
+        QList<std::pair<TrashReservation, TrashPresence>> answers;
         std::optional<CleanupOutcome> expected;
+        bool unmoved;
+        bool waiting;
     } cases[] = {
-        {"an intent whose item is in the Trash", {{item, Line::intent}}, {*item.trashedPath}, item},
-        {"an intent killed before its rename", {{item, Line::intent}}, {}, std::nullopt},
-        {"an intent and its result", {{item, Line::intent}, {item, Line::result}}, {*item.trashedPath}, item},
-        // Another item took the name since: its result says this one never moved.
-        {"an intent whose move failed", {{item, Line::intent}, {notMoved, Line::result}}, {*item.trashedPath},
-         std::nullopt},
-        {"a second name taken before the rename", {{item, Line::intent}, {renamed, Line::intent}},
-         {*item.trashedPath, *renamed.trashedPath}, renamed},
-        {"a second name never reached", {{item, Line::intent}, {renamed, Line::intent}}, {*item.trashedPath},
-         std::nullopt},
-        // A journal written before intents were kept.
-        {"a result alone", {{item, Line::result}}, {*item.trashedPath}, item},
-        {"a result whose item left the Trash since", {{item, Line::result}}, {}, std::nullopt},
+        {"a result, the Trash emptied since", {{item, std::nullopt}}, {}, item, false, false},
+        {"an intent and its result", {{item, first}, {item, std::nullopt}}, {}, item, false, false},
+        {"an intent whose item is in the Trash", {{item, first}}, {{first, TrashPresence::held}}, item, false, false},
+        {"an intent killed before its rename", {{item, first}}, {{first, TrashPresence::absent}}, std::nullopt, true,
+         false},
+        {"an intent whose Trash is out of sight", {{item, first}}, {{first, TrashPresence::unseen}}, std::nullopt,
+         false, true},
+        {"an intent whose move failed", {{item, first}, {notMoved, std::nullopt}}, {}, std::nullopt, false, false},
+        {"a second name taken before the rename", {{item, first}, {renamed, second}},
+         {{second, TrashPresence::held}}, renamed, false, false},
+        {"a second name never reached", {{item, first}, {renamed, second}}, {{second, TrashPresence::absent}},
+         std::nullopt, true, false},
     };
     for (const auto &entry : cases) {
         SCOPED_TRACE(entry.name);
@@ -140,17 +152,31 @@ TEST_F(RemovalJournalTest, AnItemCountsByItsLastLineAndOnlyWhileTheTrashHoldsIt)
         const QUuid run = QUuid::createUuid();
         {
             RemovalJournal journal(path);
-            for (const auto &[outcome, line] : entry.lines) {
-                journal.record(run, outcome, line);
+            for (const auto &[outcome, intent] : entry.lines) {
+                journal.record(run, outcome, intent);
             }
         }
-        const QSet<QString> held(entry.inTrash.begin(), entry.inTrash.end());
+        QList<TrashReservation> asked;
         const std::optional<RemovalJournalContents> contents =
-            RemovalJournal(path).read([&held](const QString &trashed, const QString &, RemovalJournal::Line) {
-                return held.contains(trashed) ? TrashPresence::held : TrashPresence::absent;
+            RemovalJournal(path).read([&](const TrashReservation &reservation, const QString &original) {
+                EXPECT_EQ(original, item.originalPath);
+                asked.append(reservation);
+                for (const auto &[answered, presence] : entry.answers) {
+                    if (answered == reservation) {
+                        return presence;
+                    }
+                }
+                ADD_FAILURE() << "asked of " << reservation.trashedPath.toStdString();
+                return TrashPresence::absent;
             });
         ASSERT_TRUE(contents.has_value());
         EXPECT_EQ(contents->runs, QSet<QUuid>{run});
+        // Only the intent told last is asked of, and a result never.
+        QList<TrashReservation> answered;
+        for (const auto &answer : entry.answers) {
+            answered.append(answer.first);
+        }
+        EXPECT_EQ(asked, answered);
         if (entry.expected) {
             ASSERT_EQ(contents->cleanupReceipts.size(), 1);
             EXPECT_EQ(contents->cleanupReceipts.first().id, run);
@@ -158,10 +184,40 @@ TEST_F(RemovalJournalTest, AnItemCountsByItsLastLineAndOnlyWhileTheTrashHoldsIt)
         } else {
             EXPECT_TRUE(contents->cleanupReceipts.isEmpty());
         }
+        const QList<UnmovedItem> unmoved{UnmovedItem{run, asked.value(0), item.originalPath}};
+        EXPECT_EQ(contents->unmoved, entry.unmoved ? unmoved : QList<UnmovedItem>());
+        const QSet<JournalItem> waiting{JournalItem{run, item.id}};
+        EXPECT_EQ(contents->waiting, entry.waiting ? waiting : QSet<JournalItem>());
     }
 }
 
-TEST_F(RemovalJournalTest, OneItemInTheTrashIsOneOutcomeHoweverOftenItIsNamed)
+TEST_F(RemovalJournalTest, AnIntentThatDoesNotSayWhatItsRenameLeavesProvesNothing)
+{
+    const QUuid run = QUuid::createUuid();
+    const CleanupOutcome item = moved(u"item.log"_s);
+    {
+        RemovalJournal journal(path);
+        journal.record(run, item);
+    }
+    // An intent line as a journal without "trashItem" has it.
+    QByteArray line = contentsOf(path);
+    line.replace("\"outcome\"", "\"intent\":true,\"outcome\"");
+    ASSERT_FALSE(AtomicFile::write(path, line, 0600));
+    bool asked = false;
+    const RemovalJournalContents contents = RemovalJournal(path)
+                                                .read([&asked](const TrashReservation &, const QString &) {
+                                                    asked = true;
+                                                    return TrashPresence::held;
+                                                })
+                                                .value();
+    EXPECT_FALSE(asked);
+    EXPECT_EQ(contents.runs, QSet<QUuid>{run});
+    EXPECT_TRUE(contents.cleanupReceipts.isEmpty());
+    EXPECT_TRUE(contents.unmoved.isEmpty());
+    EXPECT_TRUE(contents.waiting.isEmpty());
+}
+
+TEST_F(RemovalJournalTest, AnItemIsOneOutcomeHoweverOftenItIsNamedAndEachProvenMoveCounts)
 {
     const QUuid run = QUuid::createUuid();
     const QUuid otherRun = QUuid::createUuid();
@@ -182,14 +238,15 @@ TEST_F(RemovalJournalTest, OneItemInTheTrashIsOneOutcomeHoweverOftenItIsNamed)
     ASSERT_FALSE(AtomicFile::write(path, once + once, 0600));
     {
         RemovalJournal journal(path);
-        // A later line of another item under a name the Trash holds once.
+        // Another item moved later under a name the Trash had freed: both
+        // moves happened.
         journal.record(otherRun, sameItemOtherId);
     }
 
     const RemovalJournalContents contents = readAll(RemovalJournal(path));
     ASSERT_EQ(contents.cleanupReceipts.size(), 2);
     EXPECT_EQ(contents.cleanupReceipts.at(0).id, run);
-    EXPECT_EQ(contents.cleanupReceipts.at(0).outcomes, QList<CleanupOutcome>{first});
+    EXPECT_EQ(contents.cleanupReceipts.at(0).outcomes, (QList<CleanupOutcome>{first, second}));
     EXPECT_EQ(contents.cleanupReceipts.at(1).id, otherRun);
     EXPECT_EQ(contents.cleanupReceipts.at(1).outcomes, QList<CleanupOutcome>{sameItemOtherId});
     ASSERT_EQ(contents.uninstallReceipts.size(), 1);
@@ -243,6 +300,10 @@ TEST_F(RemovalJournalTest, ALineCutShortOrNotUnderstoodIsLeftOutAndTheNextLineSt
         {"no run", QByteArray(validLine).replace("\"run\"", "\"walk\"") + '\n', 1},
         {"an uninstall line without its application",
          QByteArray(validLine).replace("\"cleanup\"", "\"uninstall\"") + '\n', 1},
+        {"an intent whose Trash item is not understood",
+         QByteArray(validLine).replace("\"outcome\"", "\"intent\":true,\"trashItem\":{\"inode\":7},\"outcome\"")
+             + '\n',
+         1},
     };
     for (const auto &entry : cases) {
         SCOPED_TRACE(entry.name);
@@ -301,7 +362,7 @@ TEST_F(RemovalJournalTest, ForgettingRunsDropsTheirLinesAndAnEmptyJournalGoes)
     EXPECT_EQ(readAll(journal).cleanupReceipts.size(), 1);
 }
 
-TEST_F(RemovalJournalTest, ARunWithAnItemOutOfSightWaitsWholeAndAnIntentNotInTheTrashIsToldApart)
+TEST_F(RemovalJournalTest, AnIntentOutOfSightWaitsAloneAndKeepsItsLinesWhenItsRunIsForgotten)
 {
     const QUuid far = QUuid::createUuid();
     const QUuid near = QUuid::createUuid();
@@ -309,35 +370,49 @@ TEST_F(RemovalJournalTest, ARunWithAnItemOutOfSightWaitsWholeAndAnIntentNotInThe
     const CleanupOutcome farHere = moved(u"here.log"_s);
     const CleanupOutcome nearMoved = moved(u"moved.log"_s);
     const CleanupOutcome nearUnmoved = moved(u"unmoved.log"_s);
+    const TrashReservation away = reservationFor(farAway, 1);
+    const TrashReservation unmoved = reservationFor(nearUnmoved, 2);
     {
         RemovalJournal journal(path);
+        journal.record(far, farHere, reservationFor(farHere, 3));
         journal.record(far, farHere);
-        journal.record(far, farAway, RemovalJournal::Line::intent);
-        journal.record(near, nearMoved, RemovalJournal::Line::intent);
+        journal.record(far, farAway, reservationFor(farAway, 4));
+        journal.record(far, farAway, away);
+        journal.record(near, nearMoved, reservationFor(nearMoved, 5));
         journal.record(near, nearMoved);
-        journal.record(near, nearUnmoved, RemovalJournal::Line::intent);
+        journal.record(near, nearUnmoved, unmoved);
     }
-    // What the Trash is asked: each item's paths and the line told last.
-    QStringList asked;
-    const auto inTrash = [&](const QString &trashed, const QString &original, RemovalJournal::Line line) {
-        asked.append(trashed + u" from "_s + original + (line == RemovalJournal::Line::intent ? u" intent"_s : u""_s));
-        if (trashed == farAway.trashedPath) {
-            return TrashPresence::unseen;
-        }
-        return trashed == nearUnmoved.trashedPath ? TrashPresence::absent : TrashPresence::held;
+    const auto inTrash = [&](const TrashReservation &reservation, const QString &) {
+        return reservation == away ? TrashPresence::unseen : TrashPresence::absent;
     };
-    const RemovalJournalContents contents = RemovalJournal(path).read(inTrash).value();
-    EXPECT_EQ(asked, (QStringList{*farHere.trashedPath + u" from "_s + farHere.originalPath,
-                                  *farAway.trashedPath + u" from "_s + farAway.originalPath + u" intent"_s,
-                                  *nearMoved.trashedPath + u" from "_s + nearMoved.originalPath,
-                                  *nearUnmoved.trashedPath + u" from "_s + nearUnmoved.originalPath + u" intent"_s}));
+    RemovalJournal journal(path);
+    RemovalJournalContents contents = journal.read(inTrash).value();
     EXPECT_EQ(contents.runs, (QSet<QUuid>{far, near}));
-    EXPECT_EQ(contents.waiting, QSet<QUuid>{far});
+    EXPECT_EQ(contents.waiting, (QSet<JournalItem>{JournalItem{far, farAway.id}}));
+    // The rest of the waiting item's run is not held up.
+    ASSERT_EQ(contents.cleanupReceipts.size(), 2);
+    EXPECT_EQ(contents.cleanupReceipts.at(0).id, far);
+    EXPECT_EQ(contents.cleanupReceipts.at(0).outcomes, QList<CleanupOutcome>{farHere});
+    EXPECT_EQ(contents.cleanupReceipts.at(1).id, near);
+    EXPECT_EQ(contents.cleanupReceipts.at(1).outcomes, QList<CleanupOutcome>{nearMoved});
+    EXPECT_EQ(contents.unmoved, (QList<UnmovedItem>{UnmovedItem{near, unmoved, nearUnmoved.originalPath}}));
+
+    // Both runs settled: only the waiting item's lines stay, whole.
+    const QList<QByteArray> before = contentsOf(path).split('\n');
+    journal.forget({far, near}, contents.waiting);
+    EXPECT_EQ(contentsOf(path), before.at(2) + '\n' + before.at(3) + '\n');
+    contents = journal.read(inTrash).value();
+    EXPECT_EQ(contents.runs, QSet<QUuid>{far});
+    EXPECT_EQ(contents.waiting, (QSet<JournalItem>{JournalItem{far, farAway.id}}));
+    EXPECT_TRUE(contents.cleanupReceipts.isEmpty());
+
+    // Its volume is back.
+    contents = journal.read(anywhere).value();
     ASSERT_EQ(contents.cleanupReceipts.size(), 1);
-    EXPECT_EQ(contents.cleanupReceipts.first().id, near);
-    EXPECT_EQ(contents.cleanupReceipts.first().outcomes, QList<CleanupOutcome>{nearMoved});
-    const UnmovedItem unmoved{near, *nearUnmoved.trashedPath, nearUnmoved.originalPath};
-    EXPECT_EQ(contents.unmoved, QList<UnmovedItem>{unmoved});
+    EXPECT_EQ(contents.cleanupReceipts.first().id, far);
+    EXPECT_EQ(contents.cleanupReceipts.first().outcomes, QList<CleanupOutcome>{farAway});
+    journal.forget({far}, contents.waiting);
+    EXPECT_FALSE(exists(path));
 }
 
 TEST_F(RemovalJournalTest, ALineOfAnotherVersionIsNeverDroppedButALineCutShortIs)
@@ -404,6 +479,67 @@ TEST_F(RemovalJournalTest, ALineOfAnotherVersionIsNeverDroppedButALineCutShortIs
     }
 }
 
+TEST(RemovalJournalFullDiskTest, AJournalWithALineOfAnotherVersionStaysWholeUntilItsReplacementIsInPlace)
+{
+    // Each volume holds the journal, then no room at all, or room for one
+    // more file but not two.
+    const struct {
+        const char *name;
+        const char *options;
+        bool fill;
+    } cases[] = {{"no room left", "size=256k", true}, {"room for the copy alone", "nr_inodes=4", false}};
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const testsupport::TempHome support;
+        const QByteArray volume = QFile::encodeName(support.filePath(u"volume"_s));
+        ASSERT_TRUE(QDir().mkpath(support.filePath(u"volume"_s)));
+        if (::mount("tmpfs", volume.constData(), "tmpfs", 0, entry.options) != 0) {
+            GTEST_SKIP() << "mounting is not allowed here";
+        }
+        const auto unmount = qScopeGuard([&] { ::umount2(volume.constData(), MNT_DETACH); });
+        const QString path = *RemovalJournal::pathIn(support.filePath(u"volume"_s));
+        const QUuid done = QUuid::createUuid();
+        const QUuid waiting = QUuid::createUuid();
+        {
+            RemovalJournal journal(path);
+            journal.record(done, moved(u"a.log"_s));
+            journal.record(waiting, moved(u"b.log"_s));
+        }
+        QByteArray lines = contentsOf(path);
+        lines += QByteArray(lines.first(lines.indexOf('\n'))).replace("\"cleanup\"", "\"elsewhere\"") + '\n';
+        ASSERT_FALSE(AtomicFile::write(path, lines, 0600));
+        const QString filler = support.filePath(u"volume/filler"_s);
+        if (entry.fill) {
+            QFile fill(filler);
+            ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+            while (fill.write(QByteArray(4096, 'x')) == 4096 && fill.flush()) {
+            }
+        }
+
+        // Every start tries again; until the new journal can be put in
+        // place the old one stays as it was, and no copy is left beside it.
+        RemovalJournal journal(path);
+        journal.forget({done});
+        journal.forget({done});
+        EXPECT_EQ(contentsOf(path), lines);
+        EXPECT_TRUE(testsupport::setAsideEntries(path).isEmpty());
+        EXPECT_EQ(readAll(journal).runs, (QSet<QUuid>{done, waiting}));
+
+        // With room again, the lines go aside once, byte for byte, and the
+        // journal keeps what is still needed.
+        QFile::remove(filler);
+        ::umount2(volume.constData(), MNT_DETACH);
+        ASSERT_EQ(::mount("tmpfs", volume.constData(), "tmpfs", 0, "size=1m"), 0);
+        ASSERT_FALSE(AtomicFile::write(path, lines, 0600));
+        journal.forget({done});
+        const QStringList aside = testsupport::setAsideEntries(path);
+        ASSERT_EQ(aside.size(), 1);
+        EXPECT_EQ(contentsOf(QFileInfo(path).path() + u'/' + aside.first()), lines);
+        EXPECT_EQ(readAll(journal).runs, QSet<QUuid>{waiting});
+        EXPECT_EQ(contentsOf(path).count('\n'), 1);
+    }
+}
+
 TEST_F(RemovalJournalTest, ALineThatCannotBeWrittenIsToldOnceForItsRunWhichGoesOn)
 {
     // A file where the journal's folder should be: no line is ever written.
@@ -412,7 +548,8 @@ TEST_F(RemovalJournalTest, ALineThatCannotBeWrittenIsToldOnceForItsRunWhichGoesO
     RemovalJournal journal(blocked + u"/removals.journal"_s);
     const QUuid run = QUuid::createUuid();
     const QUuid quiet = QUuid::createUuid();
-    journal.record(run, moved(u"a.log"_s), RemovalJournal::Line::intent);
+    const CleanupOutcome intended = moved(u"a.log"_s);
+    journal.record(run, intended, reservationFor(intended));
     journal.record(run, moved(u"a.log"_s));
     journal.record(run, moved(u"b.log"_s));
     journal.sync();

@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
@@ -16,6 +17,7 @@
 #include <fcntl.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -193,8 +195,18 @@ TEST_F(TrashTest, CollisionsGetNewNamesAndNothingInTheTrashIsOverwritten)
     for (const auto &entry : cases) {
         QStringList reserved;
         const TrashResult result =
-            trash.moveToTrash(root(), item(entry.item), {}, [&](const QString &trashedPath) {
+            trash.moveToTrash(root(), item(entry.item), {}, [&](const TrashReservation &reservation) {
+                const QString &trashedPath = reservation.trashedPath;
                 EXPECT_TRUE(exists(item(entry.item)));
+                // What will stand under that name: this item, and the info
+                // file just written for it.
+                const FileStatResult values = readFileStat(item(entry.item));
+                ASSERT_TRUE(values.stat.has_value());
+                EXPECT_EQ(reservation.device, values.stat->device);
+                EXPECT_EQ(reservation.inode, values.stat->inode);
+                EXPECT_TRUE(readAll(trashInfo() + QLatin1Char('/') + QFileInfo(trashedPath).fileName()
+                                    + QStringLiteral(".trashinfo"))
+                                .endsWith(QByteArray("\nDeletionDate=" + reservation.deletionDate.toUtf8() + '\n')));
                 EXPECT_TRUE(exists(trashInfo() + QLatin1Char('/') + QFileInfo(trashedPath).fileName()
                                    + QStringLiteral(".trashinfo")));
                 reserved.append(QFileInfo(trashedPath).fileName());
@@ -218,130 +230,236 @@ TEST_F(TrashTest, CollisionsGetNewNamesAndNothingInTheTrashIsOverwritten)
                            QStringLiteral("same 4.log.trashinfo"), QStringLiteral("same.log.trashinfo")}));
 }
 
-TEST_F(TrashTest, PresenceTellsWhetherTheItemAMoveNamedIsInATrashFromWhereItCame)
+namespace {
+
+using testsupport::trashInfoDate;
+
+// What a move would have reserved for an item a fixture put at `trashed`.
+TrashReservation reservationOf(const QString &trashed) { return testsupport::reservationFor(trashed, trashed); }
+
+// Runs `call` with no file descriptor left to open: every open fails with
+// EMFILE, as in a process that ran out of them.
+template <typename Call>
+auto withoutFreeDescriptors(Call call)
 {
-    testsupport::makeTree(root(), {{QStringLiteral("moved.log"), 1}, {QStringLiteral("odd %41 é.log"), 1}});
-    const Trash trash = homeTrash(dataHome());
-    const TrashResult moved = trash.moveToTrash(root(), item("moved.log"));
-    const TrashResult odd = trash.moveToTrash(root(), item("odd %41 é.log"));
-    ASSERT_TRUE(moved.succeeded() && odd.succeeded());
+    struct ::rlimit saved {};
+    EXPECT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const int lowest = ::open("/dev/null", O_RDONLY | O_CLOEXEC);
+    EXPECT_GE(lowest, 0);
+    ::close(lowest);
+    struct ::rlimit tight = saved;
+    tight.rlim_cur = rlim_t(lowest);
+    EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &tight), 0);
+    const auto result = call();
+    EXPECT_EQ(::setrlimit(RLIMIT_NOFILE, &saved), 0);
+    return result;
+}
+
+} // namespace
+
+TEST_F(TrashTest, PresenceTellsWhetherTheVeryItemAMoveReservedIsInTheTrash)
+{
     const QString uid = QString::number(::getuid());
-    const QString ownTrash = QStringLiteral("/.Trash-") + uid;
-    const QString sharedTrash = QStringLiteral("/.Trash/") + uid;
-    // Item and info file, as a move of root()/x.log leaves them, in other
-    // places: named relative to the top in a volume's Trash.
-    for (const QString &folder : QStringList{root() + ownTrash, root() + sharedTrash}) {
-        testsupport::makeTree(folder, {{QStringLiteral("files/x.log"), 1},
-                                       {QStringLiteral("info/x.log.trashinfo"), 0, std::nullopt, false, {},
-                                        testsupport::trashInfo(QStringLiteral("x.log"))}});
+    // Moves into the home Trash, each heard at its reservation.
+    QHash<QString, TrashReservation> reserved;
+    const Trash trash = homeTrash(dataHome());
+    for (const char *name : {"moved.log", "odd %41 é.log", "refilled.log", "gone.log", "swapped.log",
+                             "noinfo.log", "infofolder.log"}) {
+        testsupport::makeTree(root(), {{QString::fromUtf8(name), 1}});
+        const TrashResult moved = trash.moveToTrash(root(), item(name), {}, [&](const TrashReservation &reservation) {
+            reserved.insert(QString::fromUtf8(name), reservation);
+        });
+        ASSERT_TRUE(moved.succeeded()) << name;
+        ASSERT_EQ(reserved.value(QString::fromUtf8(name)).trashedPath, moved.trashedPath);
     }
-    const QStringList notTrashes{root() + QStringLiteral("/.Trash-4242424"), root() + QStringLiteral("/Other"),
-                                 dataHome() + QStringLiteral("/Trash2")};
-    for (const QString &folder : notTrashes) {
-        testsupport::makeTree(folder, {{QStringLiteral("files/x.log"), 1},
-                                       {QStringLiteral("info/x.log.trashinfo"), 0, std::nullopt, false, {},
-                                        testsupport::trashInfo(item("x.log"))}});
-    }
-    const auto infoOf = [this](const char *name, const QByteArray &contents) {
-        return TreeEntry{QStringLiteral("info/%1.trashinfo").arg(QString::fromUtf8(name)), 0, std::nullopt, false, {},
-                         contents};
+    const auto trashed = [&](const char *name) { return reserved.value(QString::fromUtf8(name)); };
+    // What happened to them since.
+    testsupport::makeTree(root(), {{QStringLiteral("refilled.log"), 3}});
+    ASSERT_TRUE(QFile::remove(trashFiles() + QStringLiteral("/gone.log")));
+    ASSERT_TRUE(QFile::remove(trashFiles() + QStringLiteral("/swapped.log")));
+    testsupport::makeTree(trashFiles(), {{QStringLiteral("swapped.log"), 1}});
+    ASSERT_TRUE(QFile::remove(trashInfo() + QStringLiteral("/noinfo.log.trashinfo")));
+    ASSERT_TRUE(QFile::remove(trashInfo() + QStringLiteral("/infofolder.log.trashinfo")));
+    ASSERT_TRUE(QDir().mkpath(trashInfo() + QStringLiteral("/infofolder.log.trashinfo")));
+    const auto changed = [&](const char *name, const std::function<void(TrashReservation &)> &change) {
+        TrashReservation reservation = trashed(name);
+        change(reservation);
+        return reservation;
     };
-    testsupport::makeTree(dataHome() + QStringLiteral("/Trash"), {
-        {QStringLiteral("files/stray.log"), 1},
-        infoOf("lost.log", testsupport::trashInfo(item("lost.log"))),
-        {QStringLiteral("files/odd.log"), 1},
-        {QStringLiteral("info/odd.log.trashinfo"), 0, std::nullopt, true},
-        {QStringLiteral("files/other.log"), 1},
-        infoOf("other.log", testsupport::trashInfo(item("elsewhere/other.log"))),
-        {QStringLiteral("files/relative.log"), 1},
-        infoOf("relative.log", testsupport::trashInfo(QStringLiteral("relative.log"))),
-        {QStringLiteral("files/nopath.log"), 1},
-        infoOf("nopath.log", "[Trash Info]\nDeletionDate=2024-01-01T00:00:00\n"),
-        {QStringLiteral("files/group.log"), 1},
-        infoOf("group.log", "[Other]\nPath=" + QFile::encodeName(item("group.log")) + '\n'),
-    });
-    // A volume's Trash not there now, or without its files folder.
-    const QString bare = root() + QStringLiteral("/Bare") + ownTrash;
-    testsupport::makeTree(bare, {{QStringLiteral("info"), 0, std::nullopt, true}});
+
+    // Volume Trashes as a fixture leaves them: item and info file of a move
+    // of <volume>/x.log, named relative to the volume's top folder.
+    const auto makeVolumeTrash = [](const QString &trashFolder) {
+        testsupport::makeTree(trashFolder, {{QStringLiteral("files/x.log"), 1},
+                                            {QStringLiteral("info/x.log.trashinfo"), 0, std::nullopt, false, {},
+                                             testsupport::trashInfo(QStringLiteral("x.log"))}});
+    };
+    const QString own = root() + QStringLiteral("/Own");
+    makeVolumeTrash(own + QStringLiteral("/.Trash-") + uid);
+    const QString shared = root() + QStringLiteral("/Shared");
+    makeVolumeTrash(shared + QStringLiteral("/.Trash/") + uid);
+    ASSERT_EQ(::chmod(QFile::encodeName(shared + QStringLiteral("/.Trash")).constData(), 01777), 0);
+    const QString unsticky = root() + QStringLiteral("/Unsticky");
+    makeVolumeTrash(unsticky + QStringLiteral("/.Trash/") + uid);
+    ASSERT_EQ(::chmod(QFile::encodeName(unsticky + QStringLiteral("/.Trash")).constData(), 0777), 0);
+    // A Trash a move would refuse to use: reached through a link.
+    const QString linked = root() + QStringLiteral("/Linked");
+    makeVolumeTrash(root() + QStringLiteral("/Elsewhere"));
+    testsupport::makeTree(linked, {{QStringLiteral(".Trash-") + uid, 0, std::nullopt, false,
+                                    root() + QStringLiteral("/Elsewhere")}});
+    const QString linkedFiles = root() + QStringLiteral("/LinkedFiles");
+    makeVolumeTrash(linkedFiles + QStringLiteral("/.Trash-") + uid + QStringLiteral("/real"));
+    const QString linkedFilesTrash = linkedFiles + QStringLiteral("/.Trash-") + uid;
+    ASSERT_TRUE(QFile::rename(linkedFilesTrash + QStringLiteral("/real/info"), linkedFilesTrash + QStringLiteral("/info")));
+    ASSERT_EQ(::symlink("real/files", QFile::encodeName(linkedFilesTrash + QStringLiteral("/files")).constData()), 0);
+    const QString otherUser = root() + QStringLiteral("/OtherUser");
+    makeVolumeTrash(otherUser + QStringLiteral("/.Trash-4242424"));
+    makeVolumeTrash(root() + QStringLiteral("/Other"));
+    makeVolumeTrash(dataHome() + QStringLiteral("/Trash2"));
+    // A volume whose Trash was deleted while it is mounted: its top folder
+    // is on the item's device.
+    const QString emptied = root() + QStringLiteral("/Emptied");
+    ASSERT_TRUE(QDir().mkpath(emptied));
+    const quint64 here = readFileStat(emptied).stat->device;
+    const QString volumeItem = QStringLiteral("/.Trash-") + uid + QStringLiteral("/files/x.log");
+
     const struct {
         const char *name;
-        QString path;
+        TrashReservation reservation;
         QString original;
         TrashPresence presence;
     } cases[] = {
-        {"moved", moved.trashedPath, item("moved.log"), TrashPresence::held},
-        {"a name the info file percent-encodes", odd.trashedPath, item("odd %41 é.log"), TrashPresence::held},
-        {"moved from elsewhere", moved.trashedPath, item("elsewhere/moved.log"), TrashPresence::absent},
-        {"a volume's own Trash", root() + ownTrash + QStringLiteral("/files/x.log"), item("x.log"),
-         TrashPresence::held},
-        {"a volume's shared Trash", root() + sharedTrash + QStringLiteral("/files/x.log"), item("x.log"),
-         TrashPresence::held},
-        {"another user's Trash", root() + QStringLiteral("/.Trash-4242424/files/x.log"), item("x.log"),
+        {"moved", trashed("moved.log"), item("moved.log"), TrashPresence::held},
+        {"a name the info file percent-encodes", trashed("odd %41 é.log"), item("odd %41 é.log"), TrashPresence::held},
+        {"something at the original again", trashed("refilled.log"), item("refilled.log"), TrashPresence::held},
+        {"restored or emptied since", trashed("gone.log"), item("gone.log"), TrashPresence::absent},
+        {"another item under the name since", trashed("swapped.log"), item("swapped.log"), TrashPresence::absent},
+        {"no info file", trashed("noinfo.log"), item("noinfo.log"), TrashPresence::absent},
+        {"an info file that is a folder", trashed("infofolder.log"), item("infofolder.log"), TrashPresence::absent},
+        {"moved from elsewhere", trashed("moved.log"), item("elsewhere/moved.log"), TrashPresence::absent},
+        {"an info file of another move", changed("moved.log", [](TrashReservation &r) { r.deletionDate = trashInfoDate; }),
+         item("moved.log"), TrashPresence::absent},
+        {"another inode", changed("moved.log", [](TrashReservation &r) { ++r.inode; }), item("moved.log"),
          TrashPresence::absent},
-        {"no Trash", root() + QStringLiteral("/Other/files/x.log"), item("x.log"), TrashPresence::absent},
-        {"beside the home Trash", dataHome() + QStringLiteral("/Trash2/files/x.log"), item("x.log"),
+        {"another device", changed("moved.log", [](TrashReservation &r) { ++r.device; }), item("moved.log"),
          TrashPresence::absent},
-        {"restored or emptied", trashFiles() + QStringLiteral("/gone.log"), item("gone.log"), TrashPresence::absent},
-        {"no info file", trashFiles() + QStringLiteral("/stray.log"), item("stray.log"), TrashPresence::absent},
-        {"an info file alone", trashFiles() + QStringLiteral("/lost.log"), item("lost.log"), TrashPresence::absent},
-        {"an info file that is a folder", trashFiles() + QStringLiteral("/odd.log"), item("odd.log"),
+        {"a volume's own Trash", reservationOf(own + volumeItem), own + QStringLiteral("/x.log"), TrashPresence::held},
+        {"a volume's sticky shared Trash",
+         reservationOf(shared + QStringLiteral("/.Trash/") + uid + QStringLiteral("/files/x.log")),
+         shared + QStringLiteral("/x.log"), TrashPresence::held},
+        {"a shared Trash without its sticky bit",
+         reservationOf(unsticky + QStringLiteral("/.Trash/") + uid + QStringLiteral("/files/x.log")),
+         unsticky + QStringLiteral("/x.log"), TrashPresence::absent},
+        {"a volume Trash that is a link", reservationOf(linked + volumeItem), linked + QStringLiteral("/x.log"),
          TrashPresence::absent},
-        {"an info file naming another item", trashFiles() + QStringLiteral("/other.log"), item("other.log"),
+        {"a files folder that is a link", reservationOf(linkedFiles + volumeItem),
+         linkedFiles + QStringLiteral("/x.log"), TrashPresence::absent},
+        {"another user's Trash name",
+         reservationOf(otherUser + QStringLiteral("/.Trash-4242424/files/x.log")), otherUser + QStringLiteral("/x.log"),
          TrashPresence::absent},
-        {"a relative path in the home Trash", trashFiles() + QStringLiteral("/relative.log"), item("relative.log"),
+        {"no Trash", reservationOf(root() + QStringLiteral("/Other/files/x.log")), root() + QStringLiteral("/x.log"),
          TrashPresence::absent},
-        {"an info file without a path", trashFiles() + QStringLiteral("/nopath.log"), item("nopath.log"),
-         TrashPresence::absent},
-        {"a path outside the info group", trashFiles() + QStringLiteral("/group.log"), item("group.log"),
-         TrashPresence::absent},
-        {"not standardized", trashFiles() + QStringLiteral("/../files/moved.log"), item("moved.log"),
-         TrashPresence::absent},
-        {"a doubled slash", trashFiles() + QStringLiteral("//moved.log"), item("moved.log"), TrashPresence::absent},
-        {"relative", QStringLiteral("Trash/files/moved.log"), item("moved.log"), TrashPresence::absent},
-        {"the files folder", trashFiles(), root(), TrashPresence::absent},
-        {"a volume that is not mounted", root() + QStringLiteral("/Away") + ownTrash + QStringLiteral("/files/x.log"),
+        {"beside the home Trash", reservationOf(dataHome() + QStringLiteral("/Trash2/files/x.log")),
+         dataHome() + QStringLiteral("/x.log"), TrashPresence::absent},
+        {"a volume that is not mounted", reservationOf(root() + QStringLiteral("/Away") + volumeItem),
          root() + QStringLiteral("/Away/x.log"), TrashPresence::unseen},
-        {"a Trash without its files folder", bare + QStringLiteral("/files/x.log"),
-         root() + QStringLiteral("/Bare/x.log"), TrashPresence::unseen},
+        {"a mounted volume whose Trash was deleted", TrashReservation{emptied + volumeItem, here, 1, trashInfoDate},
+         emptied + QStringLiteral("/x.log"), TrashPresence::absent},
+        {"a volume's folder while another is mounted there", TrashReservation{emptied + volumeItem, here + 1, 1, trashInfoDate},
+         emptied + QStringLiteral("/x.log"), TrashPresence::unseen},
+        {"not standardized", changed("moved.log", [this](TrashReservation &r) { r.trashedPath = trashFiles() + QStringLiteral("/../files/moved.log"); }),
+         item("moved.log"), TrashPresence::absent},
+        {"a doubled slash", changed("moved.log", [this](TrashReservation &r) { r.trashedPath = trashFiles() + QStringLiteral("//moved.log"); }),
+         item("moved.log"), TrashPresence::absent},
+        {"relative", changed("moved.log", [](TrashReservation &r) { r.trashedPath = QStringLiteral("Trash/files/moved.log"); }),
+         item("moved.log"), TrashPresence::absent},
+        {"the files folder", changed("moved.log", [this](TrashReservation &r) { r.trashedPath = trashFiles(); }), root(),
+         TrashPresence::absent},
     };
     for (const auto &entry : cases) {
         SCOPED_TRACE(entry.name);
-        EXPECT_EQ(trash.presence(entry.path, entry.original, true), entry.presence);
-        // Known only by its intent, an item gone from its place is there all the same.
-        EXPECT_EQ(trash.presence(entry.path, entry.original, false), entry.presence);
+        EXPECT_EQ(trash.presence(entry.reservation, entry.original), entry.presence);
     }
 
-    // Something at the original path again: the result of a move still
-    // counts, an intent alone does not.
-    testsupport::makeTree(root(), {{QStringLiteral("moved.log"), 1}});
-    EXPECT_EQ(trash.presence(moved.trashedPath, item("moved.log"), true), TrashPresence::held);
-    EXPECT_EQ(trash.presence(moved.trashedPath, item("moved.log"), false), TrashPresence::absent);
+    // A Trash the system will not read now is out of sight, not empty.
+    for (const auto &entry : {cases[0], cases[11]}) {
+        SCOPED_TRACE(std::string(entry.name) + ", out of descriptors");
+        EXPECT_EQ(withoutFreeDescriptors([&] { return trash.presence(entry.reservation, entry.original); }),
+                  TrashPresence::unseen);
+    }
+    // A folder another user owns is no Trash of ours, whatever its name.
+    if (::geteuid() == 0) {
+        ASSERT_EQ(::lchown(QFile::encodeName(own + QStringLiteral("/.Trash-") + uid).constData(), 4242, 4242), 0);
+        EXPECT_EQ(trash.presence(reservationOf(own + volumeItem), own + QStringLiteral("/x.log")),
+                  TrashPresence::absent);
+    }
 }
 
-TEST_F(TrashTest, OnlyAnInfoFileLeftByAMoveEndedBeforeItsRenameIsRemoved)
+TEST_F(TrashTest, TheHomeTrashIsToldByItsResolvedFolderAndIsNeverOutOfSight)
 {
-    // Each name has an info file in the home Trash naming `named`; the
-    // removal is asked for with `original`.
+    // The same home by two names: a link above it, as a linked /home or an
+    // automounter's second path gives.
+    ASSERT_EQ(::symlink(QFile::encodeName(m_home.path()).constData(),
+                        QFile::encodeName(m_home.path() + QStringLiteral("-link")).constData()), 0);
+    const auto removeLink = qScopeGuard([this] { QFile::remove(m_home.path() + QStringLiteral("-link")); });
+    const QString linkedDataHome = m_home.path() + QStringLiteral("-link/data/share");
+    testsupport::makeTree(root(), {{QStringLiteral("a.log"), 1}, {QStringLiteral("b.log"), 1}});
+    std::optional<TrashReservation> viaLink;
+    std::optional<TrashReservation> direct;
+    ASSERT_TRUE(homeTrash(linkedDataHome)
+                    .moveToTrash(root(), item("a.log"), {}, [&](const TrashReservation &r) { viaLink = r; })
+                    .succeeded());
+    ASSERT_TRUE(homeTrash(dataHome())
+                    .moveToTrash(root(), item("b.log"), {}, [&](const TrashReservation &r) { direct = r; })
+                    .succeeded());
+    ASSERT_TRUE(viaLink && direct);
+    EXPECT_TRUE(viaLink->trashedPath.startsWith(linkedDataHome));
+    for (const QString &spelling : {dataHome(), linkedDataHome}) {
+        SCOPED_TRACE(spelling.toStdString());
+        const Trash trash = homeTrash(spelling);
+        EXPECT_EQ(trash.presence(*viaLink, item("a.log")), TrashPresence::held);
+        EXPECT_EQ(trash.presence(*direct, item("b.log")), TrashPresence::held);
+    }
+
+    // Its files folder gone, or the whole Trash: it was emptied.
+    ASSERT_TRUE(QDir(trashFiles()).removeRecursively());
+    EXPECT_EQ(homeTrash(dataHome()).presence(*direct, item("b.log")), TrashPresence::absent);
+    ASSERT_TRUE(QDir(dataHome() + QStringLiteral("/Trash")).removeRecursively());
+    EXPECT_EQ(homeTrash(dataHome()).presence(*direct, item("b.log")), TrashPresence::absent);
+    ASSERT_TRUE(QDir(m_home.filePath(QStringLiteral("data"))).removeRecursively());
+    EXPECT_EQ(homeTrash(dataHome()).presence(*direct, item("b.log")), TrashPresence::absent);
+}
+
+TEST_F(TrashTest, OnlyTheInfoFileOfAMoveEndedBeforeItsRenameIsRemoved)
+{
+    // Each name has an info file in the home Trash naming `named` at `date`;
+    // the removal is asked for with `original` and the fixture's date.
     const struct {
         const char *name;
         const char *trashed;
         const char *named;
+        QString date;
         const char *original;
         bool itemInTrash;
         bool originalInPlace;
         bool removed;
     } cases[] = {
-        {"left by a move that never renamed", "left.log", "left.log", "left.log", false, true, true},
-        {"naming another item", "other.log", "elsewhere/other.log", "other.log", false, true, false},
-        {"with its item in the Trash", "held.log", "held.log", "held.log", true, true, false},
-        {"its item gone from both places", "gone.log", "gone.log", "gone.log", false, false, false},
+        {"left by a move that never renamed", "left.log", "left.log", trashInfoDate, "left.log", false, true, true},
+        {"its original gone since", "gone.log", "gone.log", trashInfoDate, "gone.log", false, false, true},
+        {"naming another item", "other.log", "elsewhere/other.log", trashInfoDate, "other.log", false, true, false},
+        // Another program took the freed name at that moment.
+        {"of another move", "reused.log", "reused.log", QStringLiteral("2024-01-01T00:00:01"), "reused.log", false,
+         false, false},
+        {"with an item under its name", "held.log", "held.log", trashInfoDate, "held.log", true, false, false},
     };
     const auto infoFile = [this](const char *trashed) -> QString {
         return trashInfo() + QLatin1Char('/') + QString::fromUtf8(trashed) + QStringLiteral(".trashinfo");
     };
     for (const auto &entry : cases) {
+        QByteArray info = testsupport::trashInfo(item(entry.named));
+        info.replace(trashInfoDate.toUtf8(), entry.date.toUtf8());
         testsupport::makeTree(trashInfo(), {{QFileInfo(infoFile(entry.trashed)).fileName(), 0, std::nullopt, false, {},
-                                             testsupport::trashInfo(item(entry.named))}});
+                                             info}});
         if (entry.itemInTrash) {
             testsupport::makeTree(trashFiles(), {{QString::fromUtf8(entry.trashed), 1}});
         }
@@ -352,17 +470,27 @@ TEST_F(TrashTest, OnlyAnInfoFileLeftByAMoveEndedBeforeItsRenameIsRemoved)
     const Trash trash = homeTrash(dataHome());
     for (const auto &entry : cases) {
         SCOPED_TRACE(entry.name);
-        const QString info = infoFile(entry.trashed);
-        EXPECT_EQ(trash.removeUnusedInfo(trashFiles() + QLatin1Char('/') + QString::fromUtf8(entry.trashed),
-                                         item(entry.original)),
+        const QString trashed = trashFiles() + QLatin1Char('/') + QString::fromUtf8(entry.trashed);
+        EXPECT_EQ(trash.removeUnusedInfo(TrashReservation{trashed, 1, 1, trashInfoDate}, item(entry.original)),
                   entry.removed);
-        EXPECT_EQ(exists(info), !entry.removed);
+        EXPECT_EQ(exists(infoFile(entry.trashed)), !entry.removed);
     }
-    // Nothing outside a Trash is ever taken for an info file.
+    // Nothing outside a Trash, or in one a move would refuse, is ever taken
+    // for an info file.
+    const QString uid = QString::number(::getuid());
     testsupport::makeTree(root(), {{QStringLiteral("Other/info/x.log.trashinfo"), 0, std::nullopt, false, {},
-                                    testsupport::trashInfo(item("left.log"))}});
-    EXPECT_FALSE(trash.removeUnusedInfo(root() + QStringLiteral("/Other/files/x.log"), item("left.log")));
+                                    testsupport::trashInfo(item("x.log"))},
+                                   {QStringLiteral("Real/info/x.log.trashinfo"), 0, std::nullopt, false, {},
+                                    testsupport::trashInfo(QStringLiteral("x.log"))},
+                                   {QStringLiteral("Real/files"), 0, std::nullopt, true},
+                                   {QStringLiteral(".Trash-") + uid, 0, std::nullopt, false, root() + QStringLiteral("/Real")}});
+    EXPECT_FALSE(trash.removeUnusedInfo(TrashReservation{root() + QStringLiteral("/Other/files/x.log"), 1, 1, trashInfoDate},
+                                        item("x.log")));
+    EXPECT_FALSE(trash.removeUnusedInfo(
+        TrashReservation{root() + QStringLiteral("/.Trash-") + uid + QStringLiteral("/files/x.log"), 1, 1, trashInfoDate},
+        item("x.log")));
     EXPECT_TRUE(exists(root() + QStringLiteral("/Other/info/x.log.trashinfo")));
+    EXPECT_TRUE(exists(root() + QStringLiteral("/Real/info/x.log.trashinfo")));
 }
 
 TEST_F(TrashTest, ANameTakenAThousandTimesStillFindsAFreeOne)
@@ -648,6 +776,7 @@ TEST_F(TrashTest, ItemsOnAnotherVolumeUseThatVolumesTrash)
         const QString volume = volumeHome.path();
         testsupport::makeTree(volume, {{QStringLiteral("root/data/item.bin"), 7}});
         entry.prepare(volume);
+        std::optional<TrashReservation> reserved;
         const quint64 device = readFileStat(volume).stat->device;
 
         TrashLocation location;
@@ -658,8 +787,9 @@ TEST_F(TrashTest, ItemsOnAnotherVolumeUseThatVolumesTrash)
             EXPECT_EQ(askedDevice, device);
             return volume;
         };
-        const TrashResult result = Trash(location).moveToTrash(volume + QStringLiteral("/root"),
-                                                               volume + QStringLiteral("/root/data/item.bin"));
+        const TrashResult result =
+            Trash(location).moveToTrash(volume + QStringLiteral("/root"), volume + QStringLiteral("/root/data/item.bin"),
+                                        {}, [&reserved](const TrashReservation &r) { reserved = r; });
         ASSERT_TRUE(result.succeeded()) << result.message.toStdString();
         EXPECT_EQ(askedFolder, volume + QStringLiteral("/root/data"));
         const QString trashFolder = volume + QLatin1Char('/') + entry.trashFolder;
@@ -667,7 +797,8 @@ TEST_F(TrashTest, ItemsOnAnotherVolumeUseThatVolumesTrash)
         // Named relative to the volume's top folder.
         EXPECT_EQ(infoPathOf(trashFolder + QStringLiteral("/info/item.bin.trashinfo")),
                   QByteArray("root/data/item.bin"));
-        EXPECT_EQ(Trash(location).presence(result.trashedPath, volume + QStringLiteral("/root/data/item.bin"), false),
+        ASSERT_TRUE(reserved.has_value());
+        EXPECT_EQ(Trash(location).presence(*reserved, volume + QStringLiteral("/root/data/item.bin")),
                   TrashPresence::held);
         EXPECT_EQ(modeOf(trashFolder), 0700);
         EXPECT_FALSE(exists(otherDevice->filePath(QStringLiteral("Trash"))));

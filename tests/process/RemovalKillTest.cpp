@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonObject>
 #include <QProcess>
@@ -86,10 +87,24 @@ const char *whereStopped(const AppFixture &fixture)
     return QFileInfo::exists(trashed) ? "between a rename and its result" : "before a rename";
 }
 
+// Takes the items at `paths` out of the fixture's Trash, with their info
+// files, as emptying it does.
+void removeFromTrash(const AppFixture &fixture, const QStringList &paths)
+{
+    for (const QString &path : paths) {
+        const QString name = QFileInfo(path).fileName();
+        EXPECT_TRUE(QDir(path).removeRecursively() && !QFileInfo::exists(path)) << path.toStdString();
+        EXPECT_TRUE(QFile::remove(supportOf(fixture) + QStringLiteral("/Trash/info/") + name
+                                  + QStringLiteral(".trashinfo")));
+    }
+}
+
 // The next start's fold, then the histories against the Trash: one outcome
-// for each item in it, none for anything else, and every cache either in
-// its place or in the Trash. Returns how many items the Trash holds.
-qsizetype expectReceiptsEqualTheTrash(AppFixture &fixture, int cacheCount)
+// for each item in it and for each of `leftTheTrash`, moves the journal
+// proved before they were taken out of it, none for anything else, and
+// every cache in its place, in the Trash or among those. Returns how many
+// items the Trash holds.
+qsizetype expectReceiptsEqualTheTrash(AppFixture &fixture, int cacheCount, const QStringList &leftTheTrash = {})
 {
     const auto model = fixture.makeViewModel();
     QStringList inTrash;
@@ -109,10 +124,10 @@ qsizetype expectReceiptsEqualTheTrash(AppFixture &fixture, int cacheCount)
             }
         }
     }
-    EXPECT_EQ(sorted(receiptTrashed), sorted(inTrash));
+    EXPECT_EQ(sorted(receiptTrashed), sorted(inTrash + leftTheTrash));
     EXPECT_EQ(ReceiptStore(supportOf(fixture)).load(), model->receipts());
     EXPECT_FALSE(QFileInfo::exists(*RemovalJournal::pathIn(supportOf(fixture))));
-    EXPECT_EQ(entriesOf(fixture.path(buildCaches)).size() + inTrash.size(), cacheCount);
+    EXPECT_EQ(entriesOf(fixture.path(buildCaches)).size() + inTrash.size() + leftTheTrash.size(), cacheCount);
     return inTrash.size();
 }
 
@@ -148,7 +163,12 @@ TEST(RemovalKillTest, ARemovalKilledAtAnExactPointLeavesAReceiptOfExactlyTheItem
         // The item about to move, or just moved, was named first.
         EXPECT_TRUE(QFileInfo::exists(*RemovalJournal::pathIn(supportOf(fixture))));
 
-        EXPECT_EQ(expectReceiptsEqualTheTrash(fixture, cacheCount), entry.killedAt);
+        // The first item proved moved is taken out of the Trash before the
+        // next start: its receipt stays all the same.
+        const QStringList proven = testsupport::journalResultPaths(*RemovalJournal::pathIn(supportOf(fixture)));
+        const QStringList taken = proven.first(std::min<qsizetype>(proven.size(), 1));
+        removeFromTrash(fixture, taken);
+        EXPECT_EQ(expectReceiptsEqualTheTrash(fixture, cacheCount, taken) + taken.size(), entry.killedAt);
         // An info file the Trash wrote for a rename the kill came before
         // went with the fold: each one left has its item.
         QStringList withItems;
@@ -198,11 +218,21 @@ TEST(RemovalKillTest, RandomKillsDuringALargeRemovalLeaveReceiptsEqualToTheTrash
             killed = kill(driver);
             where = killed ? whereStopped(fixture) : "";
         }
-        const qsizetype moved = expectReceiptsEqualTheTrash(fixture, cacheCount);
+        // Some of the items proved moved leave the Trash before the next
+        // start, as a user emptying part of it takes them.
+        QStringList leftTheTrash;
+        for (const QString &path : testsupport::journalResultPaths(*RemovalJournal::pathIn(supportOf(fixture)))) {
+            if (random.bounded(2) == 0) {
+                leftTheTrash.append(path);
+            }
+        }
+        removeFromTrash(fixture, leftTheTrash);
+        const qsizetype moved = expectReceiptsEqualTheTrash(fixture, cacheCount, leftTheTrash) + leftTheTrash.size();
         midway += killed && moved > 0 && moved < cacheCount;
         afterRename += std::string_view(where) == "between a rename and its result";
-        std::printf("%s after %lld µs%s%s: %lld of %d items in the Trash\n", killed ? "killed" : "finished",
-                    killed ? delay : removalMicroseconds, killed ? " " : "", where, qlonglong(moved), cacheCount);
+        std::printf("%s after %lld µs%s%s: %lld of %d items moved, %lld of them taken out of the Trash since\n",
+                    killed ? "killed" : "finished", killed ? delay : removalMicroseconds, killed ? " " : "", where,
+                    qlonglong(moved), cacheCount, qlonglong(leftTheTrash.size()));
         std::fflush(stdout);
         if (!killed) {
             EXPECT_EQ(moved, cacheCount);

@@ -1,4 +1,5 @@
 #include "support/AppFixture.h"
+#include "core/WatchedMove.h"
 #include "platform/AtomicFile.h"
 #include "support/TrashFaults.h"
 
@@ -8,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QScopeGuard>
 #include <QTest>
 
 #include <cerrno>
@@ -52,10 +54,16 @@ RemovalJournalContents journalContents(AppFixture &fixture)
 {
     const Trash trash(fixture.environment().trashLocation);
     return RemovalJournal(journalOf(fixture))
-        .read([&trash](const QString &trashedPath, const QString &originalPath, RemovalJournal::Line line) {
-            return trash.presence(trashedPath, originalPath, line == RemovalJournal::Line::result);
+        .read([&trash](const TrashReservation &reservation, const QString &originalPath) {
+            return trash.presence(reservation, originalPath);
         })
         .value();
+}
+
+// What a move reserved for an item a fixture put in the Trash.
+TrashReservation reservationOf(const CleanupOutcome &outcome)
+{
+    return testsupport::reservationFor(*outcome.trashedPath, *outcome.trashedPath);
 }
 
 } // namespace
@@ -204,8 +212,8 @@ TEST(AppViewModelJournalTest, AtStartARunWithNothingLeftInTheTrashLeavesNoReceip
     const QUuid killedBeforeRename = QUuid::createUuid();
     {
         RemovalJournal journal(journalOf(fixture));
-        journal.record(killedAfterRename, inTrash, RemovalJournal::Line::intent);
-        journal.record(killedBeforeRename, neverMoved, RemovalJournal::Line::intent);
+        journal.record(killedAfterRename, inTrash, reservationOf(inTrash));
+        journal.record(killedBeforeRename, neverMoved, reservationOf(neverMoved));
     }
 
     const auto model = fixture.makeViewModel();
@@ -228,7 +236,7 @@ TEST(AppViewModelJournalTest, ManyRunsFoldInOneWriteOfEachStore)
             const QUuid id = QUuid::createUuid();
             for (int item = 0; item < itemsPerRun; ++item) {
                 const CleanupOutcome outcome = movedOutcome(fixture, QStringLiteral("r%1-%2.log").arg(run).arg(item));
-                journal.record(id, outcome, RemovalJournal::Line::intent);
+                journal.record(id, outcome, reservationOf(outcome));
                 journal.record(id, outcome);
             }
             const UninstallOutcome bundle{QUuid::createUuid(), QStringLiteral("Tool.app"),
@@ -303,7 +311,7 @@ CleanupOutcome intentBeforeRename(AppFixture &fixture, const QUuid &run, const Q
     EXPECT_TRUE(QDir().mkpath(fixture.trashFilesPath()));
     const CleanupOutcome outcome{QUuid::createUuid(), name, original, fixture.trashFilesPath() + u'/' + name, 1, true,
                                  QStringLiteral("Moved to Trash")};
-    RemovalJournal(journalOf(fixture)).record(run, outcome, RemovalJournal::Line::intent);
+    RemovalJournal(journalOf(fixture)).record(run, outcome, testsupport::reservationFor(*outcome.trashedPath, original));
     return outcome;
 }
 
@@ -314,34 +322,47 @@ QString infoFileOf(const AppFixture &fixture, const QString &name)
 
 } // namespace
 
-TEST(AppViewModelJournalTest, AnIntentWhoseTrashNameNowHoldsAnItemFromElsewhereGivesNoReceipt)
+TEST(AppViewModelJournalTest, AnIntentCountsByTheVeryItemItReservedWhateverStandsAtTheOriginal)
 {
+    const QString uid = QString::number(::getuid());
     const struct {
         const char *name;
-        // After the Trash was emptied, which file of that name went to it.
-        const char *trashedLater;
-        bool originalLeftInPlace;
+        // What happened between the intent and the next start.
+        std::function<void(AppFixture &, const CleanupOutcome &)> since;
         bool receipt;
     } cases[] = {
-        {"the original still in place", "Elsewhere/same.log", true, false},
-        {"the original deleted since", "Elsewhere/same.log", false, false},
-        // What the Trash holds did come from the item's place.
-        {"the item itself trashed later", "Library/Logs/same.log", false, true},
+        // The cache's owner wrote it again before the next start.
+        {"renamed, then the original written again",
+         [](AppFixture &fixture, const CleanupOutcome &intended) {
+             ASSERT_TRUE(QFile::rename(intended.originalPath, *intended.trashedPath));
+             makeFile(fixture, QStringLiteral("Library/Logs/same.log"));
+         },
+         true},
+        {"never renamed, the Trash emptied and another file trashed under its name",
+         [](AppFixture &fixture, const CleanupOutcome &) {
+             ASSERT_TRUE(QDir(supportOf(fixture) + QStringLiteral("/Trash")).removeRecursively());
+             const QString other = makeFile(fixture, QStringLiteral("Elsewhere/same.log"));
+             ASSERT_TRUE(Trash(fixture.environment().trashLocation).moveToTrash(fixture.homePath(), other).succeeded());
+         },
+         false},
+        // A later removal moved the item itself into the freed name: that
+        // move is the later one's, not this one's.
+        {"never renamed, then the item itself trashed later under its name",
+         [](AppFixture &fixture, const CleanupOutcome &intended) {
+             ASSERT_TRUE(QDir(supportOf(fixture) + QStringLiteral("/Trash")).removeRecursively());
+             const TrashResult later =
+                 Trash(fixture.environment().trashLocation).moveToTrash(fixture.homePath(), intended.originalPath);
+             ASSERT_TRUE(later.succeeded());
+             ASSERT_EQ(later.trashedPath, *intended.trashedPath);
+         },
+         false},
     };
     for (const auto &entry : cases) {
         SCOPED_TRACE(entry.name);
         AppFixture fixture;
         const QUuid run = QUuid::createUuid();
         const CleanupOutcome intended = intentBeforeRename(fixture, run, QStringLiteral("Library/Logs/same.log"));
-        // The Trash emptied.
-        ASSERT_TRUE(QDir(supportOf(fixture) + QStringLiteral("/Trash")).removeRecursively());
-        if (!entry.originalLeftInPlace) {
-            ASSERT_TRUE(QFile::remove(intended.originalPath));
-        }
-        const QString later = makeFile(fixture, QString::fromUtf8(entry.trashedLater));
-        const TrashResult trashed = Trash(fixture.environment().trashLocation).moveToTrash(fixture.homePath(), later);
-        ASSERT_TRUE(trashed.succeeded()) << trashed.message.toStdString();
-        ASSERT_EQ(trashed.trashedPath, *intended.trashedPath);
+        entry.since(fixture, intended);
 
         const auto model = fixture.makeViewModel();
         if (entry.receipt) {
@@ -352,55 +373,201 @@ TEST(AppViewModelJournalTest, AnIntentWhoseTrashNameNowHoldsAnItemFromElsewhereG
         }
         EXPECT_EQ(ReceiptStore(supportOf(fixture)).load(), model->receipts());
         EXPECT_FALSE(QFileInfo::exists(journalOf(fixture)));
-        // The other file's info file stays with it.
+        // What is in the Trash keeps its info file.
         EXPECT_TRUE(QFileInfo::exists(infoFileOf(fixture, QStringLiteral("same.log"))));
+    }
+
+    // A Trash a move would refuse proves nothing: a volume's Trash folder
+    // that is a link, holding an item and info file made to match.
+    AppFixture fixture;
+    const QString volume = fixture.path(QStringLiteral("Volume"));
+    const QString original = makeFile(fixture, QStringLiteral("Volume/data/x.log"));
+    testsupport::makeTree(fixture.path(QStringLiteral("Crafted")),
+                          {{QStringLiteral("info/x.log.trashinfo"), 0, std::nullopt, false, {},
+                            testsupport::trashInfo(QStringLiteral("data/x.log"))}});
+    ASSERT_TRUE(QDir().mkpath(fixture.path(QStringLiteral("Crafted/files"))));
+    testsupport::makeTree(volume, {{QStringLiteral(".Trash-") + uid, 0, std::nullopt, false,
+                                    fixture.path(QStringLiteral("Crafted"))}});
+    const QString trashed = volume + QStringLiteral("/.Trash-") + uid + QStringLiteral("/files/x.log");
+    const TrashReservation reservation = testsupport::reservationFor(trashed, original);
+    ASSERT_TRUE(QFile::rename(original, fixture.path(QStringLiteral("Crafted/files/x.log"))));
+    RemovalJournal(journalOf(fixture))
+        .record(QUuid::createUuid(),
+                CleanupOutcome{QUuid::createUuid(), QStringLiteral("x.log"), original, trashed, 1, true,
+                               QStringLiteral("Moved to Trash")},
+                reservation);
+    EXPECT_TRUE(fixture.makeViewModel()->receipts().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(journalOf(fixture)));
+}
+
+namespace {
+
+// The Trash and journal a clean-up of `count` logs leaves when it is killed
+// right after the rename of item `renamed` (counted from 1): the items
+// before it have their intent and result, that one its intent alone, and
+// the rest never went. Returns the outcomes of the items moved.
+QList<CleanupOutcome> killedAfterRename(AppFixture &fixture, const QUuid &run, int count, int renamed)
+{
+    RemovalJournal journal(journalOf(fixture));
+    const RemovalWatch<CleanupOutcome> watch = journal.watch(run);
+    const Trash trash(fixture.environment().trashLocation);
+    QList<CleanupOutcome> moved;
+    for (int index = 1; index <= count; ++index) {
+        const QString original = makeFile(fixture, QStringLiteral("Library/Logs/item-%1.log").arg(index));
+        if (index > renamed) {
+            continue;
+        }
+        CleanupOutcome outcome{QUuid::createUuid(), QFileInfo(original).fileName(), original, std::nullopt, 1, true,
+                               QStringLiteral("Moved to Trash")};
+        WatchedMove<CleanupOutcome> move(watch, outcome);
+        const TrashResult result = trash.moveToTrash(fixture.homePath(), original, {}, move.reserved());
+        EXPECT_TRUE(result.succeeded()) << result.message.toStdString();
+        outcome.trashedPath = result.trashedPath;
+        if (index < renamed) {
+            move.finish(outcome);
+        }
+        moved.append(outcome);
+    }
+    return moved;
+}
+
+} // namespace
+
+TEST(AppViewModelJournalTest, EveryMoveTheJournalProvesIsReceiptedWhateverBecameOfTheTrash)
+{
+    const struct {
+        const char *name;
+        // What happened before the next start; returns the home it is made
+        // on, when that is another name for the fixture's.
+        std::function<std::optional<QString>(AppFixture &)> since;
+        // Of the three moved items, those receipted: the last one is told
+        // by its intent alone.
+        int receipted;
+    } cases[] = {
+        {"nothing", [](AppFixture &) { return std::nullopt; }, 3},
+        {"the Trash emptied",
+         [](AppFixture &fixture) {
+             for (const char *folder : {"files", "info"}) {
+                 const QString path = supportOf(fixture) + QStringLiteral("/Trash/") + QString::fromUtf8(folder);
+                 EXPECT_TRUE(QDir(path).removeRecursively() && QDir().mkpath(path));
+             }
+             return std::nullopt;
+         },
+         2},
+        {"the whole Trash folder removed",
+         [](AppFixture &fixture) {
+             EXPECT_TRUE(QDir(supportOf(fixture) + QStringLiteral("/Trash")).removeRecursively());
+             return std::nullopt;
+         },
+         2},
+        {"the home reached through a link",
+         [](AppFixture &fixture) -> std::optional<QString> {
+             const QString link = fixture.homePath() + QStringLiteral("-link");
+             EXPECT_EQ(::symlink(QFile::encodeName(fixture.homePath()).constData(), QFile::encodeName(link).constData()),
+                       0);
+             return link;
+         },
+         3},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        AppFixture fixture;
+        const QUuid run = QUuid::createUuid();
+        const QList<CleanupOutcome> moved = killedAfterRename(fixture, run, 6, 3);
+        const std::optional<QString> otherName = entry.since(fixture);
+        const auto removeLink = qScopeGuard([&] {
+            if (otherName) {
+                QFile::remove(*otherName);
+            }
+        });
+
+        std::optional<AppFixture> linked;
+        if (otherName) {
+            linked.emplace(*otherName);
+        }
+        const auto model = (linked ? *linked : fixture).makeViewModel();
+        ASSERT_EQ(model->receipts().size(), 1);
+        EXPECT_EQ(model->receipts().first().id, run);
+        EXPECT_EQ(model->receipts().first().outcomes, moved.first(entry.receipted));
+        EXPECT_EQ(ReceiptStore(supportOf(fixture)).load(), model->receipts());
+        // Nothing waits: the home Trash is never out of sight.
+        EXPECT_FALSE(QFileInfo::exists(journalOf(fixture)));
     }
 }
 
-TEST(AppViewModelJournalTest, ARunInATrashOutOfSightWaitsInTheJournalForAStartThatSeesIt)
+TEST(AppViewModelJournalTest, AnIntentInAVolumesTrashOutOfSightWaitsAloneAndJoinsItsRunsReceiptLater)
 {
     AppFixture fixture;
-    // A volume's Trash, named relative to the volume's top folder; its
+    // A volume's Trash, named relative to the volume's top folder; the
     // volume is not mounted at the first start.
     const QString volume = fixture.path(QStringLiteral("Volume"));
     const QString volumeTrash = volume + QStringLiteral("/.Trash-") + QString::number(::getuid());
+    const QString original = makeFile(fixture, QStringLiteral("Volume/data/away.log"));
     const QUuid far = QUuid::createUuid();
     const QUuid near = QUuid::createUuid();
     const CleanupOutcome away{QUuid::createUuid(),
                               QStringLiteral("away.log"),
-                              volume + QStringLiteral("/data/away.log"),
+                              original,
                               volumeTrash + QStringLiteral("/files/away.log"),
                               5,
                               true,
                               QStringLiteral("Moved to Trash")};
+    const TrashReservation reservation = testsupport::reservationFor(*away.trashedPath, original);
     const CleanupOutcome here = movedOutcome(fixture, QStringLiteral("here.log"));
+    const CleanupOutcome nearby = movedOutcome(fixture, QStringLiteral("nearby.log"));
     {
         RemovalJournal journal(journalOf(fixture));
-        journal.record(far, away);
-        journal.record(near, here);
+        journal.record(far, here);
+        journal.record(far, away, reservation);
+        journal.record(near, nearby);
     }
+    // The volume away: its top folder is not there.
+    const QString parked = fixture.path(QStringLiteral("Parked"));
+    ASSERT_TRUE(QFile::rename(volume, parked));
 
     {
         const auto model = fixture.makeViewModel();
-        ASSERT_EQ(model->receipts().size(), 1);
-        EXPECT_EQ(model->receipts().first().id, near);
+        ASSERT_EQ(model->receipts().size(), 2);
+        for (const CleanupReceipt &receipt : model->receipts()) {
+            EXPECT_EQ(receipt.outcomes, QList<CleanupOutcome>{receipt.id == far ? here : nearby});
+        }
         EXPECT_EQ(ReceiptStore(supportOf(fixture)).load(), model->receipts());
     }
+    // Only the waiting item's line is left.
     const RemovalJournalContents waiting = journalContents(fixture);
     EXPECT_EQ(waiting.runs, QSet<QUuid>{far});
-    EXPECT_EQ(waiting.waiting, QSet<QUuid>{far});
+    EXPECT_EQ(waiting.waiting, (QSet<JournalItem>{JournalItem{far, away.id}}));
+    EXPECT_EQ(testsupport::contentsOf(journalOf(fixture)).count('\n'), 1);
 
-    // The volume is back.
-    testsupport::makeTree(volumeTrash, {{QStringLiteral("files/away.log"), 5},
-                                        {QStringLiteral("info/away.log.trashinfo"), 0, std::nullopt, false, {},
+    // The volume is back, with the item its move left there.
+    ASSERT_TRUE(QFile::rename(parked, volume));
+    testsupport::makeTree(volumeTrash, {{QStringLiteral("info/away.log.trashinfo"), 0, std::nullopt, false, {},
                                          testsupport::trashInfo(QStringLiteral("data/away.log"))}});
+    ASSERT_TRUE(QDir().mkpath(volumeTrash + QStringLiteral("/files")));
+    ASSERT_TRUE(QFile::rename(original, *away.trashedPath));
     const auto model = fixture.makeViewModel();
     ASSERT_EQ(model->receipts().size(), 2);
-    const CleanupReceipt &folded = model->receipts().first().id == far ? model->receipts().first()
-                                                                      : model->receipts().last();
-    EXPECT_EQ(folded.id, far);
-    EXPECT_EQ(folded.outcomes, QList<CleanupOutcome>{away});
+    for (const CleanupReceipt &receipt : model->receipts()) {
+        EXPECT_EQ(receipt.outcomes, receipt.id == far ? (QList<CleanupOutcome>{here, away}) : QList<CleanupOutcome>{nearby});
+    }
     EXPECT_EQ(ReceiptStore(supportOf(fixture)).load(), model->receipts());
+    EXPECT_FALSE(QFileInfo::exists(journalOf(fixture)));
+}
+
+TEST(AppViewModelJournalTest, AnIntentInAVolumeWhoseTrashWasDeletedWhileMountedWaitsForNothing)
+{
+    AppFixture fixture;
+    const QString volume = fixture.path(QStringLiteral("Volume"));
+    const QString original = makeFile(fixture, QStringLiteral("Volume/data/x.log"));
+    const QString trashed = volume + QStringLiteral("/.Trash-") + QString::number(::getuid()) + QStringLiteral("/files/x.log");
+    // The top folder is on the item's device: the volume is here, and its
+    // Trash is gone.
+    RemovalJournal(journalOf(fixture))
+        .record(QUuid::createUuid(),
+                CleanupOutcome{QUuid::createUuid(), QStringLiteral("x.log"), original, trashed, 1, true,
+                               QStringLiteral("Moved to Trash")},
+                testsupport::reservationFor(trashed, original));
+    EXPECT_TRUE(fixture.makeViewModel()->receipts().isEmpty());
     EXPECT_FALSE(QFileInfo::exists(journalOf(fixture)));
 }
 
@@ -409,21 +576,28 @@ TEST(AppViewModelJournalTest, AtStartTheInfoFileOfAMoveEndedBeforeItsRenameGoesA
     AppFixture fixture;
     const QUuid run = QUuid::createUuid();
     intentBeforeRename(fixture, run, QStringLiteral("Library/Logs/left.log"));
+    // The log rotated away before the next start.
+    const CleanupOutcome rotated = intentBeforeRename(fixture, run, QStringLiteral("Library/Logs/rotated.log"));
+    ASSERT_TRUE(QFile::remove(rotated.originalPath));
     // Its info file names another item since the Trash was emptied.
     intentBeforeRename(fixture, run, QStringLiteral("Library/Logs/renamed.log"));
     ASSERT_FALSE(AtomicFile::write(infoFileOf(fixture, QStringLiteral("renamed.log")),
                                    testsupport::trashInfo(fixture.path(QStringLiteral("Elsewhere/renamed.log")))));
+    // Another program took the freed name at another moment.
+    const CleanupOutcome reused = intentBeforeRename(fixture, run, QStringLiteral("Library/Logs/reused.log"));
+    ASSERT_FALSE(AtomicFile::write(infoFileOf(fixture, QStringLiteral("reused.log")),
+                                   testsupport::trashInfo(reused.originalPath).replace("2024-", "2025-")));
     // Its name holds an item too: whatever that is, its info file stays.
     intentBeforeRename(fixture, run, QStringLiteral("Library/Logs/taken.log"));
     makeFile(fixture, QStringLiteral(".local/share/Trash/files/taken.log"));
 
     const auto model = fixture.makeViewModel();
     EXPECT_TRUE(model->receipts().isEmpty());
-    EXPECT_FALSE(QFileInfo::exists(infoFileOf(fixture, QStringLiteral("left.log"))));
-    EXPECT_TRUE(QFileInfo::exists(infoFileOf(fixture, QStringLiteral("renamed.log"))));
-    EXPECT_TRUE(QFileInfo::exists(infoFileOf(fixture, QStringLiteral("taken.log"))));
-    for (const char *name : {"left.log", "renamed.log", "taken.log"}) {
-        EXPECT_TRUE(QFileInfo::exists(fixture.path(QStringLiteral("Library/Logs/") + QString::fromUtf8(name))));
+    for (const auto &[name, removed] : {std::pair{"left.log", true}, std::pair{"rotated.log", true},
+                                        std::pair{"renamed.log", false}, std::pair{"reused.log", false},
+                                        std::pair{"taken.log", false}}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(QFileInfo::exists(infoFileOf(fixture, QString::fromUtf8(name))), !removed);
     }
     EXPECT_FALSE(QFileInfo::exists(journalOf(fixture)));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Receipts.h"
+#include "platform/Trash.h"
 
 #include <QList>
 
@@ -14,7 +15,7 @@ struct HeardRemoval {
 
     RemovalWatch<Outcome> watch()
     {
-        return {[this](const Outcome &outcome) { intents.append(outcome); },
+        return {[this](const Outcome &outcome, const TrashReservation &) { intents.append(outcome); },
                 [this](const Outcome &outcome) { results.append(outcome); }};
     }
 };

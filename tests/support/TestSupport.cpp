@@ -1,5 +1,7 @@
 #include "support/TestSupport.h"
 
+#include "platform/FileStat.h"
+
 #include <QCoreApplication>
 
 #include <gtest/gtest.h>
@@ -112,8 +114,14 @@ void makeTree(const QString &root, std::initializer_list<TreeEntry> entries)
 
 QByteArray trashInfo(const QString &originalPath)
 {
-    return "[Trash Info]\nPath=" + originalPath.toUtf8().toPercentEncoding("/")
-        + "\nDeletionDate=2024-01-01T00:00:00\n";
+    return "[Trash Info]\nPath=" + originalPath.toUtf8().toPercentEncoding("/") + "\nDeletionDate="
+        + trashInfoDate.toUtf8() + '\n';
+}
+
+TrashReservation reservationFor(const QString &trashedPath, const QString &item)
+{
+    const FileStatResult values = readFileStat(item);
+    return {trashedPath, values.stat ? values.stat->device : 0, values.stat ? values.stat->inode : 0, trashInfoDate};
 }
 
 QString makeTrashedItem(const QString &dataHome, const QString &name, const QString &originalPath)

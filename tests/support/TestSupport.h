@@ -2,6 +2,8 @@
 
 #include <sys/types.h>
 
+#include "platform/Trash.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QString>
@@ -16,6 +18,11 @@
 
 // Readable QString values in test failure messages.
 inline void PrintTo(const QString &text, std::ostream *out) { *out << '"' << text.toStdString() << '"'; }
+
+inline void PrintTo(TrashPresence presence, std::ostream *out)
+{
+    *out << (presence == TrashPresence::held ? "held" : presence == TrashPresence::absent ? "absent" : "unseen");
+}
 
 namespace testsupport {
 
@@ -51,8 +58,13 @@ void makeTree(const QString &root, std::initializer_list<TreeEntry> entries);
 void makeEntry(const QString &root, const TreeEntry &entry);
 
 // An info file naming `originalPath` (absolute, or relative to a volume's
-// top folder), percent-encoded as a Trash writes it.
+// top folder), percent-encoded as a Trash writes it, dated trashInfoDate.
 QByteArray trashInfo(const QString &originalPath);
+inline const QString trashInfoDate = QStringLiteral("2024-01-01T00:00:00");
+
+// What a move reserves for `trashedPath` when the item that will stand
+// there is now at `item`, and its info file is one trashInfo() made.
+TrashReservation reservationFor(const QString &trashedPath, const QString &item);
 
 // An item in the home Trash below `dataHome` under `name`, with its info
 // file naming `originalPath`, as a move from there leaves it; returns its

@@ -66,6 +66,20 @@ QJsonObject lastJournalLine(const QString &journalPath)
     return QJsonDocument::fromJson(lines.size() > 1 ? lines.at(lines.size() - 2) : QByteArray()).object();
 }
 
+QStringList journalResultPaths(const QString &journalPath)
+{
+    QFile journal(journalPath);
+    QStringList paths;
+    for (const QByteArray &line : journal.open(QIODevice::ReadOnly) ? journal.readAll().split('\n') : QList<QByteArray>()) {
+        const QJsonObject object = QJsonDocument::fromJson(line).object();
+        const QJsonValue trashed = object.value(QStringLiteral("outcome")).toObject().value(QStringLiteral("trashedPath"));
+        if (!object.isEmpty() && !object.value(QStringLiteral("intent")).toBool() && trashed.isString()) {
+            paths.append(trashed.toString());
+        }
+    }
+    return paths;
+}
+
 TrashRename renameNamedInJournal(const QString &journalPath, QStringList &named)
 {
     return [journalPath, &named](int fromFolder, const QByteArray &from, int toFolder, const QByteArray &to) {

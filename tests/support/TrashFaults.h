@@ -45,6 +45,10 @@ TrashRename changeAndBlockPutBack(const QByteArray &name);
 // The last complete line of the journal at `journalPath`; empty without one.
 QJsonObject lastJournalLine(const QString &journalPath);
 
+// The Trash paths the result lines of the journal at `journalPath` name:
+// the moves it proves whatever becomes of the Trash.
+QStringList journalResultPaths(const QString &journalPath);
+
 // A rename for the Trash that, before each rename, looks at the last line of
 // the journal at `journalPath` and adds the name the item is about to take to
 // `named` when that line is the intent naming it; then renames.
