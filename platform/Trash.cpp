@@ -600,7 +600,7 @@ namespace {
 struct TrashedPath {
     enum class Kind { home, ownVolume, sharedVolume };
     Kind kind = Kind::home;
-    // The Trash folder, as the path names it.
+    // The Trash folder.
     QString trash;
     // What a relative Path= starts from: the volume's top folder; empty for
     // the home Trash.
@@ -639,6 +639,8 @@ std::optional<TrashedPath> parseTrashedPath(const QString &trashedPath, const QS
     static const QString uid = QString::number(::getuid());
     if (parsed.trash == homeTrash || withFolderResolved(parsed.trash) == withFolderResolved(homeTrash)) {
         parsed.kind = TrashedPath::Kind::home;
+        // Looked into by the name it has now: the other may be gone.
+        parsed.trash = homeTrash;
     } else if (trashName.startsWith(u".Trash-") && trashName.sliced(7) == uid) {
         parsed.kind = TrashedPath::Kind::ownVolume;
         parsed.top = before(trashName);
