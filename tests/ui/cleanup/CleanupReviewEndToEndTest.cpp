@@ -43,6 +43,19 @@ void scanFromTheKeyboard(ReviewFixture &f)
     settle();
 }
 
+// Moves the selection to the Trash with Tab and Space alone, through the
+// review sheet, and waits for its receipt.
+void removeFromTheKeyboard(ReviewFixture &f)
+{
+    ASSERT_TRUE(keyboard::tabTo(f.view->moveToTrashButton()));
+    keyboard::press(Qt::Key_Space);
+    RemovalReviewSheet *sheet = f.view->reviewSheet();
+    ASSERT_NE(sheet, nullptr);
+    keyboard::confirmReview(*sheet);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.model->receipts().isEmpty(); }, 20'000));
+    settle();
+}
+
 } // namespace
 
 TEST(CleanupReviewEndToEndTest, ScanSelectConfirmAndFindTheReceiptInHistory)
@@ -218,13 +231,7 @@ TEST(CleanupReviewEndToEndTest, TheSummaryTakesTheFocusFromAScrolledListByKeyboa
     ASSERT_GT(f.list()->verticalScrollBar()->value(), 0);
     ASSERT_FALSE(f.list()->header()->isVisible());
 
-    ASSERT_TRUE(keyboard::tabTo(f.view->moveToTrashButton()));
-    keyboard::press(Qt::Key_Space);
-    RemovalReviewSheet *sheet = f.view->reviewSheet();
-    ASSERT_NE(sheet, nullptr);
-    keyboard::confirmReview(*sheet);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.model->receipts().isEmpty(); }, 20'000));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(removeFromTheKeyboard(f));
 
     const QString summary = u"Moved 2 items to Trash."_s;
     ASSERT_EQ(f.model->statusMessage(), summary);
@@ -273,13 +280,7 @@ TEST(CleanupReviewEndToEndTest, AfterARemovalTheInspectorShowsTheCurrentRow)
         settle();
         const qsizetype removed = f.model->selectedCount();
 
-        ASSERT_TRUE(keyboard::tabTo(f.view->moveToTrashButton()));
-        keyboard::press(Qt::Key_Space);
-        RemovalReviewSheet *sheet = f.view->reviewSheet();
-        ASSERT_NE(sheet, nullptr);
-        keyboard::confirmReview(*sheet);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return !f.model->receipts().isEmpty(); }, 20'000));
-        settle();
+        ASSERT_NO_FATAL_FAILURE(removeFromTheKeyboard(f));
         ASSERT_EQ(f.model->findings().size(), 6 - removed);
 
         const QModelIndex current = f.list()->currentIndex();

@@ -161,6 +161,8 @@ namespace {
 
 // Rows named by their text, which identifies them across a new listing.
 class NamedRowsList final : public PaintedListView {
+    Q_OBJECT
+
 public:
     QVariant rowIdentity(const QModelIndex &index) const override { return index.data(); }
 };
@@ -223,3 +225,5 @@ TEST(FocusInViewTest, TheCurrentRowStaysInViewWhenTheRowsAreSortedAnew)
         EXPECT_TRUE(rowShows());
     }
 }
+
+#include "FocusInViewTest.moc"
