@@ -12,8 +12,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QKeySequence>
 
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -52,15 +54,26 @@ void quitOnSignals(const QuitSignals &quitSignals)
 }
 
 // An action of the main window that answers `keys` in every window of the
-// application. Qt holds it while a sheet over the main window waits for an
-// answer, as it holds the window's close button then.
-void addApplicationAction(QWidget &window, const QList<QKeySequence> &keys, const std::function<void()> &run)
+// application while the main window shows. Qt holds it while a sheet over
+// the main window waits for an answer, as it holds the window's close
+// button then.
+QAction *addApplicationAction(QWidget &window, const QList<QKeySequence> &keys, const std::function<void()> &run)
 {
     auto *action = new QAction(&window);
     action->setShortcuts(keys);
     action->setShortcutContext(Qt::ApplicationShortcut);
     QObject::connect(action, &QAction::triggered, &window, run);
     window.addAction(action);
+    return action;
+}
+
+// Whether a sheet or an alert over `window` waits for an answer.
+bool sheetWaitsOver(const QWidget &window)
+{
+    const QList<QDialog *> dialogs = window.findChildren<QDialog *>();
+    return std::any_of(dialogs.cbegin(), dialogs.cend(), [](const QDialog *dialog) {
+        return dialog->isVisible() && dialog->windowModality() != Qt::NonModal;
+    });
 }
 
 } // namespace
@@ -141,7 +154,14 @@ OrveloVelmorApp::OrveloVelmorApp(UserDefaults &defaults, AppEnvironment environm
 
     addApplicationAction(*m_mainWindow, standardKeysWith(QKeySequence::Preferences, Qt::CTRL | Qt::Key_Comma),
                          [this] { showSettingsWindow(); });
-    addApplicationAction(*m_mainWindow, standardKeysWith(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q), &quit);
+    m_quitAction = addApplicationAction(*m_mainWindow, standardKeysWith(QKeySequence::Quit, Qt::CTRL | Qt::Key_Q),
+                                        [this] {
+                                            // Answered by the Settings window too, which no sheet
+                                            // of the main window holds.
+                                            if (!sheetWaitsOver(*m_mainWindow)) {
+                                                quit();
+                                            }
+                                        });
 }
 
 OrveloVelmorApp::~OrveloVelmorApp() = default;
@@ -157,6 +177,9 @@ SettingsWindow &OrveloVelmorApp::settingsWindow()
 {
     if (!m_settingsWindow) {
         m_settingsWindow = std::make_unique<SettingsWindow>(*m_viewModel);
+        // Qt answers an action only while a window it belongs to shows: the
+        // quit belongs to this one too, for when the main window is closed.
+        m_settingsWindow->addAction(m_quitAction);
     }
     return *m_settingsWindow;
 }

@@ -9,13 +9,14 @@
 
 #include <memory>
 
+class QAction;
 class RootView;
 class SettingsWindow;
 class UserDefaults;
 
 // The application: the stored theme, the one state object, and its two
 // windows — the main window and the Settings window, which Ctrl+, opens.
-// Ctrl+Q quits from either.
+// Ctrl+Q quits from either, also once the main window is closed.
 class OrveloVelmorApp final : public QObject {
     Q_OBJECT
 
@@ -67,4 +68,6 @@ private:
     // The windows go before the state object they show.
     std::unique_ptr<RootView> m_mainWindow;
     std::unique_ptr<SettingsWindow> m_settingsWindow;
+    // Ctrl+Q, in every window.
+    QAction *m_quitAction = nullptr;
 };

@@ -219,7 +219,8 @@ QDialog *shownSheet(const QWidget &window)
 
 // Ctrl+Q, whichever window has it, is the quit closing the last window
 // starts: one quit, every window closed, the loop ended with 0 (after which
-// the program settles running work and saves its receipts).
+// the program settles running work and saves its receipts). The Settings
+// window answers it also once the main window is closed.
 TEST(OrveloVelmorAppTest, CtrlQQuitsFromEitherWindowAsClosingTheLastWindowDoes)
 {
     struct Case {
@@ -231,6 +232,13 @@ TEST(OrveloVelmorAppTest, CtrlQQuitsFromEitherWindowAsClosingTheLastWindowDoes)
         {"closing the main window", false, [](Shell &shell) { shell.app->mainWindow().close(); }},
         {"Ctrl+Q in the main window", false, [](Shell &shell) { pressCtrlQ(shell.app->mainWindow()); }},
         {"Ctrl+Q in the Settings window", true, [](Shell &shell) { pressCtrlQ(shell.app->settingsWindow()); }},
+        {"Ctrl+Q in the Settings window, the main window closed", true,
+         [](Shell &shell) {
+             shell.app->mainWindow().close();
+             QCoreApplication::processEvents();
+             EXPECT_TRUE(shell.app->settingsWindow().isVisible());
+             pressCtrlQ(shell.app->settingsWindow());
+         }},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);

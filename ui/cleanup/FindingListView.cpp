@@ -46,6 +46,18 @@ FindingListView::FindingListView(AppViewModel &viewModel, QWidget *parent)
         m_rowHeight = -1;
         m_sectionHeight = -1;
     });
+    // A removal lists the findings anew, then inspects the first one: once
+    // both are in, the list that kept a current row has it on that one.
+    connect(m_model, &QAbstractItemModel::modelReset, this, [this] { m_inspectionFollower.schedule(); });
+}
+
+void FindingListView::followInspection()
+{
+    const std::optional<QUuid> inspected = m_viewModel.inspectedFindingID();
+    const QModelIndex row = inspected ? m_model->findingIndex(*inspected) : QModelIndex();
+    if (currentIndex().isValid() && row.isValid() && row != currentIndex()) {
+        setCurrentRowQuietly(row);
+    }
 }
 
 bool FindingListView::isSectionExpanded(CleanupCategory category) const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/Models.h"
+#include "ui/kit/CoalescedCall.h"
 #include "ui/kit/PaintedListView.h"
 
 #include <optional>
@@ -52,6 +53,7 @@ protected:
 
 private:
     void finishAnimation();
+    void followInspection();
 
     AppViewModel &m_viewModel;
     FindingListModel *m_model;
@@ -65,4 +67,5 @@ private:
     qreal m_share = 1;
     mutable int m_rowHeight = -1;
     mutable int m_sectionHeight = -1;
+    CoalescedCall m_inspectionFollower{this, [this] { followInspection(); }};
 };

@@ -11,10 +11,15 @@ class QWidget;
 // first Tab into a page, or a focus given by the code, could land out of
 // sight. A click's focus is where the user looks and moves nothing; nor does
 // a window given back its focus, which shows what it showed.
+//
+// It stays in view while the page changes around it: a control (or a list's
+// current row) that showed before a change of layout moved it, resized or
+// re-sorted it shows after. One the user scrolled out of sight stays there.
 namespace focusinview {
 
 // `widget` has just been given the focus for `reason`: shows it unless a
-// click or a window's activation gave it. The application's focus follower
+// click or a window's activation gave it, and keeps it in view from then on
+// while it holds the focus of its window. The application's focus follower
 // (focusring::install) calls it for every focus.
 void followFocus(QWidget *widget, Qt::FocusReason reason);
 

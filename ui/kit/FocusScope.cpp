@@ -1,12 +1,41 @@
 #include "ui/kit/FocusScope.h"
 
+#include "ui/kit/Availability.h"
+#include "ui/kit/FocusInView.h"
+#include "ui/kit/KitAccessibility.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QKeyEvent>
+
+namespace {
+
+bool isTabStop(const QWidget *widget)
+{
+    return (widget->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && widget->focusProxy() == nullptr
+           && widget->isEnabled() && widget->isVisible();
+}
+
+// Whether Qt moves the focus from `button` along the focus chain for an
+// arrow key, as Tab does: any button but one of a group of choices, which
+// moves among its own.
+bool arrowsFollowTheChain(const QAbstractButton *button)
+{
+    const QWidget *parent = button->parentWidget();
+    return !button->autoExclusive() && button->group() == nullptr
+           && (parent == nullptr || qobject_cast<const QAbstractItemView *>(parent->parentWidget()) == nullptr);
+}
+
+} // namespace
 
 FocusScope::FocusScope(QWidget *parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("focusScope"));
     m_focusWatch = connect(qApp, &QApplication::focusChanged, this,
                            [this](QWidget *old, QWidget *now) { focusChanged(old, now); });
+    // Keys and hiding reach the controls before anything else sees them.
+    qApp->installEventFilter(this);
 }
 
 FocusScope::~FocusScope()
@@ -14,6 +43,7 @@ FocusScope::~FocusScope()
     // The children go after this part of the object: a focus they drop
     // must not reach it.
     disconnect(m_focusWatch);
+    qApp->removeEventFilter(this);
 }
 
 FocusScope *FocusScope::around(const QWidget *widget)
@@ -54,22 +84,97 @@ bool FocusScope::holdFocus(QWidget *focused)
 
 bool FocusScope::focusNextPrevChild(bool next)
 {
-    // Tab comes from a control the user sees; Qt moves the focus on from a
-    // control it has just hidden or disabled.
+    // Tab comes from a control the user sees, available or kept focused
+    // while unavailable; Qt moves the focus on from a control it has just
+    // hidden or disabled.
     QWidget *focus = window()->focusWidget();
-    if (focus != nullptr && isAncestorOf(focus) && (!focus->isVisible() || !focus->isEnabled())) {
+    if (focus != nullptr && isAncestorOf(focus)
+        && (!focus->isVisible() || (!focus->isEnabled() && !keepsFocusUnavailable(focus)))) {
         hold(focus);
         return true;
     }
     return QWidget::focusNextPrevChild(next);
 }
 
+bool FocusScope::eventFilter(QObject *watched, QEvent *event)
+{
+    if (!watched->isWidgetType()) {
+        return false;
+    }
+    auto *widget = static_cast<QWidget *>(watched);
+    switch (event->type()) {
+    case QEvent::KeyPress:
+        return widget == QApplication::focusWidget() && isAncestorOf(widget)
+               && moveByArrow(widget, static_cast<QKeyEvent *>(event));
+    case QEvent::EnabledChange:
+    case QEvent::ChildRemoved:
+        // In a window that is not active, Qt drops the focus of a control
+        // disabled with its container, or deleted, without a word.
+        if (m_focusKeptInactive && !m_holding && window()->focusWidget() == nullptr
+            && (widget == this || isAncestorOf(widget))
+            && (event->type() == QEvent::ChildRemoved || !widget->isEnabled())) {
+            wait(event->type() == QEvent::EnabledChange ? widget : nullptr);
+        }
+        return false;
+    case QEvent::Hide:
+        // Qt moves the focus of a hidden control only in the active window;
+        // in another one, the control would get it back when the window is
+        // active again, or, hidden still, the next one in the chain (the
+        // sidebar). A window minimised hides nothing for good.
+        if (!event->spontaneous() && !m_holding && widget == window()->focusWidget()
+            && widget != QApplication::focusWidget() && isAncestorOf(widget) && !widget->isVisible()
+            && window()->isVisible()) {
+            hold(widget);
+        }
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool FocusScope::moveByArrow(QWidget *button, const QKeyEvent *key)
+{
+    bool forward = true;
+    switch (key->key()) {
+    case Qt::Key_Up:
+        forward = false;
+        break;
+    case Qt::Key_Left:
+        forward = button->layoutDirection() == Qt::RightToLeft;
+        break;
+    case Qt::Key_Right:
+        forward = button->layoutDirection() != Qt::RightToLeft;
+        break;
+    case Qt::Key_Down:
+        break;
+    default:
+        return false;
+    }
+    const auto *pressed = qobject_cast<const QAbstractButton *>(button);
+    if (pressed == nullptr || !pressed->isEnabled() || !arrowsFollowTheChain(pressed)) {
+        return false;
+    }
+    // The nearest Tab stop that way, if it lies in the scope; at the edge
+    // of the scope the focus stays where it is.
+    for (QWidget *w = forward ? button->nextInFocusChain() : button->previousInFocusChain(); w != button;
+         w = forward ? w->nextInFocusChain() : w->previousInFocusChain()) {
+        if (isTabStop(w)) {
+            if (isAncestorOf(w)) {
+                w->setFocus(forward ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+            }
+            break;
+        }
+    }
+    return true;
+}
+
 void FocusScope::hold(QWidget *lost)
 {
     wait(lost);
     // Also when the window is not active: it would give the focus back to
-    // the lost control, or to the next one, when it is.
-    lost->clearFocus();
+    // the lost control, or to the next one, when it is. Quietly: a reader
+    // would announce the control that is going away.
+    kitaccessibility::clearFocusQuietly(lost);
 }
 
 void FocusScope::wait(QWidget *lost)
@@ -82,21 +187,21 @@ void FocusScope::wait(QWidget *lost)
 
 void FocusScope::scheduleSettle()
 {
-    if (m_settlePending) {
-        return;
-    }
-    m_settlePending = true;
-    // Two turns: what took the focus away has usually scheduled a redraw
-    // in this one (a screen applies its changes once per turn), and the
-    // focus goes where that redraw leaves a place for it.
+    // Two turns after the latest request: what took the focus away, or
+    // showed a page, has usually scheduled a redraw in its turn (a screen
+    // applies its changes once per turn), and the focus goes where that
+    // redraw leaves a place for it, laid out. A page shown a turn after the
+    // focus left gets its two turns as well.
+    const quint64 request = ++m_settleRequest;
     QMetaObject::invokeMethod(
         this,
-        [this] {
+        [this, request] {
             QMetaObject::invokeMethod(
                 this,
-                [this] {
-                    m_settlePending = false;
-                    settle();
+                [this, request] {
+                    if (request == m_settleRequest) {
+                        settle();
+                    }
                 },
                 Qt::QueuedConnection);
         },
@@ -125,30 +230,41 @@ void FocusScope::settle()
     }
     m_holding = false;
     target->setFocus(Qt::OtherFocusReason);
+    if (!target->hasFocus()) {
+        // The window is not active: it gives the focus to the target once
+        // it is, where the target shows as any focus given by the code.
+        focusinview::show(target);
+    }
 }
 
 void FocusScope::focusChanged(QWidget *old, QWidget *now)
 {
-    if (now != nullptr) {
-        if (now->window() == window()) {
-            // Placed by the user or by the screen itself.
-            m_holding = false;
+    if (now != nullptr && now->window() == window()) {
+        // Placed by the user or by the screen itself.
+        m_holding = false;
+        m_focusKeptInactive = false;
+        return;
+    }
+    if (old == nullptr || !isAncestorOf(old)) {
+        return;
+    }
+    if (QApplication::activeWindow() == window()) {
+        // Dropped inside the active window: its control was deleted, or a
+        // container around it disabled.
+        if (now == nullptr && !m_holding) {
+            wait(old);
         }
         return;
     }
-    // Dropped inside the active window: its control was deleted, or a
-    // container around it disabled. A window that lost the activation
-    // keeps its focus for when it comes back.
-    if (!m_holding && old != nullptr && isAncestorOf(old) && QApplication::activeWindow() == window()) {
-        wait(old);
-    }
+    // The window lost the activation and keeps its focus for when it comes
+    // back.
+    m_focusKeptInactive = true;
 }
 
 QWidget *nextTabStop(QWidget *from, const QWidget *within, const QWidget *leaving)
 {
     for (QWidget *w = from->nextInFocusChain(); w != nullptr && w != from; w = w->nextInFocusChain()) {
-        if ((w->focusPolicy() & Qt::TabFocus) == Qt::TabFocus && w->focusProxy() == nullptr && w->isEnabled()
-            && w->isVisible() && within->isAncestorOf(w) && (leaving == nullptr || !leaving->isAncestorOf(w))) {
+        if (isTabStop(w) && within->isAncestorOf(w) && (leaving == nullptr || !leaving->isAncestorOf(w))) {
             return w;
         }
     }

@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+class QKeyEvent;
+
 // A part of a window (the main window's screens) that keeps the keyboard
 // focus when the control holding it goes away: hidden, disabled, or on a
 // page or screen that is replaced. Qt would move the focus along the focus
@@ -13,6 +15,11 @@
 // stop after the control it left, inside the part. When there is none yet
 // (every control busy) it waits for the next page shown. Tab and Shift+Tab
 // leave the part as usual; any other focus given meanwhile ends the wait.
+//
+// The same holds in a window that is not active, where Qt leaves the focus
+// of a hidden control in place: the window, once active again, gives the
+// focus to where an active one would have put it. An arrow key moves on
+// from a button as Qt has it, but never out of the part.
 class FocusScope final : public QWidget {
     Q_OBJECT
 
@@ -36,6 +43,7 @@ public:
 
 protected:
     bool focusNextPrevChild(bool next) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     void hold(QWidget *lost);
@@ -44,9 +52,16 @@ private:
     void scheduleSettle();
     void settle();
     void focusChanged(QWidget *old, QWidget *now);
+    // Handles an arrow key pressed on `button`; false when Qt's own
+    // handling stays inside the scope (a button of a group).
+    bool moveByArrow(QWidget *button, const QKeyEvent *key);
 
     bool m_holding = false;
-    bool m_settlePending = false;
+    // The window lost the activation with the focus in the scope, and has
+    // not been given another one since.
+    bool m_focusKeptInactive = false;
+    // Counts the settles asked for; only the latest one runs.
+    quint64 m_settleRequest = 0;
     QPointer<QWidget> m_lost;
     QPointer<QWidget> m_page;
     QMetaObject::Connection m_focusWatch;

@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QMessageBox>
+#include <QWidget>
 
 using namespace Qt::StringLiterals;
 
@@ -91,6 +92,25 @@ private:
     QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
 };
 
+// The handler that stood before clearFocusQuietly() put its own in place.
+QAccessible::UpdateHandler passedOn = nullptr;
+
+void dropFocusEvents(QAccessibleEvent *event)
+{
+    if (event->type() == QAccessible::Focus) {
+        return;
+    }
+    if (passedOn != nullptr) {
+        passedOn(event);
+        return;
+    }
+    // No handler stood there: the event goes to the platform, which only
+    // updateAccessibility() reaches.
+    QAccessible::installUpdateHandler(nullptr);
+    QAccessible::updateAccessibility(event);
+    QAccessible::installUpdateHandler(&dropFocusEvents);
+}
+
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
     if (auto *box = qobject_cast<QComboBox *>(object);
@@ -124,6 +144,20 @@ void nameComboBox(QComboBox *box, const QString &name)
     QAccessible::installFactory(&factory);
     box->setProperty(namedComboProperty, true);
     box->setAccessibleName(name);
+}
+
+void clearFocusQuietly(QWidget *widget)
+{
+    const QAccessible::UpdateHandler before = QAccessible::installUpdateHandler(&dropFocusEvents);
+    if (before == &dropFocusEvents) {
+        // Already quiet: a focus taken while another one is.
+        widget->clearFocus();
+        return;
+    }
+    passedOn = before;
+    widget->clearFocus();
+    QAccessible::installUpdateHandler(passedOn);
+    passedOn = nullptr;
 }
 
 } // namespace kitaccessibility

@@ -3,6 +3,7 @@
 class QComboBox;
 class QDialog;
 class QString;
+class QWidget;
 
 // What Qt's own accessible interfaces leave out for the kit's windows.
 namespace kitaccessibility {
@@ -15,5 +16,11 @@ void markAsModal(QDialog *sheet);
 // choice and leaves the rest to a label beside it; a picker without one
 // would go unnamed. With a name, the choice stays its value.
 void nameComboBox(QComboBox *box, const QString &name);
+
+// Takes the focus from `widget` without a word to assistive technology.
+// Qt reports a control that loses the focus by clearFocus() as focused, as
+// if it had just taken it: a reader would read out a control that is going
+// away before the one that takes the focus next.
+void clearFocusQuietly(QWidget *widget);
 
 } // namespace kitaccessibility

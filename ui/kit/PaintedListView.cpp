@@ -78,13 +78,20 @@ void PaintedListView::setHeader(QWidget *header, int gap)
     }
 }
 
+PaintedListView *PaintedListView::headerListOf(const QWidget *part)
+{
+    for (const QWidget *up = part; up != nullptr; up = up->parentWidget()) {
+        if (auto *list = qobject_cast<PaintedListView *>(up->property(headerListProperty).value<QObject *>())) {
+            return list->m_header != nullptr && list->m_header->isAncestorOf(part) ? list : nullptr;
+        }
+    }
+    return nullptr;
+}
+
 void PaintedListView::showHeaderPart(QWidget *part)
 {
-    PaintedListView *list = nullptr;
-    for (QWidget *up = part; up != nullptr && list == nullptr; up = up->parentWidget()) {
-        list = qobject_cast<PaintedListView *>(up->property(headerListProperty).value<QObject *>());
-    }
-    if (list == nullptr || list->m_header == nullptr || !list->m_header->isAncestorOf(part) || !list->isVisible()) {
+    PaintedListView *list = headerListOf(part);
+    if (list == nullptr || !list->isVisible()) {
         return;
     }
     list->remeasureHeader();
@@ -228,9 +235,7 @@ void PaintedListView::restoreCurrentRow()
         for (int row = 0; row < rows; ++row) {
             if (rowIdentity(rowAt(row)) == kept->identity) {
                 // The same row as before: nothing new to show or announce.
-                const QSignalBlocker quiet(selectionModel());
-                selectionModel()->setCurrentIndex(rowAt(row), QItemSelectionModel::NoUpdate);
-                viewport()->update();
+                setCurrentRowQuietly(rowAt(row));
                 return;
             }
         }
@@ -247,6 +252,13 @@ void PaintedListView::restoreCurrentRow()
 }
 
 QVariant PaintedListView::rowIdentity(const QModelIndex &) const { return {}; }
+
+void PaintedListView::setCurrentRowQuietly(const QModelIndex &index)
+{
+    const QSignalBlocker quiet(selectionModel());
+    selectionModel()->setCurrentIndex(index, QItemSelectionModel::NoUpdate);
+    viewport()->update();
+}
 
 void PaintedListView::reset()
 {
@@ -453,7 +465,14 @@ void PaintedListView::currentChanged(const QModelIndex &current, const QModelInd
     if (current != m_noticeRow) {
         m_noticeRow = QPersistentModelIndex();
     }
-    QListView::currentChanged(current, previous);
+    if (hasFocus()) {
+        QListView::currentChanged(current, previous);
+    } else {
+        // The list view announces its new current row as focused, also
+        // when the list is not: a reader would read out the sidebar's row
+        // of a page chosen by a button of the page before.
+        QAbstractItemView::currentChanged(current, previous);
+    }
     if (current.isValid() && hasFocus()) {
         showCurrentRow();
     }

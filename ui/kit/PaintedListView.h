@@ -57,6 +57,8 @@ public:
     // `part` shows; nothing when no list's header holds it. A header
     // scrolled out of sight is hidden, and so is everything in it.
     static void showHeaderPart(QWidget *part);
+    // The list whose header holds `part` (at any depth), if any.
+    static PaintedListView *headerListOf(const QWidget *part);
 
     // Space around the header and the rows: beside both, above the header
     // and below the last row. It scrolls with them.
@@ -145,6 +147,9 @@ protected:
     // and its corners; by default the whole item.
     virtual QRect focusRect(const QModelIndex &index) const;
     virtual qreal focusRadius(const QModelIndex &index) const;
+    // Makes `index` the current row without showing or announcing it: the
+    // same row listed anew, or one that the screen's state moved.
+    void setCurrentRowQuietly(const QModelIndex &index);
 
     int verticalOffset() const override;
     void updateGeometries() override;

@@ -5,6 +5,7 @@
 #include "ui/performance/PerformanceInsightsView.h"
 #include "ui/performance/PerformanceRefreshLoop.h"
 #include "ui/performance/StartupItemsView.h"
+#include "ui/kit/Availability.h"
 #include "ui/kit/BusySpinner.h"
 #include "ui/kit/VerticalScrollArea.h"
 #include "ui/kit/KitButton.h"
@@ -213,7 +214,9 @@ void PerformanceView::refreshHeader()
         m_updated->setText(u"Updated %1"_s.arg(standardTime(capturedAt)));
     }
     const bool refreshing = m_viewModel.isRefreshingPerformance();
-    m_refresh->setEnabled(!refreshing);
+    // Unavailable for the moment a refresh runs, every 10 seconds: a user
+    // who left the focus on it finds it there.
+    setAvailable(m_refresh, !refreshing);
     showBusy(m_refresh, u"Refresh"_s, refreshing);
 }
 

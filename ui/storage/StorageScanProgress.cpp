@@ -2,6 +2,7 @@
 
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
+#include "ui/kit/ResultFocus.h"
 
 #include <QBoxLayout>
 #include <QLabel>
@@ -27,6 +28,9 @@ StorageScanProgress::StorageScanProgress(const QString &title, const QString &de
     busy->setFixedSize(220, 8);
     column->addWidget(busy, 0, Qt::AlignHCenter);
     m_title->setAlignment(Qt::AlignHCenter);
+    // The Scan that started it is disabled meanwhile, and nothing else on
+    // the page could hold the focus until the results take it.
+    makeResultLine(m_title);
     m_detail->setAlignment(Qt::AlignHCenter);
     m_detail->setWordWrap(true);
     column->addWidget(m_title);

@@ -3,6 +3,7 @@
 #include "ui/support/KeyboardDriver.h"
 #include "ui/support/MessageBoxButtons.h"
 
+#include "ui/cleanup/FindingInspectorView.h"
 #include "ui/review/RemovalReviewSheet.h"
 #include "ui/setup/HistoryView.h"
 
@@ -39,6 +40,19 @@ void scanFromTheKeyboard(ReviewFixture &f)
     ASSERT_TRUE(keyboard::tabTo(f.view->startScanButton()));
     keyboard::press(Qt::Key_Space);
     ASSERT_TRUE(QTest::qWaitFor([&] { return f.model->activity() == AppActivity::idle; }, 20'000));
+    settle();
+}
+
+// Moves the selection to the Trash with Tab and Space alone, through the
+// review sheet, and waits for its receipt.
+void removeFromTheKeyboard(ReviewFixture &f)
+{
+    ASSERT_TRUE(keyboard::tabTo(f.view->moveToTrashButton()));
+    keyboard::press(Qt::Key_Space);
+    RemovalReviewSheet *sheet = f.view->reviewSheet();
+    ASSERT_NE(sheet, nullptr);
+    keyboard::confirmReview(*sheet);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.model->receipts().isEmpty(); }, 20'000));
     settle();
 }
 
@@ -217,13 +231,7 @@ TEST(CleanupReviewEndToEndTest, TheSummaryTakesTheFocusFromAScrolledListByKeyboa
     ASSERT_GT(f.list()->verticalScrollBar()->value(), 0);
     ASSERT_FALSE(f.list()->header()->isVisible());
 
-    ASSERT_TRUE(keyboard::tabTo(f.view->moveToTrashButton()));
-    keyboard::press(Qt::Key_Space);
-    RemovalReviewSheet *sheet = f.view->reviewSheet();
-    ASSERT_NE(sheet, nullptr);
-    keyboard::confirmReview(*sheet);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.model->receipts().isEmpty(); }, 20'000));
-    settle();
+    ASSERT_NO_FATAL_FAILURE(removeFromTheKeyboard(f));
 
     const QString summary = u"Moved 2 items to Trash."_s;
     ASSERT_EQ(f.model->statusMessage(), summary);
@@ -239,4 +247,46 @@ TEST(CleanupReviewEndToEndTest, TheSummaryTakesTheFocusFromAScrolledListByKeyboa
     const QRect shownRows(rows->mapToGlobal(QPoint()), rows->size());
     EXPECT_TRUE(shownRows.contains(QRect(banner->mapToGlobal(QPoint()), banner->size())));
     EXPECT_EQ(arrivals.nameOnArrival(line), summary);
+}
+
+// After every removal made by keys, the finding the inspector shows is the
+// one of the list's current row: whether that row stays, goes, or lies in
+// the middle of the list.
+TEST(CleanupReviewEndToEndTest, AfterARemovalTheInspectorShowsTheCurrentRow)
+{
+    struct Case {
+        const char *name;
+        // Keys on the list, its section row current: Space unticks all.
+        QList<Qt::Key> keys;
+    };
+    const Case cases[] = {
+        {"the last row kept", {Qt::Key_Space, Qt::Key_Down, Qt::Key_Space, Qt::Key_End}},
+        {"the last rows removed", {Qt::Key_Space, Qt::Key_End, Qt::Key_Space, Qt::Key_Up, Qt::Key_Space}},
+        {"a row in the middle removed", {Qt::Key_Space, Qt::Key_Down, Qt::Key_Down, Qt::Key_Down, Qt::Key_Space}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ReviewFixture f;
+        for (int i = 0; i < 6; ++i) {
+            testsupport::makeEntry(f.app.homePath(),
+                                   {u"Library/Logs/log-%1.log"_s.arg(i), 70'000, daysAgo(40)});
+        }
+        ASSERT_NO_FATAL_FAILURE(scanFromTheKeyboard(f));
+        ASSERT_TRUE(keyboard::tabTo(f.list()));
+        ASSERT_EQ(f.list()->currentIndex().row(), 0);
+        for (const Qt::Key key : c.keys) {
+            keyboard::press(key);
+        }
+        settle();
+        const qsizetype removed = f.model->selectedCount();
+
+        ASSERT_NO_FATAL_FAILURE(removeFromTheKeyboard(f));
+        ASSERT_EQ(f.model->findings().size(), 6 - removed);
+
+        const QModelIndex current = f.list()->currentIndex();
+        ASSERT_TRUE(current.isValid());
+        ASSERT_TRUE(f.model->inspectedFindingID().has_value());
+        EXPECT_EQ(current.data(FindingListModel::IDRole).toUuid(), *f.model->inspectedFindingID());
+        EXPECT_EQ(f.view->inspector()->shownName(), current.data().toString());
+    }
 }

@@ -3,6 +3,7 @@
 
 #include "ui/kit/FocusInView.h"
 #include "ui/kit/FocusRing.h"
+#include "ui/kit/PaintedListView.h"
 #include "ui/kit/VerticalScrollArea.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,7 @@
 #include <QPushButton>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QStringListModel>
 #include <QTest>
 
 #include <functional>
@@ -31,7 +33,9 @@ struct ScrolledWindow {
         row->addWidget(outside, 0, Qt::AlignTop);
         auto *page = new QWidget;
         auto *column = new QVBoxLayout(page);
-        column->addSpacing(1200);
+        above = new QWidget;
+        above->setFixedHeight(1200);
+        column->addWidget(above);
         below = new QPushButton(u"Below"_s);
         column->addWidget(below);
         column->addSpacing(900);
@@ -52,6 +56,8 @@ struct ScrolledWindow {
 
     QWidget root;
     QPushButton *outside;
+    // What lies above Below, and may grow or shrink.
+    QWidget *above;
     QPushButton *below;
     QPushButton *last;
     QScrollArea *area;
@@ -107,3 +113,117 @@ TEST(FocusInViewTest, TheFocusedControlScrollsIntoView)
         EXPECT_EQ(w.shows(target), c.scrolls);
     }
 }
+
+// A control that showed still shows after the page changed around it, its
+// ring too: content above it grew, shrank, or the window became smaller.
+// One the user scrolled out of sight stays where the user left it.
+TEST(FocusInViewTest, TheFocusedControlStaysInViewThroughAChangeOfLayout)
+{
+    struct Case {
+        const char *name;
+        // Where Below lies in the viewport first, from its top.
+        int placedAt;
+        std::function<void(ScrolledWindow &)> change;
+    };
+    const Case cases[] = {
+        {"the content above grew", 150, [](ScrolledWindow &w) { w.above->setFixedHeight(1500); }},
+        {"the content above shrank", 10, [](ScrolledWindow &w) { w.above->setFixedHeight(1180); }},
+        {"the window became smaller", 300, [](ScrolledWindow &w) { w.root.resize(500, 250); }},
+    };
+    for (const Case &c : cases) {
+        for (const bool scrolledAway : {false, true}) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(scrolledAway ? "scrolled out of sight by the user" : "in view");
+            ScrolledWindow w;
+            ASSERT_TRUE(keyboard::activate(w.root));
+            settle();
+            w.below->setFocus(Qt::MouseFocusReason);
+            QScrollBar *bar = w.area->verticalScrollBar();
+            bar->setValue(w.below->mapTo(w.area->widget(), QPoint()).y() - c.placedAt);
+            settle();
+            ASSERT_TRUE(w.shows(w.below));
+            if (scrolledAway) {
+                bar->setValue(0);
+                settle();
+            }
+            c.change(w);
+            settle();
+            ASSERT_EQ(keyboard::focused(), w.below);
+            EXPECT_EQ(w.shows(w.below), !scrolledAway);
+            if (scrolledAway) {
+                EXPECT_EQ(bar->value(), 0);
+            }
+        }
+    }
+}
+
+namespace {
+
+// Rows named by their text, which identifies them across a new listing.
+class NamedRowsList final : public PaintedListView {
+    Q_OBJECT
+
+public:
+    QVariant rowIdentity(const QModelIndex &index) const override { return index.data(); }
+};
+
+QStringList numberedRows(bool reversed)
+{
+    QStringList rows;
+    for (int i = 0; i < 120; ++i) {
+        rows.append(u"row %1"_s.arg(reversed ? 119 - i : i));
+    }
+    return rows;
+}
+
+} // namespace
+
+// The focused list's current row, listed anew elsewhere (a refresh
+// re-sorted it), shows where it went: in the list that scrolls its rows,
+// and in the page around a list as tall as its rows.
+TEST(FocusInViewTest, TheCurrentRowStaysInViewWhenTheRowsAreSortedAnew)
+{
+    for (const bool fitsContent : {false, true}) {
+        SCOPED_TRACE(fitsContent ? "a list in a scrolled page" : "a list that scrolls itself");
+        focusring::install(*qApp);
+        QWidget root;
+        auto *row = new QHBoxLayout(&root);
+        QStringListModel rows(numberedRows(false));
+        auto *list = new NamedRowsList;
+        list->setFitsContent(fitsContent);
+        list->setModel(&rows);
+        QScrollArea *area = nullptr;
+        if (fitsContent) {
+            auto *page = new QWidget;
+            (new QVBoxLayout(page))->addWidget(list);
+            area = verticalScrollArea(page);
+            row->addWidget(area);
+        } else {
+            row->addWidget(list);
+        }
+        root.resize(400, 300);
+        ASSERT_TRUE(keyboard::activate(root));
+        list->setFocus(Qt::TabFocusReason);
+        settle();
+        for (int i = 0; i < 3; ++i) {
+            keyboard::press(Qt::Key_Down);
+        }
+        ASSERT_EQ(list->currentIndex().data().toString(), u"row 3"_s);
+        // Where the current row shows, in the window.
+        const auto rowShows = [&] {
+            const QRect rect = list->visualRect(list->currentIndex());
+            const QRect inWindow(list->viewport()->mapTo(&root, rect.topLeft()), rect.size());
+            QWidget *clip = area != nullptr ? area->viewport() : list->viewport();
+            return QRect(clip->mapTo(&root, QPoint()), clip->size()).contains(inWindow);
+        };
+        ASSERT_TRUE(rowShows());
+
+        rows.setStringList(numberedRows(true));
+        settle();
+        ASSERT_EQ(keyboard::focused(), list);
+        ASSERT_EQ(list->currentIndex().data().toString(), u"row 3"_s);
+        EXPECT_TRUE(rowShows());
+    }
+}
+
+#include "FocusInViewTest.moc"

@@ -2,11 +2,15 @@
 #include "ui/support/FocusArrivals.h"
 #include "ui/support/KeyboardDriver.h"
 
+#include "ui/kit/Availability.h"
 #include "ui/kit/FocusScope.h"
 #include "ui/kit/PageSwitch.h"
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
+#include <QAccessibleInterface>
+#include <QApplication>
 #include <QBoxLayout>
 #include <QPushButton>
 #include <QStackedWidget>
@@ -149,22 +153,153 @@ TEST(FocusScopeTest, AFocusLostInsideTheScopeStaysThere)
          },
          [](ScopeWindow &w) { return w.nextAction; }},
     };
+    // In a window that is not active the change happens the same; the
+    // focus is where it would be once the window is active again.
+    for (const bool active : {true, false}) {
+        for (const Case &c : cases) {
+            SCOPED_TRACE(c.name);
+            SCOPED_TRACE(active ? "active window" : "another window in front");
+            ScopeWindow w;
+            ASSERT_TRUE(keyboard::activate(w.root));
+            QWidget *focused = c.focused(w);
+            focused->setFocus(Qt::TabFocusReason);
+            settle();
+            ASSERT_EQ(keyboard::focused(), focused);
+            QWidget *expected = c.expected(w);
+            QWidget other;
+            if (!active) {
+                ASSERT_TRUE(keyboard::activate(other));
+            }
+
+            FocusArrivals arrivals;
+            c.change(w);
+            if (!active) {
+                ASSERT_TRUE(QTest::qWaitFor([&] { return !w.scope->isHoldingFocus(); }, 5000));
+                settle();
+                ASSERT_TRUE(keyboard::activate(w.root));
+            }
+            ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard::focused() != nullptr; }, 5000));
+            EXPECT_EQ(keyboard::focused(), expected) << keyboard::focused()->objectName().toStdString();
+            EXPECT_EQ(arrivals.arrivals().size(), 1);
+            expectAllInScope(w, arrivals);
+        }
+    }
+}
+
+// A page shown a turn after the focus left gets its own two turns: the
+// screen that shows it applies the rest of its changes (its first control
+// made available) in the turn after, and the focus goes where they leave it.
+TEST(FocusScopeTest, APageShownATurnLaterGetsTwoTurnsToSettle)
+{
+    ScopeWindow w;
+    ASSERT_TRUE(keyboard::activate(w.root));
+    w.other->setFocus(Qt::TabFocusReason);
+    settle();
+    FocusArrivals arrivals;
+    w.other->hide();
+    QMetaObject::invokeMethod(
+        &w.root,
+        [&w] {
+            w.firstResult->setEnabled(false);
+            switchPage(w.pages, w.resultPage);
+            QMetaObject::invokeMethod(&w.root, [&w] { w.firstResult->setEnabled(true); }, Qt::QueuedConnection);
+        },
+        Qt::QueuedConnection);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard::focused() != nullptr; }, 5000));
+    EXPECT_EQ(keyboard::focused(), w.firstResult) << keyboard::focused()->objectName().toStdString();
+    EXPECT_EQ(arrivals.arrivals().size(), 1);
+}
+
+// A control the program makes unavailable for a moment keeps the focus,
+// in the active window or another: unavailable to presses and keys, and
+// Tab goes on from it. Available again, it takes presses as before. A
+// control without the focus is simply disabled.
+TEST(FocusScopeTest, AControlMadeUnavailableKeepsTheFocus)
+{
+    for (const bool active : {true, false}) {
+        SCOPED_TRACE(active ? "active window" : "another window in front");
+        ScopeWindow w;
+        int presses = 0;
+        QObject::connect(w.start, &QPushButton::clicked, &w.root, [&presses] { ++presses; });
+        ASSERT_TRUE(keyboard::activate(w.root));
+        w.start->setFocus(Qt::TabFocusReason);
+        settle();
+        QWidget other;
+        if (!active) {
+            ASSERT_TRUE(keyboard::activate(other));
+        }
+        FocusArrivals arrivals;
+        setAvailable(w.start, false);
+        setAvailable(w.other, false);
+        settle();
+        EXPECT_FALSE(w.start->isEnabled());
+        EXPECT_TRUE(QAccessible::queryAccessibleInterface(w.start)->state().disabled);
+        EXPECT_EQ(w.root.focusWidget(), w.start);
+        EXPECT_FALSE(w.scope->isHoldingFocus());
+        EXPECT_FALSE(w.other->isEnabled());
+        if (!active) {
+            ASSERT_TRUE(keyboard::activate(w.root));
+        }
+        for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Down, Qt::Key_Up}) {
+            QTest::keyClick(w.start, key);
+            settle();
+        }
+        QTest::mouseClick(w.start, Qt::LeftButton);
+        w.start->click();
+        settle();
+        EXPECT_EQ(presses, 0);
+        EXPECT_EQ(w.root.focusWidget(), w.start);
+        EXPECT_TRUE(arrivals.arrivals().isEmpty()) << arrivals.arrivals().first().name.toStdString();
+
+        setAvailable(w.start, true);
+        setAvailable(w.other, true);
+        settle();
+        EXPECT_TRUE(w.start->isEnabled());
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(w.start)->state().disabled);
+        EXPECT_EQ(keyboard::focused(), w.start);
+        keyboard::press(Qt::Key_Space);
+        EXPECT_EQ(presses, 1);
+
+        setAvailable(w.start, false);
+        keyboard::press(Qt::Key_Tab);
+        EXPECT_EQ(keyboard::focused(), w.other);
+        keyboard::press(Qt::Key_Backtab, Qt::ShiftModifier);
+        EXPECT_EQ(keyboard::focused(), w.outside) << "an unavailable control is no Tab stop";
+    }
+}
+
+// An arrow key moves the focus from a button as Tab does, inside the scope
+// only: at its edge the focus stays.
+TEST(FocusScopeTest, ArrowKeysFromAButtonNeverLeaveTheScope)
+{
+    struct Case {
+        const char *name;
+        std::function<QWidget *(ScopeWindow &)> from;
+        Qt::Key key;
+        std::function<QWidget *(ScopeWindow &)> expected;
+    };
+    const Case cases[] = {
+        {"Up from the first control", [](ScopeWindow &w) { return w.start; }, Qt::Key_Up,
+         [](ScopeWindow &w) { return w.start; }},
+        {"Left from the first control", [](ScopeWindow &w) { return w.start; }, Qt::Key_Left,
+         [](ScopeWindow &w) { return w.start; }},
+        {"Down to the next control", [](ScopeWindow &w) { return w.start; }, Qt::Key_Down,
+         [](ScopeWindow &w) { return w.other; }},
+        {"Right to the next control", [](ScopeWindow &w) { return w.other; }, Qt::Key_Right,
+         [](ScopeWindow &w) { return w.idleAction; }},
+        {"Up to the previous control", [](ScopeWindow &w) { return w.idleAction; }, Qt::Key_Up,
+         [](ScopeWindow &w) { return w.other; }},
+        {"Down from the last control", [](ScopeWindow &w) { return w.idleAction; }, Qt::Key_Down,
+         [](ScopeWindow &w) { return w.idleAction; }},
+    };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
         ScopeWindow w;
         ASSERT_TRUE(keyboard::activate(w.root));
-        QWidget *focused = c.focused(w);
-        focused->setFocus(Qt::TabFocusReason);
+        c.from(w)->setFocus(Qt::TabFocusReason);
         settle();
-        ASSERT_EQ(keyboard::focused(), focused);
-        QWidget *expected = c.expected(w);
-
-        FocusArrivals arrivals;
-        c.change(w);
-        ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard::focused() != nullptr; }, 5000));
-        EXPECT_EQ(keyboard::focused(), expected) << keyboard::focused()->objectName().toStdString();
-        EXPECT_EQ(arrivals.arrivals().size(), 1);
-        expectAllInScope(w, arrivals);
+        keyboard::press(c.key);
+        EXPECT_EQ(keyboard::focused(), c.expected(w)) << keyboard::focused()->objectName().toStdString();
     }
 }
 

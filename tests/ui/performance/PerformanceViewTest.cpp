@@ -38,6 +38,8 @@
 #include <QTest>
 #include <QValueAxis>
 
+#include <functional>
+
 using namespace Qt::StringLiterals;
 using namespace std::chrono_literals;
 using namespace performancefixture;
@@ -190,56 +192,86 @@ TEST(PerformanceViewTest, HeaderShowsTheReadingTimeAndABusyRefreshButton)
     EXPECT_FALSE(view.insights()->isWaiting());
 }
 
-// While a refresh runs the Refresh button is disabled and shows a spinner:
-// a screen reader still hears it named, and the focus it held goes on to
-// the next control of the screen, never to one beside it (the sidebar).
-TEST(PerformanceViewTest, ABusyRefreshKeepsItsNameAndHandsTheFocusOn)
+// While a refresh runs the Refresh button is unavailable and shows a
+// spinner, yet a focus left on it stays there: whether the user pressed it,
+// the loop refreshed on its own, or another window was in front meanwhile.
+// A screen reader hears it named and unavailable and hears nothing else; a
+// press meanwhile does nothing.
+TEST(PerformanceViewTest, ARefreshLeavesTheFocusOnAnUnavailableRefresh)
 {
-    Screen screen;
-    QWidget window;
-    auto *row = new QHBoxLayout(&window);
-    row->addWidget(new QPushButton(u"Sidebar"_s));
-    auto *scope = new FocusScope;
-    row->addWidget(scope, 1);
-    auto *view = new PerformanceView(*screen.viewModel);
-    (new QVBoxLayout(scope))->addWidget(view);
-    view->refreshLoop().setTiming({10s, 1s, FakeClock().clock()});
-    window.resize(1240, 820);
-    ASSERT_TRUE(keyboard::activate(window));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.viewModel->isRefreshingPerformance(); }, 5000));
-    settle();
-    auto *refresh = view->findChild<QPushButton *>(u"refreshButton"_s);
-    ASSERT_TRUE(refresh->isEnabled());
-    const auto name = [refresh] { return QAccessible::queryAccessibleInterface(refresh)->text(QAccessible::Name); };
-    EXPECT_EQ(name(), u"Refresh"_s);
-    ASSERT_TRUE(keyboard::tabTo(refresh));
+    struct Case {
+        const char *name;
+        bool otherWindowInFront;
+        // Starts a refresh with the focus on Refresh.
+        std::function<void(FakeClock &)> start;
+    };
+    const Case cases[] = {
+        {"a press of Refresh", false, [](FakeClock &) { keyboard::press(Qt::Key_Space); }},
+        {"the loop's own refresh", false, [](FakeClock &clock) { clock.advance(10s); }},
+        {"the loop's refresh behind another window", true, [](FakeClock &clock) { clock.advance(10s); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Screen screen;
+        QWidget window;
+        auto *row = new QHBoxLayout(&window);
+        row->addWidget(new QPushButton(u"Sidebar"_s));
+        auto *scope = new FocusScope;
+        row->addWidget(scope, 1);
+        auto *view = new PerformanceView(*screen.viewModel);
+        (new QVBoxLayout(scope))->addWidget(view);
+        FakeClock clock;
+        view->refreshLoop().setTiming({10s, 1ms, clock.clock()});
+        window.resize(1240, 820);
+        ASSERT_TRUE(keyboard::activate(window));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.viewModel->isRefreshingPerformance(); }, 5000));
+        settle();
+        auto *refresh = view->findChild<QPushButton *>(u"refreshButton"_s);
+        ASSERT_TRUE(keyboard::tabTo(refresh));
+        QWidget other;
+        if (c.otherWindowInFront) {
+            ASSERT_TRUE(keyboard::activate(other));
+        }
 
-    screen.gate->close();
-    const int passed = screen.gate->arrivals();
-    FocusArrivals arrivals;
-    keyboard::press(Qt::Key_Space);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return screen.gate->arrivals() > passed; }, 5000));
-    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard::focused() != nullptr; }, 5000));
-    settle();
-    EXPECT_FALSE(refresh->isEnabled());
-    EXPECT_TRUE(view->findChild<QWidget *>(u"refreshSpinner"_s)->isVisible());
-    EXPECT_EQ(name(), u"Refresh"_s);
-    QWidget *focused = keyboard::focused();
-    EXPECT_NE(focused, refresh);
-    EXPECT_EQ(focused, view->findChild<QPushButton *>(u"section.Insights"_s));
-    for (const FocusArrivals::Arrival &arrival : arrivals.arrivals()) {
-        ASSERT_NE(arrival.widget, nullptr);
-        EXPECT_TRUE(view->isAncestorOf(arrival.widget)) << arrival.name.toStdString();
-        EXPECT_TRUE(arrival.widget->isEnabled()) << arrival.name.toStdString();
+        screen.gate->close();
+        const int passed = screen.gate->arrivals();
+        FocusArrivals arrivals;
+        c.start(clock);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return screen.gate->arrivals() > passed; }, 5000));
+        settle();
+        EXPECT_FALSE(refresh->isEnabled());
+        QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(refresh);
+        EXPECT_TRUE(accessible->state().disabled);
+        EXPECT_EQ(accessible->text(QAccessible::Name), u"Refresh"_s);
+        EXPECT_TRUE(view->findChild<QWidget *>(u"refreshSpinner"_s)->isVisible());
+        EXPECT_EQ(window.focusWidget(), refresh);
+        if (!c.otherWindowInFront) {
+            EXPECT_EQ(keyboard::focused(), refresh);
+            EXPECT_TRUE(refresh->hasFocus());
+            // Refresh is busy: the press starts nothing.
+            keyboard::press(Qt::Key_Space);
+            EXPECT_EQ(keyboard::focused(), refresh);
+        }
+
+        screen.gate->open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.viewModel->isRefreshingPerformance(); }, 5000));
+        settle();
+        // The press while busy started no capture of its own.
+        EXPECT_EQ(screen.gate->arrivals(), passed + 1);
+        EXPECT_TRUE(refresh->isEnabled());
+        EXPECT_FALSE(QAccessible::queryAccessibleInterface(refresh)->state().disabled);
+        EXPECT_EQ(refresh->text(), u"Refresh"_s);
+        if (c.otherWindowInFront) {
+            ASSERT_TRUE(keyboard::activate(window));
+        }
+        EXPECT_EQ(keyboard::focused(), refresh);
+        // Nothing else took the focus; only the window coming back gives
+        // it to Refresh again.
+        EXPECT_EQ(arrivals.arrivals().isEmpty(), !c.otherWindowInFront);
+        for (const FocusArrivals::Arrival &arrival : arrivals.arrivals()) {
+            EXPECT_EQ(arrival.widget, refresh) << arrival.name.toStdString();
+        }
     }
-
-    screen.gate->open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !screen.viewModel->isRefreshingPerformance(); }, 5000));
-    settle();
-    EXPECT_TRUE(refresh->isEnabled());
-    EXPECT_EQ(refresh->text(), u"Refresh"_s);
-    EXPECT_EQ(name(), u"Refresh"_s);
-    EXPECT_EQ(keyboard::focused(), focused);
 }
 
 TEST(PerformanceViewTest, MetricCardsFollowTheSnapshot)

@@ -6,14 +6,18 @@
 
 #include "ui/storage/StorageRemovalBar.h"
 #include "ui/storage/StorageResultsSummary.h"
+#include "ui/storage/StorageScanProgress.h"
 #include "ui/storage/StorageToolEmptyState.h"
 #include "ui/storage/StorageToolHeader.h"
 #include "ui/review/RemovalReviewSheet.h"
 #include "ui/setup/HistoryView.h"
+#include "ui/kit/FocusScope.h"
 
 #include <gtest/gtest.h>
 
 #include <QAccessible>
+#include <QAccessibleInterface>
+#include <QBoxLayout>
 #include <QCheckBox>
 #include <QDir>
 #include <QFile>
@@ -287,4 +291,64 @@ TEST(StorageScreensEndToEndTest, DuplicatesTickCopiesAndConfirmWithTheKeyboardAl
     EXPECT_EQ(keyboard::focused(), line);
     EXPECT_EQ(line->text(), summary);
     EXPECT_EQ(arrivals.nameOnArrival(line), summary);
+}
+
+// A scan started from the keyboard keeps the focus on its page while it
+// runs, on the progress, since Scan is disabled meanwhile; then the results
+// take it. Nothing outside the page takes it on the way.
+TEST(StorageScreensEndToEndTest, AScanByKeysKeepsTheFocusOnItsPageUntilTheResultsTakeIt)
+{
+    struct Case {
+        const char *name;
+        StorageToolPage *(*make)(AppViewModel &);
+    };
+    const Case cases[] = {
+        {"Large Files", [](AppViewModel &model) -> StorageToolPage * { return new LargeFilesView(model); }},
+        {"Duplicate Files", [](AppViewModel &model) -> StorageToolPage * { return new DuplicateFilesView(model); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        storagetest::ScanGate gate;
+        storagetest::StorageHome home;
+        std::unique_ptr<AppViewModel> model = home.makeViewModel(&gate);
+        home.approve(*model, u"Movies"_s);
+        // Two equal copies, large enough for either tool.
+        home.file(u"Movies/film.mkv"_s, 150 * mebibyte, 1);
+        home.file(u"Movies/film copy.mkv"_s, 150 * mebibyte, 1);
+        QWidget window;
+        auto *row = new QHBoxLayout(&window);
+        row->addWidget(new QPushButton(u"Sidebar"_s));
+        auto *scope = new FocusScope;
+        row->addWidget(scope, 1);
+        StorageToolPage *page = c.make(*model);
+        (new QVBoxLayout(scope))->addWidget(page);
+        window.resize(1240, 820);
+        ASSERT_TRUE(keyboard::activate(window));
+        settle();
+        ASSERT_TRUE(keyboard::tabTo(page->header()->scanButton()));
+
+        FocusArrivals arrivals;
+        gate.closed = true;
+        keyboard::press(Qt::Key_Space);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return gate.arrived > 0; }, 5000));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard::focused() != nullptr; }, 5000));
+        settle();
+        EXPECT_EQ(page->body(), StorageToolPage::Body::scanProgress);
+        EXPECT_TRUE(page->scanProgress()->isAncestorOf(keyboard::focused()));
+        EXPECT_EQ(QAccessible::queryAccessibleInterface(keyboard::focused())->text(QAccessible::Name),
+                  page->scanProgress()->title());
+
+        gate.closed = false;
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return !model->isScanningLargeFiles() && !model->isScanningDuplicates(); }, 20'000));
+        settle();
+        ASSERT_EQ(page->body(), StorageToolPage::Body::results);
+        const QWidget *results = page->fileList()->parentWidget();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return results->isAncestorOf(keyboard::focused()); }, 5000));
+        EXPECT_EQ(arrivals.arrivals().size(), 2);
+        for (const FocusArrivals::Arrival &arrival : arrivals.arrivals()) {
+            ASSERT_NE(arrival.widget, nullptr);
+            EXPECT_TRUE(page->isAncestorOf(arrival.widget)) << arrival.name.toStdString();
+        }
+    }
 }
