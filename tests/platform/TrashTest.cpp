@@ -276,8 +276,11 @@ TEST_F(TrashTest, PresenceTellsWhetherTheVeryItemAMoveReservedIsInTheTrash)
     // What happened to them since.
     testsupport::makeTree(root(), {{QStringLiteral("refilled.log"), 3}});
     ASSERT_TRUE(QFile::remove(trashFiles() + QStringLiteral("/gone.log")));
-    ASSERT_TRUE(QFile::remove(trashFiles() + QStringLiteral("/swapped.log")));
-    testsupport::makeTree(trashFiles(), {{QStringLiteral("swapped.log"), 1}});
+    // Made before the item goes, so that it cannot take the item's freed inode.
+    testsupport::makeTree(root(), {{QStringLiteral("other.log"), 1}});
+    ASSERT_EQ(::rename(QFile::encodeName(item("other.log")).constData(),
+                       QFile::encodeName(trashFiles() + QStringLiteral("/swapped.log")).constData()),
+              0);
     ASSERT_TRUE(QFile::remove(trashInfo() + QStringLiteral("/noinfo.log.trashinfo")));
     ASSERT_TRUE(QFile::remove(trashInfo() + QStringLiteral("/infofolder.log.trashinfo")));
     ASSERT_TRUE(QDir().mkpath(trashInfo() + QStringLiteral("/infofolder.log.trashinfo")));
