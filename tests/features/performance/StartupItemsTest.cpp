@@ -484,9 +484,9 @@ TEST(StartupItemsTest, EachTryExecProgramIsLookedUpOnceWithinTheBound)
         // On a cut, what is listed is what was read before it: entries
         // whose program was found.
         for (const StartupItem &item : report.startupItems) {
+            // An entry the case never wrote names no program.
             const qsizetype entry = item.label.sliced(1).toLongLong();
-            ASSERT_LT(entry, c.programs.size()) << c.name;
-            EXPECT_TRUE(c.programs[entry].endsWith("present")) << c.name << ' ' << entry;
+            EXPECT_TRUE(c.programs.value(entry).endsWith("present")) << c.name << ' ' << entry;
         }
     }
 }
