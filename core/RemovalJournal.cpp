@@ -360,15 +360,12 @@ std::optional<RemovalJournalContents> RemovalJournal::read(const TrashHolds &inT
             return std::nullopt;
         }
         const JournalLine &line = items.at(index);
-        if (!line.trashedPath()) {
-            continue;
-        }
         // An intent of a journal that does not say what its rename would
         // leave proves nothing.
-        if (line.intent && !line.reservation) {
+        if (!line.trashedPath() || (line.intent && !line.reservation)) {
             continue;
         }
-        if (line.intent) {
+        if (line.reservation) {
             const TrashPresence presence = inTrash(*line.reservation, line.originalPath());
             if (presence == TrashPresence::unseen) {
                 result.waiting.insert(line.key());

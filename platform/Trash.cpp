@@ -666,6 +666,12 @@ struct Place {
 
     QByteArray infoName() const { return name + QByteArray(infoSuffix); }
 
+    // 0, or the error that kept what stands under the name from being read.
+    int readItem(struct ::stat &values) const
+    {
+        return ::fstatat(files.get(), name.constData(), &values, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
+    }
+
     // Whether the info file is the one a move from `originalPath` wrote at
     // `deletionDate`: Path= absolute in the home Trash, relative to the top
     // in a volume's Trash, where the folder may have been reached through a
@@ -718,13 +724,19 @@ TrashPresence presenceWithout(int errorNumber, bool volumeMayBeAway)
     }
 }
 
-// Opens the folders of the Trash `path` names the way a move does: the
-// home Trash and a volume's top folder as named (links allowed), every
+// Opens the folders of the Trash `reservation` names the way a move does:
+// the home Trash and a volume's top folder as named (links allowed), every
 // folder below them never through a link and, but for the shared sticky
-// .Trash, ours. `device` is the item's: a volume's top folder on it is
-// mounted, so a volume Trash missing there was emptied.
-PlaceLook lookAt(const TrashedPath &path, quint64 device)
+// .Trash, ours. A volume's top folder on the item's device is mounted, so a
+// volume Trash missing there was emptied.
+PlaceLook lookAt(const TrashReservation &reservation, const QString &homeTrash)
 {
+    const std::optional<TrashedPath> parsed = parseTrashedPath(reservation.trashedPath, homeTrash);
+    if (!parsed) {
+        return {};
+    }
+    const TrashedPath &path = *parsed;
+    const quint64 device = reservation.device;
     const bool home = path.kind == TrashedPath::Kind::home;
     UniqueFd trashFd;
     bool volumeMayBeAway = false;
@@ -766,18 +778,14 @@ PlaceLook lookAt(const TrashedPath &path, quint64 device)
 
 TrashPresence Trash::presence(const TrashReservation &reservation, const QString &originalPath) const
 {
-    const std::optional<TrashedPath> path = parseTrashedPath(reservation.trashedPath, m_homeTrash);
-    if (!path) {
-        return TrashPresence::absent;
-    }
-    const PlaceLook look = lookAt(*path, reservation.device);
+    const PlaceLook look = lookAt(reservation, m_homeTrash);
     if (!look.place) {
         return look.otherwise;
     }
     const Place &place = *look.place;
     struct ::stat item {};
-    if (::fstatat(place.files.get(), place.name.constData(), &item, AT_SYMLINK_NOFOLLOW) != 0) {
-        return errno == ENOENT ? TrashPresence::absent : TrashPresence::unseen;
+    if (const int error = place.readItem(item)) {
+        return error == ENOENT ? TrashPresence::absent : TrashPresence::unseen;
     }
     if (quint64(item.st_dev) != reservation.device || quint64(item.st_ino) != reservation.inode) {
         return TrashPresence::absent;
@@ -791,20 +799,11 @@ TrashPresence Trash::presence(const TrashReservation &reservation, const QString
 
 bool Trash::removeUnusedInfo(const TrashReservation &reservation, const QString &originalPath) const
 {
-    const std::optional<TrashedPath> path = parseTrashedPath(reservation.trashedPath, m_homeTrash);
-    if (!path) {
-        return false;
-    }
-    const PlaceLook look = lookAt(*path, reservation.device);
-    if (!look.place) {
-        return false;
-    }
-    const Place &place = *look.place;
+    const PlaceLook look = lookAt(reservation, m_homeTrash);
     struct ::stat item {};
-    const bool nothingUnderTheName =
-        ::fstatat(place.files.get(), place.name.constData(), &item, AT_SYMLINK_NOFOLLOW) != 0 && errno == ENOENT;
-    return nothingUnderTheName && place.infoIsOf(originalPath, reservation.deletionDate)
-        && ::unlinkat(place.info.get(), place.infoName().constData(), 0) == 0;
+    return look.place && look.place->readItem(item) == ENOENT
+        && look.place->infoIsOf(originalPath, reservation.deletionDate)
+        && ::unlinkat(look.place->info.get(), look.place->infoName().constData(), 0) == 0;
 }
 
 TrashResult Trash::moveToTrash(const QString &allowedRoot, const QString &itemPath, const TrashCheck &check,

@@ -33,7 +33,8 @@ StorageScanProgress::StorageScanProgress(const QString &title, const QString &de
     makeResultLine(m_title);
     m_detail->setAlignment(Qt::AlignHCenter);
     m_detail->setWordWrap(true);
-    column->addWidget(m_title);
+    // As wide as its text, so that its focus ring rings the text alone.
+    column->addWidget(m_title, 0, Qt::AlignHCenter);
     column->addWidget(m_detail);
     column->addStretch(1);
 }
