@@ -115,9 +115,6 @@ int OrveloVelmorApp::exec(int &argc, char **argv)
     {
         FileUserDefaults defaults(FileUserDefaults::standardPath());
         AppEnvironment environment = AppEnvironment::standard(&defaults);
-        // The start reads what an earlier run left in the removal journal
-        // before the event loop runs; a quit asked for meanwhile stops it.
-        environment.quitRequested = [&quitSignals] { return quitSignals.hasReceived(); };
         OrveloVelmorApp app(defaults, std::move(environment));
         if (!quitSignals.hasReceived()) {
             QObject::connect(&instance, &SingleInstance::activationRequested, &app,

@@ -1,9 +1,11 @@
 // The start of the application with a removal journal left by many killed
-// runs: the state object folds it into the receipt stores before the window
-// shows. Prints the time of that start, of the next one (the journal gone,
-// the stores full), and how soon a quit asked for a quarter of the way
-// through the fold ends it. Every line names an item of its own in the Trash. The target is
-// under 2 s for 5,000 runs of 10 lines.
+// runs: the state object folds it into the receipt stores in the
+// background. Prints how long the state object took to make (the window
+// waits for that alone), how long the fold ran, the next start (the journal
+// gone, the stores full), how soon a quit asked for a quarter of the way
+// through the fold ends it, and the largest memory the process held. Every
+// line names an item of its own in the Trash. The target is a fold under
+// 2 s for 5,000 runs of 10 lines.
 //
 //   orvelo-bench-fold [runs] [lines per run] [--expect]
 //
@@ -18,12 +20,12 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <thread>
 
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace Qt::StringLiterals;
@@ -98,8 +100,14 @@ int main(int argc, char **argv)
 
     QElapsedTimer timer;
     timer.start();
-    qsizetype receipts = fixture.makeViewModel()->receipts().size();
+    std::unique_ptr<AppViewModel> first = std::make_unique<AppViewModel>(fixture.environment());
+    const double made = secondsOf(timer);
+    (void)testsupport::waitForFold(*first, 600'000);
     const double fold = secondsOf(timer);
+    qsizetype receipts = first->receipts().size();
+    first.reset();
+    struct rusage usage {};
+    ::getrusage(RUSAGE_SELF, &usage);
     const bool folded = receipts == runs && !QFileInfo::exists(journal);
     if (expect) {
         std::printf("fold smoke: %lld receipts of %d runs\n", qlonglong(receipts), runs);
@@ -114,24 +122,22 @@ int main(int argc, char **argv)
     // a quarter of the way through its fold.
     QFile::remove(fixture.path(u".local/share/Orvelo Velmor/cleanup-receipts.json"_s));
     QFile::rename(copy, journal);
-    std::atomic<bool> quit = false;
-    AppEnvironment environment = fixture.environment();
-    environment.quitRequested = [&quit] { return quit.load(); };
     const auto asked = std::chrono::microseconds(qint64(fold * 1e6 / 4));
-    std::jthread asker([&quit, asked] {
+    double quitTook = 0;
+    {
+        AppViewModel interrupted(fixture.environment());
         std::this_thread::sleep_for(asked);
-        quit = true;
-    });
-    timer.restart();
-    const AppViewModel interrupted(environment);
-    const double quitStart = secondsOf(timer);
-    asker.join();
+        timer.restart();
+        interrupted.settleBeforeQuit(-1);
+        quitTook = secondsOf(timer);
+    }
 
-    std::printf("Fold of %d runs x %d lines (journal %.1f MB): %.3f s%s\n", runs, lines,
-                double(journalBytes) / 1e6, fold, folded ? "" : " (NOT ALL FOLDED)");
+    std::printf("Fold of %d runs x %d lines (journal %.1f MB): state object in %.3f s, fold ended after %.3f s%s\n",
+                runs, lines, double(journalBytes) / 1e6, made, fold, folded ? "" : " (NOT ALL FOLDED)");
+    std::printf("Largest memory held: %.0f MB\n", double(usage.ru_maxrss) / 1024);
     std::printf("Next start, %lld receipts in the store: %.3f s\n", qlonglong(receipts), nextStart);
-    std::printf("Quit asked for %.3f s into the fold: the start ended after %.3f s, journal %s\n",
-                double(asked.count()) / 1e6, quitStart,
+    std::printf("Quit asked for %.3f s into the fold: its work ended %.3f s later, journal %s\n",
+                double(asked.count()) / 1e6, quitTook,
                 QFileInfo::exists(journal) ? "kept for the next start" : "folded");
     return folded ? 0 : 1;
 }

@@ -324,6 +324,8 @@ void DiagnosticsLog::load()
     if (!m_file) {
         return;
     }
+    // Left by a save ended before its rename; nothing saves before the load.
+    AtomicFile::removeStaleTemporaries(*m_file);
     const AtomicFile::ReadResult read = AtomicFile::readBounded(*m_file, maximumFileBytes);
     const QByteArray *data = std::get_if<QByteArray>(&read);
     if (!data) {

@@ -1,5 +1,7 @@
 #include "core/ReceiptFile.h"
 
+#include <QFileInfo>
+
 using namespace Qt::StringLiterals;
 
 namespace {
@@ -59,4 +61,14 @@ std::optional<FileLock> ReceiptFile::lockStore() const
         return std::move(*held);
     }
     return std::nullopt;
+}
+
+void ReceiptFile::removeStaleTemporaries() const
+{
+    const std::optional<QString> path = storeURL();
+    if (path && QFileInfo::exists(*storeDirectory())) {
+        if (const std::optional<FileLock> lock = lockStore()) {
+            AtomicFile::removeStaleTemporaries(*path);
+        }
+    }
 }

@@ -17,12 +17,13 @@
 #include <variant>
 
 // What one save changes in a history: receipts to add, newest first (one
-// whose id the file already holds only adds the outcomes it lacks there),
-// and the ids of receipts to take out.
+// whose id the file already holds only adds the outcomes it lacks there, at
+// the places `places` tells), and the ids of receipts to take out.
 template <typename Receipt>
 struct ReceiptChange final {
     QList<Receipt> added;
     QSet<QUuid> removed;
+    QHash<QUuid, qsizetype> places;
 };
 
 // One history file of receipts in "Orvelo Velmor" under Application Support:
@@ -80,6 +81,10 @@ public:
         return write(*path, encode(merged(std::move(held), change)));
     }
 
+    // Removes what a save ended before its rename left beside the file,
+    // with the store's lock held: no save is running then.
+    void removeStaleTemporaries() const;
+
 private:
     // Missing without a store folder.
     AtomicFile::ReadResult read() const;
@@ -129,7 +134,7 @@ private:
                 continue;
             }
             if (const auto found = known.constFind(receipt.id); found != known.cend()) {
-                joinOutcomes(held[*found], receipt);
+                joinOutcomes(held[*found], receipt, change.places);
             } else {
                 added.insert(receipt.id);
                 result.append(receipt);
@@ -154,12 +159,15 @@ public:
     // Newest first; empty when the file is missing or does not decode.
     QList<Receipt> load() const { return m_file.load<Receipt>(); }
 
-    // Newest first, in one write.
-    void add(const QList<Receipt> &receipts)
+    // Newest first, in one write; `places` as a change's.
+    void add(const QList<Receipt> &receipts, const QHash<QUuid, qsizetype> &places = {})
     {
         m_unsaved.added = receipts + m_unsaved.added;
+        m_unsaved.places.insert(places);
         save();
     }
+
+    void removeStaleTemporaries() const { m_file.removeStaleTemporaries(); }
 
     // Takes these receipts out; any that another copy of the application
     // added meanwhile stay.

@@ -16,6 +16,9 @@ ReceiptStore::ReceiptStore(std::optional<QString> applicationSupport)
 
 QList<CleanupReceipt> ReceiptStore::load() const { return m_history.load(); }
 
-void ReceiptStore::add(const QList<CleanupReceipt> &receipts) { m_history.add(receipts); }
+void ReceiptStore::add(const QList<CleanupReceipt> &receipts, const QHash<QUuid, qsizetype> &places)
+{
+    m_history.add(receipts, places);
+}
 
 void ReceiptStore::remove(const QList<QUuid> &ids) { m_history.remove(ids); }

@@ -21,8 +21,12 @@ public:
     // Newest first; empty when the file is missing or does not decode.
     QList<CleanupReceipt> load() const;
     // Adds receipts to what the file holds now, in one write; newest first.
-    void add(const QList<CleanupReceipt> &receipts);
+    // An outcome joining a receipt the file holds goes to its place in
+    // `places`, where it tells one.
+    void add(const QList<CleanupReceipt> &receipts, const QHash<QUuid, qsizetype> &places = {});
     void add(const CleanupReceipt &receipt) { add(QList<CleanupReceipt>{receipt}); }
+    // Removes what a save ended before its rename left beside the file.
+    void removeStaleTemporaries() const { m_history.removeStaleTemporaries(); }
     // Takes these receipts out of the file; others stay.
     void remove(const QList<QUuid> &ids);
 

@@ -2,6 +2,7 @@
 
 #include "core/Date.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 #include <QUuid>
@@ -82,16 +83,19 @@ struct UninstallReceipt final {
 
 // Adds to `into` the outcomes of `from`, a receipt of the same run, that it
 // lacks, dated by the later of the two: a run's last item may be proven
-// only at a later start. Returns whether `into` changed.
+// only at a later start. One whose place in its run `places` tells goes
+// there (an application's bundle before its leftovers), the others last.
+// Returns whether `into` changed.
 template <typename Receipt>
-bool joinOutcomes(Receipt &into, const Receipt &from)
+bool joinOutcomes(Receipt &into, const Receipt &from, const QHash<QUuid, qsizetype> &places = {})
 {
     bool changed = false;
     for (const auto &outcome : from.outcomes) {
         const bool held = std::any_of(into.outcomes.cbegin(), into.outcomes.cend(),
                                       [&outcome](const auto &heldOutcome) { return heldOutcome.id == outcome.id; });
         if (!held) {
-            into.outcomes.append(outcome);
+            const qsizetype place = places.value(outcome.id, into.outcomes.size());
+            into.outcomes.insert(std::min(place, into.outcomes.size()), outcome);
             changed = true;
         }
     }

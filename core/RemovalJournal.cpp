@@ -15,10 +15,6 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-// Far beyond the lines of any real run; a larger journal is set aside, not
-// pulled into memory.
-constexpr qint64 maximumJournalBytes = 64LL * 1024 * 1024;
-
 // How many lines are read between two looks at whether to stop.
 constexpr qsizetype linesPerStopCheck = 256;
 
@@ -86,6 +82,8 @@ struct JournalLine {
     // What an intent's rename will leave in the Trash; none on a result and
     // on an intent that does not say.
     std::optional<TrashReservation> reservation;
+    // The item's place among its run's, when the line tells.
+    qsizetype place = -1;
 
     QUuid item() const
     {
@@ -103,15 +101,27 @@ struct JournalLine {
     }
 };
 
-// None for a line not understood; `isJson` then tells whether it is JSON
-// all the same (a line of a later version) rather than cut short by a kill.
-std::optional<JournalLine> parseLine(QByteArrayView bytes, bool *isJson = nullptr)
+// Whether text that does not parse is a line of ours cut short by a kill:
+// every line starts an object, and the parser stops where the text ran
+// out, or at most at the start of the literal ("false") cut there.
+bool isCutShort(QByteArrayView bytes, const QJsonParseError &error)
+{
+    constexpr qsizetype longestLiteral = 5;
+    return bytes.isEmpty()
+        || (bytes.front() == '{' && error.error != QJsonParseError::DeepNesting
+            && error.offset >= bytes.size() - longestLiteral);
+}
+
+// None for a line not understood; `cutShort` then tells whether it was cut
+// short by a kill, rather than a line of a later version or of something
+// else, which is never dropped.
+std::optional<JournalLine> parseLine(QByteArrayView bytes, bool *cutShort = nullptr)
 {
     QJsonParseError error{};
     const QJsonDocument document =
         QJsonDocument::fromJson(QByteArray::fromRawData(bytes.data(), bytes.size()), &error);
-    if (isJson) {
-        *isJson = error.error == QJsonParseError::NoError;
+    if (cutShort) {
+        *cutShort = error.error != QJsonParseError::NoError && isCutShort(bytes, error);
     }
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         return std::nullopt;
@@ -125,6 +135,9 @@ std::optional<JournalLine> parseLine(QByteArrayView bytes, bool *isJson = nullpt
     const QString store = object.value("store"_L1).toString();
     const QJsonValue outcome = object.value("outcome"_L1);
     JournalLine line{*run, Date{at.toDouble()}, CleanupOutcome{}, {}, {}, object.value("intent"_L1).toBool(), {}};
+    if (const QJsonValue place = object.value("place"_L1); place.isDouble() && place.toDouble() >= 0) {
+        line.place = qsizetype(place.toDouble());
+    }
     if (store == cleanupStore) {
         const std::optional<CleanupOutcome> decoded = fromJson<CleanupOutcome>(outcome);
         if (!decoded) {
@@ -146,17 +159,6 @@ std::optional<JournalLine> parseLine(QByteArrayView bytes, bool *isJson = nullpt
         return std::nullopt;
     }
     return line;
-}
-
-// The lines that end with their newline, as views into `contents`: the text
-// after the last one was cut short by a kill.
-QList<QByteArrayView> completeLines(const QByteArray &contents)
-{
-    QList<QByteArrayView> lines;
-    for (qsizetype start = 0, end = 0; (end = contents.indexOf('\n', start)) >= 0; start = end + 1) {
-        lines.append(QByteArrayView(contents).sliced(start, end - start));
-    }
-    return lines;
 }
 
 // Adds `line` to the receipt of its run in `receipts`, made at its first line.
@@ -208,16 +210,44 @@ std::optional<QString> RemovalJournal::standardPath()
     return pathIn(StandardLocations::applicationSupport());
 }
 
-void RemovalJournal::record(const QUuid &run, const CleanupOutcome &outcome,
-                            const std::optional<TrashReservation> &intent)
+namespace {
+
+// `place` as the line tells it; none when unknown.
+QJsonObject placed(QJsonObject line, qsizetype place)
 {
-    append(run, lineObject(run, cleanupStore, toJson(outcome), intent));
+    if (place >= 0) {
+        line.insert("place"_L1, double(place));
+    }
+    return line;
+}
+
+// Hands each item of one run its place in the order the run first tells of
+// it; the watch of a run is heard on that run's worker thread alone.
+class ItemPlaces final {
+public:
+    qsizetype of(const QUuid &item)
+    {
+        const auto found = m_places.constFind(item);
+        return found != m_places.cend() ? *found : *m_places.insert(item, m_places.size());
+    }
+
+private:
+    QHash<QUuid, qsizetype> m_places;
+};
+
+} // namespace
+
+void RemovalJournal::record(const QUuid &run, const CleanupOutcome &outcome,
+                            const std::optional<TrashReservation> &intent, qsizetype place)
+{
+    append(run, placed(lineObject(run, cleanupStore, toJson(outcome), intent), place));
 }
 
 void RemovalJournal::record(const QUuid &run, const QString &applicationName, const QString &bundleIdentifier,
-                            const UninstallOutcome &outcome, const std::optional<TrashReservation> &intent)
+                            const UninstallOutcome &outcome, const std::optional<TrashReservation> &intent,
+                            qsizetype place)
 {
-    QJsonObject object = lineObject(run, uninstallStore, toJson(outcome), intent);
+    QJsonObject object = placed(lineObject(run, uninstallStore, toJson(outcome), intent), place);
     object.insert("applicationName"_L1, applicationName);
     object.insert("bundleIdentifier"_L1, bundleIdentifier);
     append(run, object);
@@ -225,19 +255,25 @@ void RemovalJournal::record(const QUuid &run, const QString &applicationName, co
 
 RemovalWatch<CleanupOutcome> RemovalJournal::watch(const QUuid &run)
 {
-    return {[this, run](const CleanupOutcome &outcome, const TrashReservation &reservation) {
-                record(run, outcome, reservation);
+    const auto places = std::make_shared<ItemPlaces>();
+    return {[this, run, places](const CleanupOutcome &outcome, const TrashReservation &reservation) {
+                record(run, outcome, reservation, places->of(outcome.id));
             },
-            [this, run](const CleanupOutcome &outcome) { record(run, outcome); }};
+            [this, run, places](const CleanupOutcome &outcome) {
+                record(run, outcome, std::nullopt, places->of(outcome.id));
+            }};
 }
 
 RemovalWatch<UninstallOutcome> RemovalJournal::watch(const QUuid &run, const QString &applicationName,
                                                      const QString &bundleIdentifier)
 {
+    const auto places = std::make_shared<ItemPlaces>();
     return {[=, this](const UninstallOutcome &outcome, const TrashReservation &reservation) {
-                record(run, applicationName, bundleIdentifier, outcome, reservation);
+                record(run, applicationName, bundleIdentifier, outcome, reservation, places->of(outcome.id));
             },
-            [=, this](const UninstallOutcome &outcome) { record(run, applicationName, bundleIdentifier, outcome); }};
+            [=, this](const UninstallOutcome &outcome) {
+                record(run, applicationName, bundleIdentifier, outcome, std::nullopt, places->of(outcome.id));
+            }};
 }
 
 void RemovalJournal::append(const QUuid &run, const QJsonObject &line)
@@ -246,6 +282,9 @@ void RemovalJournal::append(const QUuid &run, const QJsonObject &line)
         return;
     }
     const std::lock_guard lock(m_mutex);
+    // Before its first line can be read: a fold never takes a run of ours
+    // for one an earlier process left.
+    m_ownRuns.insert(run);
     if (!m_file) {
         m_file.emplace(*m_path, 0600, 0755);
     }
@@ -261,6 +300,12 @@ void RemovalJournal::append(const QUuid &run, const QJsonObject &line)
         m_syncer = std::jthread([this](std::stop_token stop) { keepSyncing(stop); });
     }
     m_wake.notify_one();
+}
+
+bool RemovalJournal::writes(const QUuid &run) const
+{
+    const std::lock_guard lock(m_mutex);
+    return m_ownRuns.contains(run);
 }
 
 void RemovalJournal::sync()
@@ -313,36 +358,45 @@ void RemovalJournal::keepSyncing(std::stop_token stop)
 }
 
 std::optional<RemovalJournalContents> RemovalJournal::read(const TrashHolds &inTrash,
-                                                          const std::function<bool()> &stopped) const
+                                                          const std::function<bool()> &stopped,
+                                                          const std::function<bool(const QUuid &)> &wanted) const
 {
     if (!m_path) {
         return RemovalJournalContents{};
     }
-    const std::lock_guard lock(m_mutex);
-    m_lastRead.reset();
-    const FileStatResult file = readFileStat(*m_path);
-    const AtomicFile::ReadResult contents = AppendOnlyFile(*m_path).read(maximumJournalBytes);
-    const auto *bytes = std::get_if<QByteArray>(&contents);
-    if (!bytes) {
+    // No lock while reading: lines may be appended meanwhile, and a look
+    // into a Trash may take long; the journal's writers never wait for it.
+    std::variant<AppendOnlyFile::Reader, AtomicFile::ReadFailure> opened = AppendOnlyFile::Reader::open(*m_path);
+    auto *reader = std::get_if<AppendOnlyFile::Reader>(&opened);
+    if (!reader) {
         return RemovalJournalContents{};
     }
-    const auto stopNow = [&stopped](qsizetype count) {
-        return stopped && count % linesPerStopCheck == 0 && stopped();
-    };
+    qsizetype count = 0;
+    const auto stopNow = [&stopped, &count] { return stopped && ++count % linesPerStopCheck == 0 && stopped(); };
     RemovalJournalContents result;
+    // Every run of the file, read or not.
+    QSet<QUuid> runs;
+    QHash<QUuid, bool> wantedRuns;
     // Each item's last line, in the order the items first appear.
     QList<JournalLine> items;
     QHash<JournalItem, qsizetype> itemIndexes;
     bool foreign = false;
-    const QList<QByteArrayView> lines = completeLines(*bytes);
-    for (qsizetype place = 0; place < lines.size(); ++place) {
-        if (stopNow(place)) {
+    while (const std::optional<AppendOnlyFile::Reader::Line> text = reader->next()) {
+        if (stopNow()) {
             return std::nullopt;
         }
-        bool isJson = false;
-        std::optional<JournalLine> line = parseLine(lines.at(place), &isJson);
+        bool cutShort = false;
+        std::optional<JournalLine> line = text->tooLong ? std::nullopt : parseLine(text->text, &cutShort);
         if (!line) {
-            foreign = foreign || isJson;
+            foreign = foreign || !cutShort;
+            continue;
+        }
+        runs.insert(line->run);
+        auto isWanted = wantedRuns.constFind(line->run);
+        if (isWanted == wantedRuns.cend()) {
+            isWanted = wantedRuns.insert(line->run, !wanted || wanted(line->run));
+        }
+        if (!*isWanted) {
             continue;
         }
         result.runs.insert(line->run);
@@ -353,13 +407,15 @@ std::optional<RemovalJournalContents> RemovalJournal::read(const TrashHolds &inT
             items.append(std::move(*line));
         }
     }
+    if (reader->error()) {
+        return RemovalJournalContents{};
+    }
     QHash<QUuid, qsizetype> cleanupIndexes;
     QHash<QUuid, qsizetype> uninstallIndexes;
-    for (qsizetype index = 0; index < items.size(); ++index) {
-        if (stopNow(index)) {
+    for (const JournalLine &line : std::as_const(items)) {
+        if (stopNow()) {
             return std::nullopt;
         }
-        const JournalLine &line = items.at(index);
         // An intent of a journal that does not say what its rename would
         // leave proves nothing.
         if (!line.trashedPath() || (line.intent && !line.reservation)) {
@@ -376,14 +432,19 @@ std::optional<RemovalJournalContents> RemovalJournal::read(const TrashHolds &inT
                 continue;
             }
         }
+        if (line.place >= 0) {
+            result.places.insert(line.item(), line.place);
+        }
         if (const auto *outcome = std::get_if<CleanupOutcome>(&line.outcome)) {
             collect(result.cleanupReceipts, cleanupIndexes, line, *outcome);
         } else {
             collect(result.uninstallReceipts, uninstallIndexes, line, std::get<UninstallOutcome>(line.outcome));
         }
     }
-    if (file.stat && !foreign) {
-        m_lastRead = LastRead{*file.stat, result.runs};
+    const std::lock_guard lock(m_mutex);
+    m_lastRead.reset();
+    if (!foreign) {
+        m_lastRead = LastRead{reader->stat(), runs};
     }
     return result;
 }
@@ -394,9 +455,10 @@ void RemovalJournal::forget(const QSet<QUuid> &runs, const QSet<JournalItem> &ke
         return;
     }
     const std::lock_guard lock(m_mutex);
-    // The file is replaced or removed by name; the next line opens it anew.
+    // The file is replaced or removed by name; the next line opens it anew,
+    // and what this one was told so far is on the disk first.
+    syncLocked();
     m_file.reset();
-    m_unsyncedRuns.clear();
     if (const std::optional<LastRead> last = std::exchange(m_lastRead, std::nullopt);
         last && keeping.isEmpty() && runs.contains(last->runs)) {
         const FileStatResult now = readFileStat(*m_path);
@@ -405,41 +467,57 @@ void RemovalJournal::forget(const QSet<QUuid> &runs, const QSet<JournalItem> &ke
             return;
         }
     }
+    // Only this journal rewrites its file, and it holds the lock.
+    AtomicFile::removeStaleTemporaries(*m_path);
 
-    const AtomicFile::ReadResult contents = AppendOnlyFile(*m_path).read(maximumJournalBytes);
-    if (const auto *failure = std::get_if<AtomicFile::ReadFailure>(&contents)) {
+    std::variant<AppendOnlyFile::Reader, AtomicFile::ReadFailure> opened = AppendOnlyFile::Reader::open(*m_path);
+    if (const auto *failure = std::get_if<AtomicFile::ReadFailure>(&opened)) {
         if (failure->problem != AtomicFile::ReadProblem::missing) {
+            qWarning("The removal journal was set aside unread: %s",
+                     qPrintable(failure->error ? failure->error->description : QString()));
             (void)AtomicFile::setAside(*m_path);
         }
         return;
     }
-    const QByteArray &bytes = std::get<QByteArray>(contents);
-    QByteArray kept;
+    AppendOnlyFile::Reader &reader = std::get<AppendOnlyFile::Reader>(opened);
+    // Made with the first line kept: a journal left with none is removed.
+    std::optional<AtomicFile::Writer> kept;
     bool foreign = false;
-    for (const QByteArrayView text : completeLines(bytes)) {
-        bool isJson = false;
-        const std::optional<JournalLine> line = parseLine(text, &isJson);
-        foreign = foreign || (!line && isJson);
-        if (line && (!runs.contains(line->run) || keeping.contains(line->key()))) {
-            kept += text;
-            kept += '\n';
+    while (const std::optional<AppendOnlyFile::Reader::Line> text = reader.next()) {
+        bool cutShort = false;
+        const std::optional<JournalLine> line = text->tooLong ? std::nullopt : parseLine(text->text, &cutShort);
+        foreign = foreign || (!line && !cutShort);
+        if (!line || (runs.contains(line->run) && !keeping.contains(line->key()))) {
+            continue;
+        }
+        if (!kept) {
+            std::variant<AtomicFile::Writer, PlatformError> begun = AtomicFile::Writer::begin(*m_path, 0600, 0755);
+            if (!std::holds_alternative<AtomicFile::Writer>(begun)) {
+                return;
+            }
+            kept.emplace(std::move(std::get<AtomicFile::Writer>(begun)));
+        }
+        if (kept->append(text->text) || kept->append("\n")) {
+            return;
         }
     }
-    // Another version's lines are not this one's to drop: they go aside
-    // whole, and only once that copy is on the disk does the journal give
-    // way to what this version still needs. A copy rather than a second
-    // name: a kill in between would leave a journal with two names, which
-    // is no file of its own.
+    if (reader.error()) {
+        return;
+    }
+    // Lines not understood are not this version's to drop: the journal goes
+    // aside whole, and only once that copy is on the disk does the journal
+    // give way to what this version still needs. A copy rather than a
+    // second name: a kill in between would leave a journal with two names,
+    // which is no file of its own.
     std::optional<QString> aside;
     if (foreign) {
-        const std::variant<QString, PlatformError> copied = AtomicFile::writeAside(*m_path, bytes, 0600);
+        const std::variant<QString, PlatformError> copied = AtomicFile::copyAside(*m_path, "not-understood"_L1, 0600);
         if (!std::holds_alternative<QString>(copied)) {
             return;
         }
         aside = std::get<QString>(copied);
     }
-    const std::optional<PlatformError> failed =
-        kept.isEmpty() ? AppendOnlyFile(*m_path).remove() : AtomicFile::writeStore(*m_path, kept, 0600, 0755);
+    const std::optional<PlatformError> failed = kept ? kept->commit() : AppendOnlyFile(*m_path).remove();
     // The journal is still whole where it was: a copy left beside it would
     // pile up with every start.
     if (failed && aside) {

@@ -54,6 +54,9 @@ struct RemovalJournalContents final {
     QSet<JournalItem> waiting;
     // The items told last by an intent that the Trash does not hold.
     QList<UnmovedItem> unmoved;
+    // The place of each item of the receipts among its run's, where its
+    // line tells: an item proven at a later start joins its receipt there.
+    QHash<QUuid, qsizetype> places;
 };
 
 // The receipts of removals as they run, kept beside the receipt stores
@@ -69,11 +72,12 @@ struct RemovalJournalContents final {
 //    and on an intent "intent": true and
 //    "trashItem": {"device": decimal text, "inode": decimal text,
 //                  "deletionDate": the info file's DeletionDate}}.
+// and "place": the item's place among its run's.
 // Journals written before intents were kept hold result lines alone; intents
 // of a later version without "trashItem" prove nothing.
 // A last line without its newline was cut short by a kill and is left out;
-// a line written after it starts on a line of its own. A line that is JSON
-// but not understood (one of a later version) is never dropped. Lines reach
+// a line written after it starts on a line of its own. A line not understood
+// (one of a later version, or anything else) is never dropped. Lines reach
 // the file at once (a kill loses none) and the disk within a second (a power
 // loss loses at most that); `sync` puts them there at once.
 //
@@ -102,11 +106,13 @@ public:
 
     // A line for one item of the clean-up or storage-tool run `run`: its
     // result, or with the Trash's reservation its intent.
+    // `place`: the item's place in its run, negative when unknown.
     void record(const QUuid &run, const CleanupOutcome &outcome,
-                const std::optional<TrashReservation> &intent = std::nullopt);
+                const std::optional<TrashReservation> &intent = std::nullopt, qsizetype place = -1);
     // A line for one item of the uninstall run `run` of that application.
     void record(const QUuid &run, const QString &applicationName, const QString &bundleIdentifier,
-                const UninstallOutcome &outcome, const std::optional<TrashReservation> &intent = std::nullopt);
+                const UninstallOutcome &outcome, const std::optional<TrashReservation> &intent = std::nullopt,
+                qsizetype place = -1);
     // What a run's removal service tells, recorded as its lines; the journal
     // must outlive the run.
     RemovalWatch<CleanupOutcome> watch(const QUuid &run);
@@ -117,6 +123,9 @@ public:
     // The first failure to write or flush a line of `run`, told once; the
     // run went on without that line.
     std::optional<PlatformError> takeFailure(const QUuid &run);
+    // Whether this journal has written a line of `run`: a run of this
+    // process, not one an earlier process left.
+    bool writes(const QUuid &run) const;
 
     // The complete lines, as receipts. Each item is told by its last line
     // (an intent followed by its result is one outcome, and so is the same
@@ -124,16 +133,20 @@ public:
     // whatever the Trash holds now. An intent proves it only while
     // `inTrash` holds the very item it reserved; one whose Trash cannot be
     // looked into now waits alone. A line cut short or not understood is
-    // left out. A journal that is no regular file, or too large to read,
-    // reads as empty. None when `stopped` says so part-way.
-    std::optional<RemovalJournalContents> read(const TrashHolds &inTrash,
-                                               const std::function<bool()> &stopped = {}) const;
+    // left out, and so are the runs `wanted` refuses. A journal that is no
+    // regular file of the user's own, or that others may write, reads as
+    // empty. The file is read a line at a time, whatever its size, and
+    // lines may be written meanwhile. None when `stopped` says so part-way.
+    std::optional<RemovalJournalContents> read(const TrashHolds &inTrash, const std::function<bool()> &stopped = {},
+                                               const std::function<bool(const QUuid &)> &wanted = {}) const;
     // Drops the lines of `runs`, whose receipts are saved, but for those of
     // the items `keeping` names, and lines cut short; a journal left with no
-    // line is removed. A journal that cannot be read is set aside, never
-    // read through a link or deleted. One that holds a line not understood
-    // is copied aside whole, then replaced by the lines this version still
-    // needs; until that new journal is in place it stays as it was.
+    // line is removed. A journal that cannot be read (or is not the user's
+    // own) is set aside, never read through a link or deleted. One that
+    // holds a line not understood is copied aside whole
+    // ("<journal>.not-understood-<date>"), then replaced by the lines this
+    // version still needs; until that new journal is in place it stays as
+    // it was.
     void forget(const QSet<QUuid> &runs, const QSet<JournalItem> &keeping = {});
 
 private:
@@ -156,6 +169,8 @@ private:
     mutable std::optional<LastRead> m_lastRead;
     std::condition_variable_any m_wake;
     std::optional<AppendOnlyFile> m_file;
+    // The runs this journal has written lines of.
+    QSet<QUuid> m_ownRuns;
     // The runs of the lines not flushed yet.
     QSet<QUuid> m_unsyncedRuns;
     QHash<QUuid, PlatformError> m_failures;

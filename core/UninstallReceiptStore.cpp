@@ -16,6 +16,9 @@ UninstallReceiptStore::UninstallReceiptStore(std::optional<QString> applicationS
 
 QList<UninstallReceipt> UninstallReceiptStore::load() const { return m_history.load(); }
 
-void UninstallReceiptStore::add(const QList<UninstallReceipt> &receipts) { m_history.add(receipts); }
+void UninstallReceiptStore::add(const QList<UninstallReceipt> &receipts, const QHash<QUuid, qsizetype> &places)
+{
+    m_history.add(receipts, places);
+}
 
 void UninstallReceiptStore::remove(const QList<QUuid> &ids) { m_history.remove(ids); }

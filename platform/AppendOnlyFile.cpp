@@ -12,20 +12,13 @@
 
 namespace {
 
-// Only a regular file that nothing else names may be appended to: through
-// a hard link the lines would land in a file of someone else's choosing.
+// Only a regular file of ours that nothing else names may be appended to
+// or read: through a hard link the lines would land in a file of someone
+// else's choosing, and lines others could write are not ours to trust.
 bool isOwnRegularFile(const struct ::stat &values)
 {
-    return S_ISREG(values.st_mode) && values.st_nlink == 1;
-}
-
-// So that a file just created is still named after a power loss.
-void syncFolder(const QString &folder)
-{
-    const UniqueFd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd.isValid()) {
-        ::fsync(fd.get());
-    }
+    return S_ISREG(values.st_mode) && values.st_nlink == 1 && values.st_uid == ::geteuid()
+        && (values.st_mode & (S_IWGRP | S_IWOTH)) == 0;
 }
 
 } // namespace
@@ -77,7 +70,8 @@ std::optional<PlatformError> AppendOnlyFile::open()
                 }
             }
         } else {
-            syncFolder(folder);
+            // So that a file just created is still named after a power loss.
+            (void)AtomicFile::syncFolder(folder);
         }
         m_fd = std::move(fd);
         return std::nullopt;
@@ -121,11 +115,77 @@ std::optional<PlatformError> AppendOnlyFile::remove()
     return std::nullopt;
 }
 
-AtomicFile::ReadResult AppendOnlyFile::read(qint64 maxBytes) const
+AppendOnlyFile::Reader::Reader(QString path, UniqueFd fd, FileStat stat)
+    : m_path(std::move(path)), m_fd(std::move(fd)), m_stat(stat)
 {
-    struct ::stat found {};
-    if (::lstat(QFile::encodeName(m_path).constData(), &found) == 0 && !isOwnRegularFile(found)) {
-        return AtomicFile::ReadFailure{AtomicFile::ReadProblem::error, PlatformError::fromErrno(EINVAL, m_path)};
+}
+
+std::variant<AppendOnlyFile::Reader, AtomicFile::ReadFailure> AppendOnlyFile::Reader::open(const QString &path)
+{
+    const auto failure = [&path](int errnoValue) {
+        return errnoValue == ENOENT
+            ? AtomicFile::ReadFailure{AtomicFile::ReadProblem::missing, std::nullopt}
+            : AtomicFile::ReadFailure{AtomicFile::ReadProblem::error, PlatformError::fromErrno(errnoValue, path)};
+    };
+    // O_NOFOLLOW and O_NONBLOCK: a link or a FIFO is neither followed nor
+    // waited on; fstat checks what was opened.
+    UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY));
+    if (!fd.isValid()) {
+        return failure(errno);
     }
-    return AtomicFile::readBounded(m_path, maxBytes);
+    struct ::stat values {};
+    if (::fstat(fd.get(), &values) != 0) {
+        return failure(errno);
+    }
+    if (!isOwnRegularFile(values)) {
+        return failure(S_ISREG(values.st_mode) ? EPERM : EINVAL);
+    }
+    return Reader(path, std::move(fd), FileStat::fromSystem(values));
+}
+
+bool AppendOnlyFile::Reader::fill()
+{
+    // What was handed out already goes, so the buffer holds one line at most.
+    if (m_start > 0) {
+        m_buffer.remove(0, m_start);
+        m_scanned -= m_start;
+        m_start = 0;
+    }
+    constexpr qsizetype chunk = 1 << 20;
+    const qsizetype held = m_buffer.size();
+    m_buffer.resize(held + chunk);
+    for (;;) {
+        const ssize_t count = ::read(m_fd.get(), m_buffer.data() + held, size_t(chunk));
+        if (count < 0 && errno == EINTR) {
+            continue;
+        }
+        if (count < 0) {
+            m_error = PlatformError::fromErrno(errno, m_path);
+        }
+        m_buffer.resize(held + std::max<qsizetype>(count, 0));
+        return count > 0;
+    }
+}
+
+std::optional<AppendOnlyFile::Reader::Line> AppendOnlyFile::Reader::next()
+{
+    bool tooLong = false;
+    for (;;) {
+        const qsizetype end = m_buffer.indexOf('\n', m_scanned);
+        if (end >= 0) {
+            const Line line{tooLong ? QByteArrayView() : QByteArrayView(m_buffer).sliced(m_start, end - m_start),
+                            tooLong};
+            m_start = m_scanned = end + 1;
+            return line;
+        }
+        m_scanned = m_buffer.size();
+        if (m_scanned - m_start > maximumLineBytes) {
+            // Its text is of no use: only where it ends is looked for.
+            tooLong = true;
+            m_start = m_scanned;
+        }
+        if (!fill()) {
+            return std::nullopt;
+        }
+    }
 }

@@ -5,7 +5,9 @@
 #include <QDateTime>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
+#include <dirent.h>
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -79,43 +81,144 @@ std::optional<PlatformError> ensureRealFolder(const QString &path, mode_t mode)
     return std::nullopt;
 }
 
-std::optional<PlatformError> write(const QString &path, const QByteArray &contents,
-                                   mode_t fileMode, mode_t folderMode)
+bool syncFolder(const QString &folder)
+{
+    const UniqueFd fd(::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    return fd.isValid() && ::fsync(fd.get()) == 0;
+}
+
+namespace {
+
+// The name a write's temporary file takes beside `path`, less the six
+// characters mkostemp fills in.
+QByteArray temporaryPrefix(const QFileInfo &info)
+{
+    return "." + QFile::encodeName(info.fileName()).left(200) + ".";
+}
+
+constexpr int temporarySuffixLength = 6;
+
+} // namespace
+
+Writer::Writer(QString path, QByteArray temporary, UniqueFd fd)
+    : m_path(std::move(path)), m_temporary(std::move(temporary)), m_fd(std::move(fd))
+{
+}
+
+Writer::Writer(Writer &&other) noexcept
+    : m_path(std::move(other.m_path)), m_temporary(std::exchange(other.m_temporary, {})),
+      m_fd(std::move(other.m_fd)), m_failure(std::move(other.m_failure))
+{
+}
+
+Writer::~Writer()
+{
+    if (!m_temporary.isEmpty()) {
+        ::unlink(m_temporary.constData());
+    }
+}
+
+std::variant<Writer, PlatformError> Writer::begin(const QString &path, mode_t fileMode, mode_t folderMode)
 {
     const QFileInfo info(path);
     const QString folder = info.path();
     if (auto error = makeFolders(folder, folderMode)) {
-        return error;
+        return *error;
     }
     // The temporary file is made with O_EXCL in the same folder, so it is
     // always a new regular file of ours; the final name is only ever renamed
     // onto, never opened.
-    QByteArray temporary = QFile::encodeName(folder) + "/." + QFile::encodeName(info.fileName()).left(200)
-        + ".XXXXXX";
-    const UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
+    QByteArray temporary = QFile::encodeName(folder) + "/" + temporaryPrefix(info)
+        + QByteArray(temporarySuffixLength, 'X');
+    UniqueFd fd(::mkostemp(temporary.data(), O_CLOEXEC));
     if (!fd.isValid()) {
         return PlatformError::fromErrno(errno, path);
     }
-    auto failed = [&temporary, &path](int errnoValue) {
-        ::unlink(temporary.constData());
-        return std::optional(PlatformError::fromErrno(errnoValue, path));
-    };
+    Writer writer(path, temporary, std::move(fd));
     // Set the mode on the temporary file so the final name never exists
     // with looser permissions, even for a moment.
-    if (::fchmod(fd.get(), fileMode) != 0) {
-        return failed(errno);
+    if (::fchmod(writer.m_fd.get(), fileMode) != 0) {
+        return PlatformError::fromErrno(errno, path);
     }
-    if (auto error = writeAll(fd.get(), contents, path)) {
-        ::unlink(temporary.constData());
-        return error;
+    return writer;
+}
+
+std::optional<PlatformError> Writer::append(QByteArrayView bytes)
+{
+    if (!m_failure && !bytes.isEmpty()) {
+        m_failure = writeAll(m_fd.get(), QByteArray::fromRawData(bytes.data(), bytes.size()), m_path);
     }
-    if (::fsync(fd.get()) != 0) {
-        return failed(errno);
+    return m_failure;
+}
+
+std::optional<PlatformError> Writer::commit()
+{
+    if (m_failure) {
+        return m_failure;
     }
-    if (::rename(temporary.constData(), QFile::encodeName(path).constData()) != 0) {
-        return failed(errno);
+    if (::fsync(m_fd.get()) != 0) {
+        return PlatformError::fromErrno(errno, m_path);
+    }
+    if (::rename(m_temporary.constData(), QFile::encodeName(m_path).constData()) != 0) {
+        return PlatformError::fromErrno(errno, m_path);
+    }
+    m_temporary.clear();
+    m_fd.reset();
+    // Without it, a power loss may keep the old name while later writes
+    // that rely on the new file reach the disk.
+    if (!syncFolder(QFileInfo(m_path).path())) {
+        return PlatformError::fromErrno(errno, m_path);
     }
     return std::nullopt;
+}
+
+std::optional<PlatformError> write(const QString &path, const QByteArray &contents,
+                                   mode_t fileMode, mode_t folderMode)
+{
+    std::variant<Writer, PlatformError> begun = Writer::begin(path, fileMode, folderMode);
+    auto *writer = std::get_if<Writer>(&begun);
+    if (!writer) {
+        return std::get<PlatformError>(begun);
+    }
+    if (auto error = writer->append(contents)) {
+        return error;
+    }
+    return writer->commit();
+}
+
+void removeStaleTemporaries(const QString &path)
+{
+    const QFileInfo info(path);
+    const QByteArray folder = QFile::encodeName(info.path());
+    const QByteArray prefix = temporaryPrefix(info);
+    const UniqueFd fd(::open(folder.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!fd.isValid()) {
+        return;
+    }
+    DIR *directory = ::fdopendir(::dup(fd.get()));
+    if (!directory) {
+        return;
+    }
+    QList<QByteArray> stale;
+    while (const dirent *entry = ::readdir(directory)) {
+        const QByteArray name(entry->d_name);
+        if (name.size() != prefix.size() + temporarySuffixLength || !name.startsWith(prefix)) {
+            continue;
+        }
+        const QByteArray suffix = name.sliced(prefix.size());
+        const bool madeByMkstemp = std::all_of(suffix.cbegin(), suffix.cend(), [](char c) {
+            return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+        });
+        struct stat values {};
+        if (madeByMkstemp && ::fstatat(fd.get(), name.constData(), &values, AT_SYMLINK_NOFOLLOW) == 0
+            && S_ISREG(values.st_mode) && values.st_uid == ::geteuid()) {
+            stale.append(name);
+        }
+    }
+    ::closedir(directory);
+    for (const QByteArray &name : std::as_const(stale)) {
+        ::unlinkat(fd.get(), name.constData(), 0);
+    }
 }
 
 std::optional<PlatformError> writeStore(const QString &path, const QByteArray &contents,
@@ -132,12 +235,12 @@ std::optional<PlatformError> writeStore(const QString &path, const QByteArray &c
 
 namespace {
 
-// "<path>.unreadable-<yyyyMMddTHHmmssZ>", then with -1, -2, ... for the
+// "<path>.<reason>-<yyyyMMddTHHmmssZ>", then with -1, -2, ... for the
 // attempts after the first.
 class AsideNames {
 public:
-    explicit AsideNames(const QString &path)
-        : m_base(path + u".unreadable-"_s + QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd'T'HHmmss'Z'"_s))
+    AsideNames(const QString &path, QLatin1StringView reason)
+        : m_base(path + u'.' + reason + u'-' + QDateTime::currentDateTimeUtc().toString(u"yyyyMMdd'T'HHmmss'Z'"_s))
     {
     }
     static constexpr int attempts = 100;
@@ -155,9 +258,9 @@ bool isTaken(const PlatformError &error)
 
 } // namespace
 
-std::optional<PlatformError> setAside(const QString &path)
+std::optional<PlatformError> setAside(const QString &path, QLatin1StringView reason)
 {
-    const AsideNames names(path);
+    const AsideNames names(path, reason);
     // Never replace an earlier copy set aside in the same second.
     std::optional<PlatformError> error;
     for (int attempt = 0; attempt < AsideNames::attempts; ++attempt) {
@@ -169,9 +272,43 @@ std::optional<PlatformError> setAside(const QString &path)
     return error;
 }
 
-std::variant<QString, PlatformError> writeAside(const QString &path, const QByteArray &contents, mode_t fileMode)
+namespace {
+
+// Copies what is left to read of `from` to `to`; the error names `path`.
+std::optional<PlatformError> copyAll(int from, int to, const QString &path)
 {
-    const AsideNames names(path);
+    char chunk[1 << 16];
+    for (;;) {
+        const ssize_t count = ::read(from, chunk, sizeof chunk);
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return PlatformError::fromErrno(errno, path);
+        }
+        if (count == 0) {
+            return std::nullopt;
+        }
+        if (auto error = writeAll(to, QByteArray::fromRawData(chunk, count), path)) {
+            return error;
+        }
+    }
+}
+
+} // namespace
+
+std::variant<QString, PlatformError> copyAside(const QString &path, QLatin1StringView reason, mode_t fileMode)
+{
+    const UniqueFd source(::open(QFile::encodeName(path).constData(),
+                                 O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY));
+    struct stat values {};
+    if (!source.isValid() || ::fstat(source.get(), &values) != 0) {
+        return PlatformError::fromErrno(errno, path);
+    }
+    if (!S_ISREG(values.st_mode)) {
+        return PlatformError::fromErrno(EINVAL, path);
+    }
+    const AsideNames names(path, reason);
     PlatformError error = PlatformError::fromErrno(EEXIST, path);
     for (int attempt = 0; attempt < AsideNames::attempts; ++attempt) {
         const QString aside = names.name(attempt);
@@ -184,7 +321,7 @@ std::variant<QString, PlatformError> writeAside(const QString &path, const QByte
             }
             return error;
         }
-        std::optional<PlatformError> failed = writeAll(fd.get(), contents, aside);
+        std::optional<PlatformError> failed = copyAll(source.get(), fd.get(), aside);
         if (!failed && ::fsync(fd.get()) != 0) {
             failed = PlatformError::fromErrno(errno, aside);
         }

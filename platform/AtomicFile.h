@@ -1,8 +1,10 @@
 #pragma once
 
 #include "platform/PlatformError.h"
+#include "platform/UniqueFd.h"
 
 #include <QByteArray>
+#include <QLatin1StringView>
 #include <QString>
 
 #include <sys/types.h>
@@ -21,6 +23,33 @@ namespace AtomicFile {
 std::optional<PlatformError> write(const QString &path, const QByteArray &contents,
                                    mode_t fileMode = 0600, mode_t folderMode = 0700);
 
+// A whole file written a piece at a time, then put in place as write()
+// does: until `commit`, `path` stays as it was, and a writer dropped before
+// it leaves nothing behind.
+class Writer final {
+public:
+    // The temporary file beside `path`, its parent folders made with
+    // `folderMode`.
+    static std::variant<Writer, PlatformError> begin(const QString &path, mode_t fileMode = 0600,
+                                                     mode_t folderMode = 0700);
+    Writer(Writer &&other) noexcept;
+    Writer &operator=(Writer &&) = delete;
+    ~Writer();
+
+    std::optional<PlatformError> append(QByteArrayView bytes);
+    // Flushes the file, renames it onto `path` and flushes the folder, so
+    // that what comes after may rely on the new file after a power loss.
+    std::optional<PlatformError> commit();
+
+private:
+    Writer(QString path, QByteArray temporary, UniqueFd fd);
+
+    QString m_path;
+    QByteArray m_temporary;
+    UniqueFd m_fd;
+    std::optional<PlatformError> m_failure;
+};
+
 // write() for a store's own file: anything at `path` that is not a regular
 // file (a link, dangling or not, a FIFO, a folder) is first set aside, and
 // when that fails nothing is written.
@@ -32,15 +61,24 @@ std::optional<PlatformError> writeStore(const QString &path, const QByteArray &c
 std::optional<PlatformError> writeAll(int fd, const QByteArray &contents, const QString &path);
 
 // Renames what is at `path` (never following a link) to
-// "<path>.unreadable-<yyyyMMddTHHmmssZ>", adding -1, -2, ... when that name
+// "<path>.<reason>-<yyyyMMddTHHmmssZ>", adding -1, -2, ... when that name
 // is taken, and never replacing anything.
-std::optional<PlatformError> setAside(const QString &path);
+std::optional<PlatformError> setAside(const QString &path, QLatin1StringView reason = QLatin1StringView("unreadable"));
 
-// Writes `contents` to a new file beside `path`, named as setAside() names
-// what it moves and never replacing anything; `path` itself is left alone.
-// Returns the new file's path. A write that fails leaves no file.
-std::variant<QString, PlatformError> writeAside(const QString &path, const QByteArray &contents,
-                                                mode_t fileMode = 0600);
+// Copies the regular file at `path` (never through a link) to a new file
+// beside it, named as setAside() names what it moves and never replacing
+// anything; `path` itself is left alone. Returns the copy's path. A copy
+// that fails leaves no file.
+std::variant<QString, PlatformError> copyAside(const QString &path, QLatin1StringView reason,
+                                               mode_t fileMode = 0600);
+
+// Removes the temporary files write() left beside `path` when it was
+// ended between making one and its rename. Only while no write to `path`
+// runs: the caller holds what serializes them.
+void removeStaleTemporaries(const QString &path);
+
+// Flushes a folder's entries to the disk; false when it could not.
+bool syncFolder(const QString &folder);
 
 // Creates `path` and any missing parents with `mode` (existing folders keep
 // theirs).

@@ -82,6 +82,8 @@ FileUserDefaults::FileUserDefaults(QString path, QObject *parent)
 FileUserDefaults::FileUserDefaults(QString path, Reader reader, QObject *parent)
     : UserDefaults(parent), m_path(std::move(path)), m_read(std::move(reader))
 {
+    // Left by a save ended before its rename; nothing saves before the load.
+    AtomicFile::removeStaleTemporaries(m_path);
     const AtomicFile::ReadResult read = m_read(m_path, maximumDefaultsBytes);
     if (const auto *bytes = std::get_if<QByteArray>(&read)) {
         m_values = decode(*bytes).value_or(QJsonObject());

@@ -3,6 +3,8 @@
 #include "core/DiagnosticsLog.h"
 #include "core/SetupFolder.h"
 #include "platform/AtomicFile.h"
+#include "platform/BoundedCall.h"
+#include "platform/FileStat.h"
 #include "platform/PathUtils.h"
 #include "platform/Pasteboard.h"
 #include "platform/StandardLocations.h"
@@ -11,6 +13,7 @@
 #include "platform/Workspace.h"
 
 #include <QCoreApplication>
+#include <QFileInfo>
 #include <QHash>
 #include <QPointer>
 #include <QSet>
@@ -47,7 +50,10 @@ AppViewModel::AppViewModel(AppEnvironment environment, QObject *parent)
 {
     m_receipts = m_environment.receiptStore.load();
     m_uninstallReceipts = m_environment.uninstallReceiptStore.load();
-    foldRemovalJournal();
+    // Most starts find no journal: nothing of an earlier process to fold.
+    if (m_environment.removalJournal && readFileStat(*m_environment.removalJournal).stat) {
+        foldRemovalJournal();
+    }
     m_storage = m_environment.scanService.storageSnapshot();
 
     // Duplicates stay: a folder stored twice is simply approved twice.
@@ -76,7 +82,8 @@ AppViewModel::~AppViewModel()
 
 void AppViewModel::cancelRunningWork()
 {
-    for (const TaskHandlePtr &task : {m_scanTask, m_largeFileTool.task, m_duplicateTool.task, m_performanceTask}) {
+    for (const TaskHandlePtr &task :
+         {m_scanTask, m_largeFileTool.task, m_duplicateTool.task, m_performanceTask, m_foldTask}) {
         if (task) {
             task->cancel();
         }
@@ -93,11 +100,11 @@ void AppViewModel::settleBeforeQuit(int graceMsecs)
 
 namespace {
 
-// Adds the receipts of `left` the history lacks (of `onlyRun` alone when
-// given), and to a receipt it holds the outcomes that receipt lacks,
-// keeping it newest first as the store reads it; returns the runs changed.
+// Adds the receipts of `left` the history lacks, and to a receipt it holds
+// the outcomes that receipt lacks (at their places in `places`), keeping it
+// newest first as the store reads it.
 template <typename Receipt>
-QSet<QUuid> joinHistory(QList<Receipt> &history, const QList<Receipt> &left, const std::optional<QUuid> &onlyRun)
+void joinHistory(QList<Receipt> &history, const QList<Receipt> &left, const QHash<QUuid, qsizetype> &places)
 {
     QHash<QUuid, qsizetype> known;
     for (qsizetype index = 0; index < history.size(); ++index) {
@@ -106,40 +113,37 @@ QSet<QUuid> joinHistory(QList<Receipt> &history, const QList<Receipt> &left, con
     // The new ones first, as the store merges them, so that receipts of the
     // same moment keep the order the store reads back.
     QList<Receipt> joined;
-    QSet<QUuid> changed;
     for (const Receipt &receipt : left) {
-        if (onlyRun && receipt.id != *onlyRun) {
-            continue;
-        }
         if (const auto found = known.constFind(receipt.id); found != known.cend()) {
-            if (joinOutcomes(history[*found], receipt)) {
-                changed.insert(receipt.id);
-            }
+            joinOutcomes(history[*found], receipt, places);
         } else {
             joined.append(receipt);
-            changed.insert(receipt.id);
         }
     }
     history = joined + history;
     std::stable_sort(history.begin(), history.end(),
                      [](const Receipt &a, const Receipt &b) { return a.createdAt > b.createdAt; });
-    return changed;
 }
 
-// Adds the receipts of `runs` in `history` to the store and returns which
-// of them the store then holds: only their journal lines may go.
+// Adds `receipts` to the store and returns the runs whose every outcome the
+// store then holds: only their journal lines may go.
 template <typename Store, typename Receipt>
-QSet<QUuid> saveAndConfirm(Store &store, const QList<Receipt> &history, const QSet<QUuid> &runs)
+QSet<QUuid> saveAndConfirm(Store &store, QList<Receipt> receipts, const QHash<QUuid, qsizetype> &places = {})
 {
+    if (receipts.isEmpty()) {
+        return {};
+    }
+    // Newest first, as the history holds them: receipts of one moment then
+    // read back from the store in the order the history shows.
+    std::stable_sort(receipts.begin(), receipts.end(),
+                     [](const Receipt &a, const Receipt &b) { return a.createdAt > b.createdAt; });
     // --- The stores' one save after a removal or a fold, and the one read
     // that confirms it. ---
-    QList<Receipt> added;
-    for (const Receipt &receipt : history) {
-        if (runs.contains(receipt.id)) {
-            added.append(receipt);
-        }
+    QSet<QUuid> runs;
+    for (const Receipt &receipt : receipts) {
+        runs.insert(receipt.id);
     }
-    store.add(added);
+    store.add(receipts, places);
     QHash<QUuid, Receipt> stored;
     for (const Receipt &receipt : store.load()) {
         if (runs.contains(receipt.id)) {
@@ -149,7 +153,7 @@ QSet<QUuid> saveAndConfirm(Store &store, const QList<Receipt> &history, const QS
     // Held with every outcome saved: a receipt the store had already may
     // not have taken the ones added to it now.
     QSet<QUuid> held;
-    for (const Receipt &receipt : std::as_const(added)) {
+    for (const Receipt &receipt : receipts) {
         if (const auto found = stored.find(receipt.id); found != stored.end() && !joinOutcomes(*found, receipt)) {
             held.insert(receipt.id);
         }
@@ -157,61 +161,165 @@ QSet<QUuid> saveAndConfirm(Store &store, const QList<Receipt> &history, const QS
     return held;
 }
 
+// The Trash as the fold looks into it: a Trash that does not answer within
+// the bound is out of sight, and so are its other items, at once.
+class BoundedTrash final {
+public:
+    BoundedTrash(TrashLocation location, std::chrono::milliseconds bound) : m_trash(std::move(location)), m_bound(bound)
+    {
+    }
+
+    TrashPresence presence(const TrashReservation &reservation, const QString &originalPath)
+    {
+        return ask(reservation, [trash = m_trash, reservation, originalPath] {
+                   return trash.presence(reservation, originalPath);
+               }).value_or(TrashPresence::unseen);
+    }
+
+    bool removeUnusedInfo(const TrashReservation &reservation, const QString &originalPath)
+    {
+        return ask(reservation, [trash = m_trash, reservation, originalPath] {
+                   return trash.removeUnusedInfo(reservation, originalPath);
+               }).value_or(false);
+    }
+
+private:
+    template <typename Call>
+    auto ask(const TrashReservation &reservation, Call call) -> std::optional<decltype(call())>
+    {
+        // "<trash>/files/<name>": the Trash is two folders up.
+        const QString trashFolder = QFileInfo(QFileInfo(reservation.trashedPath).path()).path();
+        if (m_silent.contains(trashFolder)) {
+            return std::nullopt;
+        }
+        auto answer = callWithin(m_bound, std::move(call));
+        if (!answer) {
+            m_silent.insert(trashFolder);
+        }
+        return answer;
+    }
+
+    Trash m_trash;
+    std::chrono::milliseconds m_bound;
+    QSet<QString> m_silent;
+};
+
+// What a fold found in the journal, for the histories on the main thread.
+struct FoldedReceipts {
+    QList<CleanupReceipt> cleanup;
+    QList<UninstallReceipt> uninstall;
+    QHash<QUuid, qsizetype> places;
+};
+
+// Off the main thread: the Trash and the journal may be slow, and the stores
+// take their own locks. None when stopped part-way; what was saved by then
+// is saved again by the next fold, which changes nothing.
+struct FoldPlaces {
+    ReceiptStore receiptStore;
+    UninstallReceiptStore uninstallReceiptStore;
+    TrashLocation trashLocation;
+    std::chrono::milliseconds trashAnswerBound;
+};
+
+std::optional<FoldedReceipts> foldJournal(RemovalJournal &journal, FoldPlaces places,
+                                          const std::optional<QUuid> &onlyRun, std::stop_token stop)
+{
+    ReceiptStore &receiptStore = places.receiptStore;
+    UninstallReceiptStore &uninstallReceiptStore = places.uninstallReceiptStore;
+    if (!onlyRun) {
+        receiptStore.removeStaleTemporaries();
+        uninstallReceiptStore.removeStaleTemporaries();
+    }
+    BoundedTrash trash(places.trashLocation, places.trashAnswerBound);
+    // A fold at start leaves the runs this process began meanwhile to
+    // their own removals.
+    const std::optional<RemovalJournalContents> left = journal.read(
+        [&trash](const TrashReservation &reservation, const QString &originalPath) {
+            return trash.presence(reservation, originalPath);
+        },
+        [&stop] { return stop.stop_requested(); },
+        [&journal, &onlyRun](const QUuid &run) { return onlyRun ? run == *onlyRun : !journal.writes(run); });
+    if (!left || stop.stop_requested()) {
+        return std::nullopt;
+    }
+    // An item whose move ended before its rename may have left the info
+    // file the move wrote.
+    for (const UnmovedItem &item : left->unmoved) {
+        (void)trash.removeUnusedInfo(item.reservation, item.originalPath);
+    }
+    // The other runs were saved before their lines went, or proved no move.
+    // An item whose intent waits for a Trash out of sight keeps its lines
+    // for a later start; the rest of its run is receipted now.
+    QSet<QUuid> done = left->runs;
+    for (const CleanupReceipt &receipt : left->cleanupReceipts) {
+        done.remove(receipt.id);
+    }
+    for (const UninstallReceipt &receipt : left->uninstallReceipts) {
+        done.remove(receipt.id);
+    }
+    done += saveAndConfirm(receiptStore, left->cleanupReceipts, left->places);
+    done += saveAndConfirm(uninstallReceiptStore, left->uninstallReceipts, left->places);
+    if (stop.stop_requested()) {
+        return std::nullopt;
+    }
+    // At start nothing else writes those lines, so lines it cannot use (one
+    // cut short by a kill) go as well.
+    if (!done.isEmpty() || !onlyRun) {
+        journal.forget(done, left->waiting);
+    }
+    return FoldedReceipts{left->cleanupReceipts, left->uninstallReceipts, left->places};
+}
+
 } // namespace
 
 void AppViewModel::foldRemovalJournal(const std::optional<QUuid> &onlyRun)
 {
-    const Trash trash(m_environment.trashLocation);
-    const std::optional<RemovalJournalContents> left = m_journal->read(
-        [&trash](const TrashReservation &reservation, const QString &originalPath) {
-            return trash.presence(reservation, originalPath);
+    const TaskHandlePtr task = background::run(
+        this, background::Lane::quick,
+        [journal = m_journal,
+         places = FoldPlaces{m_environment.receiptStore, m_environment.uninstallReceiptStore,
+                             m_environment.trashLocation, m_environment.trashAnswerBound},
+         onlyRun](std::stop_token stop) { return foldJournal(*journal, places, onlyRun, stop); },
+        [this, onlyRun](const std::optional<FoldedReceipts> &folded) {
+            if (!onlyRun) {
+                m_foldTask.reset();
+            }
+            if (!folded) {
+                return;
+            }
+            QList<CleanupReceipt> receipts = m_receipts;
+            QList<UninstallReceipt> uninstallReceipts = m_uninstallReceipts;
+            joinHistory(receipts, folded->cleanup, folded->places);
+            joinHistory(uninstallReceipts, folded->uninstall, folded->places);
+            setReceipts(receipts);
+            setUninstallReceipts(uninstallReceipts);
         },
-        m_environment.quitRequested);
-    if (!left) {
-        return;
+        [this, onlyRun](const PlatformError &) {
+            if (!onlyRun) {
+                m_foldTask.reset();
+            }
+        });
+    if (!onlyRun) {
+        m_foldTask = task;
     }
-    QList<CleanupReceipt> receipts = m_receipts;
-    QList<UninstallReceipt> uninstallReceipts = m_uninstallReceipts;
-    const QSet<QUuid> cleanupRuns = joinHistory(receipts, left->cleanupReceipts, onlyRun);
-    const QSet<QUuid> uninstallRuns = joinHistory(uninstallReceipts, left->uninstallReceipts, onlyRun);
-    setReceipts(receipts);
-    setUninstallReceipts(uninstallReceipts);
-    // The other runs were saved before their lines went, or proved no move.
-    // An item whose intent waits for a Trash out of sight keeps its lines
-    // for a later start; the rest of its run is receipted now.
-    QSet<QUuid> settled = onlyRun ? QSet<QUuid>{*onlyRun} & left->runs : left->runs;
-    // An item whose move ended before its rename may have left the info
-    // file the move wrote.
-    for (const UnmovedItem &item : left->unmoved) {
-        if (settled.contains(item.run)) {
-            (void)trash.removeUnusedInfo(item.reservation, item.originalPath);
-        }
-    }
-    settled -= cleanupRuns + uninstallRuns;
-    const QSet<QUuid> done = settled + saveReceipts(cleanupRuns, uninstallRuns);
-    // At start nothing else writes to the journal, so lines it cannot use
-    // (one cut short by a kill) go as well.
-    if (!done.isEmpty() || !onlyRun) {
-        m_journal->forget(done, left->waiting);
-    }
-}
-
-QSet<QUuid> AppViewModel::saveReceipts(const QSet<QUuid> &cleanupRuns, const QSet<QUuid> &uninstallRuns)
-{
-    QSet<QUuid> saved;
-    if (!cleanupRuns.isEmpty()) {
-        saved += saveAndConfirm(m_environment.receiptStore, m_receipts, cleanupRuns);
-    }
-    if (!uninstallRuns.isEmpty()) {
-        saved += saveAndConfirm(m_environment.uninstallReceiptStore, m_uninstallReceipts, uninstallRuns);
-    }
-    return saved;
 }
 
 void AppViewModel::keepReceipts(const QSet<QUuid> &cleanupRuns, const QSet<QUuid> &uninstallRuns)
 {
-    if (const QSet<QUuid> saved = saveReceipts(cleanupRuns, uninstallRuns); !saved.isEmpty()) {
-        m_journal->forget(saved);
+    const auto inRuns = [](const auto &history, const QSet<QUuid> &runs) {
+        std::remove_cvref_t<decltype(history)> chosen;
+        for (const auto &receipt : history) {
+            if (runs.contains(receipt.id)) {
+                chosen.append(receipt);
+            }
+        }
+        return chosen;
+    };
+    const QSet<QUuid> saved = saveAndConfirm(m_environment.receiptStore, inRuns(m_receipts, cleanupRuns))
+        + saveAndConfirm(m_environment.uninstallReceiptStore, inRuns(m_uninstallReceipts, uninstallRuns));
+    if (!saved.isEmpty()) {
+        // A journal grown long by a large run is read in the background.
+        background::startOnPool(background::Lane::quick, [journal = m_journal, saved] { journal->forget(saved); });
     }
 }
 

@@ -25,6 +25,7 @@
 #include <QStringList>
 #include <QUuid>
 
+#include <chrono>
 #include <concepts>
 #include <memory>
 #include <optional>
@@ -53,9 +54,9 @@ struct AppEnvironment final {
     UninstallReceiptStore uninstallReceiptStore;
     // The journal of running removals, beside the receipt stores; none: no journal.
     std::optional<QString> removalJournal = RemovalJournal::standardPath();
-    // Whether the application was asked to quit: folding a long journal at
-    // start stops for it and leaves the rest to the next start.
-    std::function<bool()> quitRequested = [] { return false; };
+    // How long the fold of the journal waits for one Trash to answer: a
+    // drive that does not is out of sight until the next start.
+    std::chrono::milliseconds trashAnswerBound{3000};
     UninstallerService uninstallService;
     PerformanceService performanceService;
     StorageToolsService storageToolsService;
@@ -215,6 +216,9 @@ public:
     void reveal(const CleanupFinding &finding);
 
     bool isScanning() const { return m_activity == AppActivity::scanning; }
+    // Whether the receipts an earlier process left in the removal journal
+    // are still being read into the histories.
+    bool isFoldingJournal() const { return m_foldTask != nullptr; }
     bool isCleaning() const { return m_activity == AppActivity::cleaning; }
     qsizetype selectedCount() const { return m_selectedFindingIDs.size(); }
     qint64 totalFoundBytes() const;
@@ -354,16 +358,16 @@ private:
     // The receipt stores and the removal journal meet here alone
     // (AppViewModel.cpp). Receipts of runs the journal holds that the
     // history lacks join it: at start every run left by an earlier process,
-    // and `onlyRun` alone after a removal whose work failed. A run with an
-    // item in a Trash out of sight stays in the journal for a later start;
+    // and `onlyRun` alone after a removal whose work failed. The journal is
+    // read, the stores saved and the journal's lines dropped in the
+    // background: a Trash on a drive that does not answer waits, and so
+    // does a run with an item in a Trash out of sight, for a later start;
     // an info file left by a move that ended before its rename goes. One
     // write per store and one of the journal, whatever the number of runs;
-    // a quit asked for while the journal is read leaves everything as it was.
+    // a quit asked for meanwhile leaves everything for the next start.
     void foldRemovalJournal(const std::optional<QUuid> &onlyRun = std::nullopt);
     // Saves both histories where they hold the given runs, one write each,
-    // and returns the runs the stores then hold.
-    QSet<QUuid> saveReceipts(const QSet<QUuid> &cleanupRuns, const QSet<QUuid> &uninstallRuns);
-    // The same, and the journal drops the lines of the runs saved.
+    // and the journal then drops the lines of the runs saved.
     void keepReceipts(const QSet<QUuid> &cleanupRuns, const QSet<QUuid> &uninstallRuns);
     // Records in the diagnostics log, as a failure of the removal `action`,
     // the first line of `run` the journal could not write or flush.
@@ -417,4 +421,6 @@ private:
     QList<QList<ResourceProcess>> m_recentProcessSamples;
     TaskHandlePtr m_scanTask;
     TaskHandlePtr m_performanceTask;
+    // The fold of the journal while it runs.
+    TaskHandlePtr m_foldTask;
 };

@@ -415,7 +415,7 @@ TEST_F(RemovalJournalTest, AnIntentOutOfSightWaitsAloneAndKeepsItsLinesWhenItsRu
     EXPECT_FALSE(exists(path));
 }
 
-TEST_F(RemovalJournalTest, ALineOfAnotherVersionIsNeverDroppedButALineCutShortIs)
+TEST_F(RemovalJournalTest, ALineNotUnderstoodIsNeverDroppedButALineCutShortIs)
 {
     const QUuid done = QUuid::createUuid();
     const QUuid waiting = QUuid::createUuid();
@@ -427,7 +427,12 @@ TEST_F(RemovalJournalTest, ALineOfAnotherVersionIsNeverDroppedButALineCutShortIs
     } cases[] = {
         {"a line of an unknown store", "%2\n", true},
         {"a line without its run", "{\"walk\":1}\n", true},
+        {"a line that is a number", "12345\n", true},
+        {"a line that is a text", "\"moved\"\n", true},
+        {"a line that is null", "null\n", true},
+        {"a line nested past the parser's depth", "%4\n", true},
         {"a last line cut short", "%1", false},
+        {"a last line cut short in a literal", "%5", false},
         {"a line cut short with a line after it", "%1\n%3\n", false},
     };
     // Forgetting one run or both, after a read or without one.
@@ -437,7 +442,7 @@ TEST_F(RemovalJournalTest, ALineOfAnotherVersionIsNeverDroppedButALineCutShortIs
                 SCOPED_TRACE(std::string(entry.name) + (both ? ", both runs" : ", one run")
                              + (readFirst ? ", after a read" : ""));
                 ASSERT_FALSE(AppendOnlyFile(path).remove());
-                for (const QString &aside : testsupport::setAsideEntries(path)) {
+                for (const QString &aside : testsupport::setAsideEntries(path, u"not-understood"_s)) {
                     ASSERT_TRUE(QFile::remove(QFileInfo(path).path() + u'/' + aside));
                 }
                 {
@@ -451,7 +456,10 @@ TEST_F(RemovalJournalTest, ALineOfAnotherVersionIsNeverDroppedButALineCutShortIs
                 const QByteArray appended = QByteArray(entry.appended)
                                                 .replace("%1", doneLine.first(doneLine.size() / 2))
                                                 .replace("%2", unknownStore)
-                                                .replace("%3", doneLine);
+                                                .replace("%3", doneLine)
+                                                .replace("%4", QByteArray(QByteArray("{\"a\":").repeated(2000) + "1"
+                                                                              + QByteArray("}").repeated(2000)))
+                                                .replace("%5", doneLine.first(doneLine.lastIndexOf("true") + 3));
                 ASSERT_FALSE(AtomicFile::write(path, lines + appended, 0600));
 
                 RemovalJournal journal(path);
@@ -459,7 +467,8 @@ TEST_F(RemovalJournalTest, ALineOfAnotherVersionIsNeverDroppedButALineCutShortIs
                     readAll(journal);
                 }
                 journal.forget(both ? QSet<QUuid>{done, waiting} : QSet<QUuid>{done});
-                const QStringList aside = testsupport::setAsideEntries(path);
+                EXPECT_TRUE(testsupport::setAsideEntries(path).isEmpty());
+                const QStringList aside = testsupport::setAsideEntries(path, u"not-understood"_s);
                 if (entry.setAside) {
                     ASSERT_EQ(aside.size(), 1);
                     EXPECT_EQ(contentsOf(QFileInfo(path).path() + u'/' + aside.first()), lines + appended);
@@ -522,7 +531,7 @@ TEST(RemovalJournalFullDiskTest, AJournalWithALineOfAnotherVersionStaysWholeUnti
         journal.forget({done});
         journal.forget({done});
         EXPECT_EQ(contentsOf(path), lines);
-        EXPECT_TRUE(testsupport::setAsideEntries(path).isEmpty());
+        EXPECT_TRUE(testsupport::setAsideEntries(path, u"not-understood"_s).isEmpty());
         EXPECT_EQ(readAll(journal).runs, (QSet<QUuid>{done, waiting}));
 
         // With room again, the lines go aside once, byte for byte, and the
@@ -532,7 +541,7 @@ TEST(RemovalJournalFullDiskTest, AJournalWithALineOfAnotherVersionStaysWholeUnti
         ASSERT_EQ(::mount("tmpfs", volume.constData(), "tmpfs", 0, "size=1m"), 0);
         ASSERT_FALSE(AtomicFile::write(path, lines, 0600));
         journal.forget({done});
-        const QStringList aside = testsupport::setAsideEntries(path);
+        const QStringList aside = testsupport::setAsideEntries(path, u"not-understood"_s);
         ASSERT_EQ(aside.size(), 1);
         EXPECT_EQ(contentsOf(QFileInfo(path).path() + u'/' + aside.first()), lines);
         EXPECT_EQ(readAll(journal).runs, QSet<QUuid>{waiting});

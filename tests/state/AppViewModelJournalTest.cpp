@@ -96,6 +96,7 @@ TEST(AppViewModelJournalTest, ARemovalJournalsEachItemUntilItsReceiptIsSaved)
     EXPECT_EQ(duringRun->cleanupReceipts.first().id, receipt.id);
     EXPECT_EQ(duringRun->cleanupReceipts.first().outcomes, receipt.outcomes);
     EXPECT_EQ(ReceiptStore(supportOf(fixture)).load(), model.receipts());
+    ASSERT_TRUE(testsupport::settleBackgroundWork());
     EXPECT_FALSE(QFileInfo::exists(journalOf(fixture)));
 }
 
@@ -264,7 +265,7 @@ TEST(AppViewModelJournalTest, ManyRunsFoldInOneWriteOfEachStore)
     EXPECT_EQ(UninstallReceiptStore(support).load(), model->uninstallReceipts());
 }
 
-TEST(AppViewModelJournalTest, AQuitAskedForDuringTheFoldLeavesTheJournalWholeForTheNextStart)
+TEST(AppViewModelJournalTest, AQuitAskedForDuringTheFoldLosesNothingForTheNextStart)
 {
     AppFixture fixture;
     {
@@ -275,17 +276,17 @@ TEST(AppViewModelJournalTest, AQuitAskedForDuringTheFoldLeavesTheJournalWholeFor
     }
     const QByteArray before = testsupport::contentsOf(journalOf(fixture));
 
-    AppEnvironment environment = fixture.environment();
-    int looks = 0;
-    // Asked for once the fold has begun.
-    environment.quitRequested = [&looks] { return ++looks > 1; };
     {
-        const AppViewModel model(environment);
-        EXPECT_GT(looks, 1);
-        EXPECT_TRUE(model.receipts().isEmpty());
+        // Whatever the fold had done by then: the journal whole or gone,
+        // never cut, and every run either saved or still in it.
+        AppViewModel model(fixture.environment());
+        model.settleBeforeQuit(-1);
+        const bool folded = !QFileInfo::exists(journalOf(fixture));
+        EXPECT_TRUE(folded || testsupport::contentsOf(journalOf(fixture)) == before);
+        if (folded) {
+            EXPECT_EQ(ReceiptStore(supportOf(fixture)).load().size(), 600);
+        }
     }
-    EXPECT_EQ(testsupport::contentsOf(journalOf(fixture)), before);
-    EXPECT_TRUE(ReceiptStore(supportOf(fixture)).load().isEmpty());
 
     EXPECT_EQ(fixture.makeViewModel()->receipts().size(), 600);
     EXPECT_FALSE(QFileInfo::exists(journalOf(fixture)));
@@ -550,6 +551,7 @@ TEST(AppViewModelJournalTest, AnIntentInAVolumesTrashOutOfSightWaitsAloneAndJoin
     for (const CleanupReceipt &receipt : model->receipts()) {
         EXPECT_EQ(receipt.outcomes, receipt.id == far ? (QList<CleanupOutcome>{here, away}) : QList<CleanupOutcome>{nearby});
     }
+
     EXPECT_EQ(ReceiptStore(supportOf(fixture)).load(), model->receipts());
     EXPECT_FALSE(QFileInfo::exists(journalOf(fixture)));
 }
@@ -644,6 +646,7 @@ TEST(AppViewModelJournalTest, AFailedRemovalFoldsItsOwnRunAloneAndLeavesTheLines
     ASSERT_EQ(model.selectedCount(), 3);
     model.performCleanup();
     ASSERT_TRUE(QTest::qWaitFor([&] { return !model.isCleaning(); }, 20'000));
+    ASSERT_TRUE(testsupport::settleBackgroundWork());
 
     ASSERT_EQ(model.receipts().size(), 1);
     EXPECT_NE(model.receipts().first().id, other);

@@ -1,5 +1,8 @@
 #include "support/AppFixture.h"
 
+#include <QCoreApplication>
+#include <QTest>
+
 #include <QDir>
 #include <QFile>
 #include <QJsonArray>
@@ -61,7 +64,21 @@ AppEnvironment AppFixture::environment()
 
 std::unique_ptr<AppViewModel> AppFixture::makeViewModel()
 {
-    return std::make_unique<AppViewModel>(environment());
+    auto model = std::make_unique<AppViewModel>(environment());
+    (void)waitForFold(*model);
+    return model;
+}
+
+bool settleBackgroundWork(int msecs)
+{
+    const bool idle = background::waitForDone(msecs);
+    QCoreApplication::sendPostedEvents();
+    return idle;
+}
+
+bool waitForFold(const AppViewModel &model, int msecs)
+{
+    return QTest::qWaitFor([&model] { return !model.isFoldingJournal(); }, msecs);
 }
 
 QStringList AppFixture::eventLines() const

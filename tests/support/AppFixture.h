@@ -28,6 +28,7 @@ public:
 
     // The real services, all pointed into the temporary home.
     AppEnvironment environment();
+    // A state object whose fold of the journal has ended.
     std::unique_ptr<AppViewModel> makeViewModel();
 
     // The recorded events as "action outcome [results] [issues] [category=code]" lines.
@@ -49,5 +50,12 @@ private:
     std::unique_ptr<TempHome> m_ownHome;
     QString m_homePath;
 };
+
+// Runs the event loop until the state object's fold of the journal ended;
+// false when it had not after `msecs`.
+bool waitForFold(const AppViewModel &model, int msecs = 30'000);
+// Waits for all background work (a journal's lines dropped after a removal,
+// a fold after a failed one) and delivers what it handed the main thread.
+bool settleBackgroundWork(int msecs = 30'000);
 
 } // namespace testsupport

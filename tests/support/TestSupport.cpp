@@ -175,11 +175,11 @@ bool isRegularFile(const QString &path)
     return ::lstat(QFile::encodeName(path).constData(), &info) == 0 && S_ISREG(info.st_mode);
 }
 
-QStringList setAsideEntries(const QString &path)
+QStringList setAsideEntries(const QString &path, const QString &reason)
 {
     const QFileInfo info(path);
     return QDir(info.absolutePath())
-        .entryList({info.fileName() + QStringLiteral(".unreadable-*")},
+        .entryList({info.fileName() + u'.' + reason + QStringLiteral("-*")},
                    QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot);
 }
 

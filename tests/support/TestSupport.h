@@ -81,9 +81,9 @@ const char *nameOf(NonRegular kind);
 void makeNonRegular(const QString &path, NonRegular kind, const QString &linkTarget);
 // Whether `path` itself (never followed) is a regular file.
 bool isRegularFile(const QString &path);
-// The entries a store set aside for `path`: "<name>.unreadable-*" beside it,
+// The entries a store set aside for `path`: "<name>.<reason>-*" beside it,
 // of any type.
-QStringList setAsideEntries(const QString &path);
+QStringList setAsideEntries(const QString &path, const QString &reason = QStringLiteral("unreadable"));
 
 // Whether process `pid` has its own handler for each of `numbers`, read
 // from its SigCgt mask: until then a signal would end it the default way.
