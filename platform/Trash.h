@@ -101,10 +101,11 @@ struct TrashResult final {
 enum class TrashPresence {
     held,
     // Not there, something else is there, or the Trash is one a move would
-    // not use (a link, another user's folder).
+    // not use (a link, another user's folder), on the volume the move used.
     absent,
-    // The Trash cannot be looked into now: a volume that is not mounted, or
-    // a folder the system refuses to read. Nothing can be told yet.
+    // The Trash cannot be looked into now: a volume that is not mounted,
+    // another volume in its place, or a folder or info file the system
+    // refuses to read. Nothing can be told yet.
     unseen,
 };
 

@@ -417,26 +417,40 @@ TEST_F(TrashTest, PresenceTellsWhetherTheVeryItemAMoveReservedIsInTheTrash)
     }
 }
 
-TEST_F(TrashTest, TheHomeTrashIsToldByItsResolvedFolderAndIsNeverOutOfSight)
-{
-    // The same home by two names: a link above it, as a linked /home or an
-    // automounter's second path gives.
-    ASSERT_EQ(::symlink(QFile::encodeName(m_home.path()).constData(),
-                        QFile::encodeName(m_home.path() + QStringLiteral("-link")).constData()), 0);
-    const auto removeLink = qScopeGuard([this] { QFile::remove(m_home.path() + QStringLiteral("-link")); });
-    const QString linkedDataHome = m_home.path() + QStringLiteral("-link/data/share");
-    testsupport::makeTree(root(), {{QStringLiteral("a.log"), 1}, {QStringLiteral("b.log"), 1}});
+namespace {
+
+// The same home by two names: a link above it, as a linked /home or an
+// automounter's second path gives. a.log was moved into the home Trash by
+// the linked name, b.log by its own.
+class HomeTrashSpellingTest : public TrashTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(::symlink(QFile::encodeName(m_home.path()).constData(), QFile::encodeName(link()).constData()), 0);
+        testsupport::makeTree(root(), {{QStringLiteral("a.log"), 1}, {QStringLiteral("b.log"), 1}});
+        ASSERT_TRUE(homeTrash(linkedDataHome())
+                        .moveToTrash(root(), item("a.log"), {}, [&](const TrashReservation &r) { viaLink = r; })
+                        .succeeded());
+        ASSERT_TRUE(homeTrash(dataHome())
+                        .moveToTrash(root(), item("b.log"), {}, [&](const TrashReservation &r) { direct = r; })
+                        .succeeded());
+        ASSERT_TRUE(viaLink && direct);
+    }
+    void TearDown() override { QFile::remove(link()); }
+
+    QString link() const { return m_home.path() + QStringLiteral("-link"); }
+    QString linkedDataHome() const { return link() + QStringLiteral("/data/share"); }
+
     std::optional<TrashReservation> viaLink;
     std::optional<TrashReservation> direct;
-    ASSERT_TRUE(homeTrash(linkedDataHome)
-                    .moveToTrash(root(), item("a.log"), {}, [&](const TrashReservation &r) { viaLink = r; })
-                    .succeeded());
-    ASSERT_TRUE(homeTrash(dataHome())
-                    .moveToTrash(root(), item("b.log"), {}, [&](const TrashReservation &r) { direct = r; })
-                    .succeeded());
-    ASSERT_TRUE(viaLink && direct);
-    EXPECT_TRUE(viaLink->trashedPath.startsWith(linkedDataHome));
-    for (const QString &spelling : {dataHome(), linkedDataHome}) {
+};
+
+} // namespace
+
+TEST_F(HomeTrashSpellingTest, TheHomeTrashIsToldByItsResolvedFolderAndIsNeverOutOfSight)
+{
+    EXPECT_TRUE(viaLink->trashedPath.startsWith(linkedDataHome()));
+    for (const QString &spelling : {dataHome(), linkedDataHome()}) {
         SCOPED_TRACE(spelling.toStdString());
         const Trash trash = homeTrash(spelling);
         EXPECT_EQ(trash.presence(*viaLink, item("a.log")), TrashPresence::held);
@@ -452,31 +466,18 @@ TEST_F(TrashTest, TheHomeTrashIsToldByItsResolvedFolderAndIsNeverOutOfSight)
     EXPECT_EQ(homeTrash(dataHome()).presence(*direct, item("b.log")), TrashPresence::absent);
 }
 
-TEST_F(TrashTest, TheHomeTrashIsOpenedByItsCurrentNameNotTheJournalsSpelling)
+TEST_F(HomeTrashSpellingTest, TheHomeTrashIsOpenedByItsCurrentNameNotTheJournalsSpelling)
 {
-    // Moves recorded under a data home reached through a link that is gone
-    // at the next start, and under a folder renamed since.
-    const QString link = m_home.path() + QStringLiteral("-link");
-    ASSERT_EQ(::symlink(QFile::encodeName(m_home.path()).constData(), QFile::encodeName(link).constData()), 0);
-    const auto removeLink = qScopeGuard([&link] { QFile::remove(link); });
-    testsupport::makeTree(root(), {{QStringLiteral("a.log"), 1}, {QStringLiteral("b.log"), 1}});
-    std::optional<TrashReservation> viaLink;
-    std::optional<TrashReservation> beforeRename;
-    ASSERT_TRUE(homeTrash(link + QStringLiteral("/data/share"))
-                    .moveToTrash(root(), item("a.log"), {}, [&](const TrashReservation &r) { viaLink = r; })
-                    .succeeded());
-    ASSERT_TRUE(homeTrash(dataHome())
-                    .moveToTrash(root(), item("b.log"), {}, [&](const TrashReservation &r) { beforeRename = r; })
-                    .succeeded());
-    ASSERT_TRUE(viaLink && beforeRename);
-    ASSERT_TRUE(QFile::remove(link));
+    // The link is gone at the next start.
+    ASSERT_TRUE(QFile::remove(link()));
     EXPECT_EQ(homeTrash(dataHome()).presence(*viaLink, item("a.log")), TrashPresence::held);
 
+    // And the data home's folder renamed since.
     const QString renamed = m_home.filePath(QStringLiteral("renamed"));
     ASSERT_TRUE(QDir().rename(m_home.filePath(QStringLiteral("data")), renamed));
     const Trash trash = homeTrash(renamed + QStringLiteral("/share"));
     EXPECT_EQ(trash.presence(*viaLink, item("a.log")), TrashPresence::held);
-    EXPECT_EQ(trash.presence(*beforeRename, item("b.log")), TrashPresence::held);
+    EXPECT_EQ(trash.presence(*direct, item("b.log")), TrashPresence::held);
 }
 
 TEST_F(TrashTest, AVolumeMountedAgainUnderAnotherDeviceNumberStillHoldsItsItem)
