@@ -33,11 +33,18 @@ QJsonObject lineObject(const QUuid &run, QLatin1StringView store, QJsonObject ou
     if (intent) {
         object.insert("intent"_L1, true);
         // As text: a JSON number holds 53 bits, an inode 64.
-        object.insert("trashItem"_L1, QJsonObject{
-                                          {"device"_L1, QString::number(intent->device)},
-                                          {"inode"_L1, QString::number(intent->inode)},
-                                          {"deletionDate"_L1, intent->deletionDate},
-                                      });
+        QJsonObject trashItem{
+            {"device"_L1, QString::number(intent->device)},
+            {"inode"_L1, QString::number(intent->inode)},
+            {"deletionDate"_L1, intent->deletionDate},
+        };
+        if (intent->fileSystemId) {
+            trashItem.insert("fileSystemId"_L1, QString::number(*intent->fileSystemId));
+        }
+        if (intent->homeTrash) {
+            trashItem.insert("home"_L1, true);
+        }
+        object.insert("trashItem"_L1, trashItem);
     }
     return object;
 }
@@ -61,11 +68,15 @@ bool readTrashItem(const QJsonValue &value, const std::optional<QString> &trashe
     const std::optional<quint64> device = decimal(object.value("device"_L1));
     const std::optional<quint64> inode = decimal(object.value("inode"_L1));
     const QJsonValue date = object.value("deletionDate"_L1);
-    if (!device || !inode || !date.isString() || date.toString().isEmpty()) {
+    const QJsonValue fileSystemId = object.value("fileSystemId"_L1);
+    const std::optional<quint64> id = decimal(fileSystemId);
+    const QJsonValue home = object.value("home"_L1);
+    if (!device || !inode || !date.isString() || date.toString().isEmpty() || (!fileSystemId.isUndefined() && !id)
+        || !(home.isUndefined() || home.isBool())) {
         return false;
     }
     if (trashedPath) {
-        reservation = TrashReservation{*trashedPath, *device, *inode, date.toString()};
+        reservation = TrashReservation{*trashedPath, *device, *inode, date.toString(), id, home.toBool()};
     }
     return true;
 }

@@ -71,10 +71,14 @@ struct RemovalJournalContents final {
 //    for an uninstall "applicationName" and "bundleIdentifier",
 //    and on an intent "intent": true and
 //    "trashItem": {"device": decimal text, "inode": decimal text,
-//                  "deletionDate": the info file's DeletionDate}}.
+//                  "deletionDate": the info file's DeletionDate,
+//                  "fileSystemId": the Trash volume's file system id as
+//                  decimal text, "home": true for the home Trash}}.
 // and "place": the item's place among its run's.
 // Journals written before intents were kept hold result lines alone; intents
-// of a later version without "trashItem" prove nothing.
+// of a later version without "trashItem" prove nothing. A "trashItem"
+// without "fileSystemId" (written before it was kept, or where the file
+// system could not be asked) tells its volume by the device alone.
 // A last line without its newline was cut short by a kill and is left out;
 // a line written after it starts on a line of its own. A line not understood
 // (one of a later version, or anything else) is never dropped. Lines reach

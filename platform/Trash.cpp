@@ -17,6 +17,7 @@
 #include <cstdio>
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/statfs.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -390,6 +391,47 @@ TrashFolderResult openVolumeTrash(const QString &topPath, const QString &itemNam
     return openTrashFolder(userFd.get(), top + QLatin1Char('/') + QString::fromUtf8(name), topPath, itemName);
 }
 
+// What tells a volume again after it was unplugged or the machine
+// restarted: a device number is handed out anew at each mount, the file
+// system id (statfs f_fsid) mostly stays; and whether its inode numbers
+// stay too.
+struct VolumeIdentity {
+    quint64 device = 0;
+    // 0 where the file system has none.
+    quint64 fileSystemId = 0;
+    bool keepsInodes = false;
+};
+
+// File systems whose inode numbers are kept on the disk, unlike FUSE, NFS,
+// FAT, exFAT or NTFS ones, which may number the same file anew each mount.
+bool keepsInodes(const struct ::statfs &fileSystem)
+{
+    constexpr std::array<unsigned long, 9> kept{
+        0xEF53,     // ext2, ext3, ext4
+        0x58465342, // xfs
+        0x9123683E, // btrfs
+        0xF2F52010, // f2fs
+        0x2FC12FC1, // zfs
+        0xCA451A4E, // bcachefs
+        0x3153464A, // jfs
+        0x52654973, // reiserfs
+        0x3434,     // nilfs2
+    };
+    return std::find(kept.begin(), kept.end(), static_cast<unsigned long>(fileSystem.f_type)) != kept.end();
+}
+
+std::optional<VolumeIdentity> volumeOf(int folderFd)
+{
+    struct ::stat values {};
+    struct ::statfs fileSystem {};
+    if (::fstat(folderFd, &values) != 0 || ::fstatfs(folderFd, &fileSystem) != 0) {
+        return std::nullopt;
+    }
+    const auto half = [](int value) { return quint64(quint32(value)); };
+    const quint64 id = half(fileSystem.f_fsid.__val[0]) | half(fileSystem.f_fsid.__val[1]) << 32;
+    return VolumeIdentity{quint64(values.st_dev), id, keepsInodes(fileSystem)};
+}
+
 struct MountPlace {
     quint64 device = 0;
     // Missing where the kernel does not report mount ids.
@@ -491,7 +533,10 @@ TrashResult moveInto(const TrashFolder &target, const MoveSource &source, const 
 
         const QString trashedPath = target.path + QStringLiteral("/files/") + QString::fromUtf8(trashedName);
         if (reserved) {
-            reserved(TrashReservation{trashedPath, source.checked.device, source.checked.inode, deletionDate});
+            const std::optional<VolumeIdentity> volume = volumeOf(target.files.get());
+            reserved(TrashReservation{trashedPath, source.checked.device, source.checked.inode, deletionDate,
+                                      volume ? std::optional(volume->fileSystemId) : std::nullopt,
+                                      target.top.isEmpty()});
         }
         const int renameError = rename(source.folder, source.name, target.files.get(), trashedName);
         if (renameError != 0) {
@@ -611,8 +656,10 @@ struct TrashedPath {
 // Only names a move could have given, absolute and standardized: a line of
 // a journal is no reason to look anywhere else. The home Trash is told by
 // its folder with the links above it resolved, so a home reached by
-// another name (a linked /home, an automounter's second path) is the same.
-std::optional<TrashedPath> parseTrashedPath(const QString &trashedPath, const QString &homeTrash)
+// another name (a linked /home, an automounter's second path) is the same;
+// one recorded as the home Trash is it whatever its spelling then.
+std::optional<TrashedPath> parseTrashedPath(const QString &trashedPath, const QString &homeTrash,
+                                            bool recordedHome)
 {
     if (!trashedPath.startsWith(u'/')) {
         return std::nullopt;
@@ -637,7 +684,8 @@ std::optional<TrashedPath> parseTrashedPath(const QString &trashedPath, const QS
     parsed.trash = before(files);
     parsed.name = name.toUtf8();
     static const QString uid = QString::number(::getuid());
-    if (parsed.trash == homeTrash || withFolderResolved(parsed.trash) == withFolderResolved(homeTrash)) {
+    if (recordedHome || parsed.trash == homeTrash
+        || withFolderResolved(parsed.trash) == withFolderResolved(homeTrash)) {
         parsed.kind = TrashedPath::Kind::home;
         // Looked into by the name it has now: the other may be gone.
         parsed.trash = homeTrash;
@@ -656,6 +704,33 @@ std::optional<TrashedPath> parseTrashedPath(const QString &trashedPath, const QS
     return parsed;
 }
 
+// Whether the folder open at `folderFd` is provably on the volume the move
+// of `reservation` used: the same device and file system id (a device
+// number given to another drive since has another id), or the same nonzero
+// id under another device number. A reservation without an id tells by the
+// device alone.
+bool onReservedVolume(const TrashReservation &reservation, int folderFd)
+{
+    const std::optional<VolumeIdentity> volume = volumeOf(folderFd);
+    if (!volume) {
+        return false;
+    }
+    if (!reservation.fileSystemId) {
+        return volume->device == reservation.device;
+    }
+    const quint64 id = *reservation.fileSystemId;
+    return volume->fileSystemId == id && (volume->device == reservation.device || id != 0);
+}
+
+// What a Trash tells of one part of a move's item.
+enum class Finding {
+    matches,
+    // Missing, or another's: that move's part is not there.
+    differs,
+    // The system would not tell.
+    unreadable,
+};
+
 // An item's place in a Trash, opened with the checks a move makes before it
 // uses that Trash.
 struct Place {
@@ -663,6 +738,9 @@ struct Place {
     UniqueFd info;
     QByteArray name;
     QString top;
+    // Whether the Trash is the volume the move used, not one mounted in its
+    // place: only there does a missing part prove the move did not happen.
+    bool reservedVolume = true;
 
     QByteArray infoName() const { return name + QByteArray(infoSuffix); }
 
@@ -672,18 +750,52 @@ struct Place {
         return ::fstatat(files.get(), name.constData(), &values, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : errno;
     }
 
+    // Whether the item under the name is the one reserved. Its device
+    // number may be new since (the volume was mounted again); its inode
+    // still tells it on the same device, or where the file system keeps
+    // inodes. A reservation without a file system id knows no other device.
+    Finding itemOf(const TrashReservation &reservation) const
+    {
+        struct ::stat item {};
+        if (const int error = readItem(item)) {
+            return error == ENOENT ? Finding::differs : Finding::unreadable;
+        }
+        const bool sameDevice = quint64(item.st_dev) == reservation.device;
+        if (!sameDevice && !reservation.fileSystemId) {
+            return Finding::differs;
+        }
+        const std::optional<VolumeIdentity> volume = sameDevice ? std::nullopt : volumeOf(files.get());
+        const bool inodeTells = sameDevice || (volume && volume->keepsInodes);
+        return inodeTells && quint64(item.st_ino) != reservation.inode ? Finding::differs : Finding::matches;
+    }
+
     // Whether the info file is the one a move from `originalPath` wrote at
     // `deletionDate`: Path= absolute in the home Trash, relative to the top
     // in a volume's Trash, where the folder may have been reached through a
-    // link.
-    bool infoIsOf(const QString &originalPath, const QString &deletionDate) const
+    // link. One the system will not read tells nothing.
+    Finding infoOf(const QString &originalPath, const QString &deletionDate) const
     {
+        struct ::stat values {};
+        if (::fstatat(info.get(), infoName().constData(), &values, AT_SYMLINK_NOFOLLOW) != 0) {
+            return errno == ENOENT ? Finding::differs : Finding::unreadable;
+        }
+        if (!S_ISREG(values.st_mode) || values.st_size > maxInfoBytes) {
+            return Finding::differs;
+        }
         const std::optional<InfoFields> fields = readInfoFile(info.get(), infoName());
-        if (!fields || !fields->path || fields->path->isEmpty() || deletionDate.isEmpty()
-            || fields->deletionDate != deletionDate.toUtf8()) {
+        if (!fields) {
+            return Finding::unreadable;
+        }
+        return fieldsAreOf(*fields, originalPath, deletionDate) ? Finding::matches : Finding::differs;
+    }
+
+    bool fieldsAreOf(const InfoFields &fields, const QString &originalPath, const QString &deletionDate) const
+    {
+        if (!fields.path || fields.path->isEmpty() || deletionDate.isEmpty()
+            || fields.deletionDate != deletionDate.toUtf8()) {
             return false;
         }
-        const QByteArray &named = *fields->path;
+        const QByteArray &named = *fields.path;
         if (named.startsWith('/') && named == originalPath.toUtf8()) {
             return true;
         }
@@ -706,19 +818,19 @@ struct PlaceLook {
     TrashPresence otherwise = TrashPresence::absent;
 };
 
-// What a failed open of a Trash's folder tells. A folder a move would
-// refuse (a link, not a folder, another user's) proves nothing; one the
-// system will not read now (EACCES, EIO, EMFILE) is out of sight; a missing
-// one was emptied, unless the volume itself may be away.
+// What a failed open of a Trash's folder tells. On the volume the move
+// used, a folder a move would refuse (a link, not a folder, another
+// user's) proves nothing and a missing one was emptied; on a volume that
+// may be another, neither says anything. One the system will not read now
+// (EACCES, EIO, EMFILE) is out of sight.
 TrashPresence presenceWithout(int errorNumber, bool volumeMayBeAway)
 {
     switch (errorNumber) {
     case ENOENT:
-        return volumeMayBeAway ? TrashPresence::unseen : TrashPresence::absent;
     case ELOOP:
     case ENOTDIR:
     case EPERM:
-        return TrashPresence::absent;
+        return volumeMayBeAway ? TrashPresence::unseen : TrashPresence::absent;
     default:
         return TrashPresence::unseen;
     }
@@ -727,16 +839,16 @@ TrashPresence presenceWithout(int errorNumber, bool volumeMayBeAway)
 // Opens the folders of the Trash `reservation` names the way a move does:
 // the home Trash and a volume's top folder as named (links allowed), every
 // folder below them never through a link and, but for the shared sticky
-// .Trash, ours. A volume's top folder on the item's device is mounted, so a
-// volume Trash missing there was emptied.
+// .Trash, ours. A volume's top folder on the item's volume is mounted, so
+// a volume Trash missing there was emptied.
 PlaceLook lookAt(const TrashReservation &reservation, const QString &homeTrash)
 {
-    const std::optional<TrashedPath> parsed = parseTrashedPath(reservation.trashedPath, homeTrash);
+    const std::optional<TrashedPath> parsed =
+        parseTrashedPath(reservation.trashedPath, homeTrash, reservation.homeTrash);
     if (!parsed) {
         return {};
     }
     const TrashedPath &path = *parsed;
-    const quint64 device = reservation.device;
     const bool home = path.kind == TrashedPath::Kind::home;
     UniqueFd trashFd;
     bool volumeMayBeAway = false;
@@ -746,11 +858,10 @@ PlaceLook lookAt(const TrashReservation &reservation, const QString &homeTrash)
         errorNumber = errno;
     } else {
         const UniqueFd topFd(::open(QFile::encodeName(path.top).constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-        struct ::stat top {};
-        if (!topFd.isValid() || ::fstat(topFd.get(), &top) != 0) {
+        if (!topFd.isValid()) {
             return {std::nullopt, TrashPresence::unseen};
         }
-        volumeMayBeAway = quint64(top.st_dev) != device;
+        volumeMayBeAway = !onReservedVolume(reservation, topFd.get());
         const QByteArray uid = QByteArray::number(::getuid());
         if (path.kind == TrashedPath::Kind::ownVolume) {
             trashFd = openExistingOwnedFolder(topFd.get(), ".Trash-" + uid, errorNumber);
@@ -771,6 +882,9 @@ PlaceLook lookAt(const TrashReservation &reservation, const QString &homeTrash)
     }
     place.name = path.name;
     place.top = path.top;
+    // A reservation without a file system id keeps the rule it was written
+    // under: a Trash found is the one it names.
+    place.reservedVolume = !reservation.fileSystemId || onReservedVolume(reservation, place.files.get());
     return {std::move(place), TrashPresence::held};
 }
 
@@ -783,26 +897,27 @@ TrashPresence Trash::presence(const TrashReservation &reservation, const QString
         return look.otherwise;
     }
     const Place &place = *look.place;
-    struct ::stat item {};
-    if (const int error = place.readItem(item)) {
-        return error == ENOENT ? TrashPresence::absent : TrashPresence::unseen;
+    Finding finding = place.itemOf(reservation);
+    if (finding == Finding::matches) {
+        finding = place.infoOf(originalPath, reservation.deletionDate);
     }
-    if (quint64(item.st_dev) != reservation.device || quint64(item.st_ino) != reservation.inode) {
-        return TrashPresence::absent;
+    switch (finding) {
+    case Finding::matches:
+        return TrashPresence::held;
+    case Finding::differs:
+        return place.reservedVolume ? TrashPresence::absent : TrashPresence::unseen;
+    case Finding::unreadable:
+        break;
     }
-    struct ::stat info {};
-    if (::fstatat(place.info.get(), place.infoName().constData(), &info, AT_SYMLINK_NOFOLLOW) != 0) {
-        return errno == ENOENT ? TrashPresence::absent : TrashPresence::unseen;
-    }
-    return place.infoIsOf(originalPath, reservation.deletionDate) ? TrashPresence::held : TrashPresence::absent;
+    return TrashPresence::unseen;
 }
 
 bool Trash::removeUnusedInfo(const TrashReservation &reservation, const QString &originalPath) const
 {
     const PlaceLook look = lookAt(reservation, m_homeTrash);
     struct ::stat item {};
-    return look.place && look.place->readItem(item) == ENOENT
-        && look.place->infoIsOf(originalPath, reservation.deletionDate)
+    return look.place && look.place->reservedVolume && look.place->readItem(item) == ENOENT
+        && look.place->infoOf(originalPath, reservation.deletionDate) == Finding::matches
         && ::unlinkat(look.place->info.get(), look.place->infoName().constData(), 0) == 0;
 }
 

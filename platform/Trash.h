@@ -52,6 +52,12 @@ struct TrashReservation final {
     quint64 inode = 0;
     // DeletionDate= of the info file, as written.
     QString deletionDate;
+    // The file system id (statfs f_fsid) of the Trash's "files" folder; 0
+    // where the file system has none. Missing in a reservation recorded
+    // before volumes were told by it: there the device alone tells.
+    std::optional<quint64> fileSystemId = std::nullopt;
+    // The move used the home Trash, whatever its path was spelt as then.
+    bool homeTrash = false;
 
     friend bool operator==(const TrashReservation &, const TrashReservation &) = default;
 };
@@ -95,10 +101,11 @@ struct TrashResult final {
 enum class TrashPresence {
     held,
     // Not there, something else is there, or the Trash is one a move would
-    // not use (a link, another user's folder).
+    // not use (a link, another user's folder), on the volume the move used.
     absent,
-    // The Trash cannot be looked into now: a volume that is not mounted, or
-    // a folder the system refuses to read. Nothing can be told yet.
+    // The Trash cannot be looked into now: a volume that is not mounted,
+    // another volume in its place, or a folder or info file the system
+    // refuses to read. Nothing can be told yet.
     unseen,
 };
 
@@ -123,16 +130,23 @@ public:
 
     // Whether the Trash holds the very item `reservation` names, moved from
     // `originalPath`: under that name in the home Trash or in a volume's
-    // Trash that a move would use, the same device and inode, with the info
-    // file that move wrote (its Path= naming `originalPath`, its date).
-    // Whatever stands at `originalPath` now has no say. The home Trash is
-    // never out of sight: without its "files" folder it was emptied.
+    // Trash that a move would use, with the info file that move created
+    // (its Path= naming `originalPath`, its date) and the same inode where
+    // inodes can be compared (the same device, or a file system that keeps
+    // them across mounts). A volume mounted again under another device
+    // number still holds it. Absent only where the Trash is provably the
+    // volume the move used (the same device and file system id, or the same
+    // nonzero file system id); another volume in its place, or an info file
+    // that cannot be read, tells nothing yet. Whatever stands at
+    // `originalPath` now has no say. The home Trash is never out of sight:
+    // without its "files" folder it was emptied.
     TrashPresence presence(const TrashReservation &reservation, const QString &originalPath) const;
 
     // Removes the info file a move from `originalPath` wrote for
     // `reservation` when the move ended before its rename: only while
-    // nothing stands under that name and the info file is that move's (its
-    // Path= and date). Returns whether it removed one.
+    // nothing stands under that name, the info file is that move's (its
+    // Path= and date) and the Trash is provably on the volume the move used.
+    // Returns whether it removed one.
     bool removeUnusedInfo(const TrashReservation &reservation, const QString &originalPath) const;
 
     // The home Trash's "files" folder ("Show Trash"); it may not exist yet.

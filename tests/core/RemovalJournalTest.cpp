@@ -2,6 +2,7 @@
 
 #include "platform/AppendOnlyFile.h"
 #include "platform/AtomicFile.h"
+#include "support/LoopVolume.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
@@ -33,10 +34,11 @@ UninstallOutcome movedBundle(const QString &name)
 
 using testsupport::contentsOf;
 
-// What a move reserved for the item of `outcome`.
+// What a move into the home Trash reserved for the item of `outcome`; its
+// file system id needs all 64 bits.
 TrashReservation reservationFor(const CleanupOutcome &outcome, quint64 inode = 7)
 {
-    return {*outcome.trashedPath, 2049, inode, u"2026-12-18T10:00:00"_s};
+    return {*outcome.trashedPath, 2049, inode, u"2026-12-18T10:00:00"_s, 0xF123'4567'89AB'CDEFULL, true};
 }
 
 // A Trash that holds every item an intent reserved.
@@ -547,6 +549,99 @@ TEST(RemovalJournalFullDiskTest, AJournalWithALineOfAnotherVersionStaysWholeUnti
         EXPECT_EQ(readAll(journal).runs, QSet<QUuid>{waiting});
         EXPECT_EQ(contentsOf(path).count('\n'), 1);
     }
+}
+
+TEST_F(RemovalJournalTest, AnIntentTellsItsTrashVolumeAndOneWrittenBeforeItWasKeptByItsDeviceAlone)
+{
+    const CleanupOutcome item = moved(u"item.log"_s);
+    const TrashReservation kept = reservationFor(item);
+    TrashReservation volumeTrash = kept;
+    volumeTrash.homeTrash = false;
+    volumeTrash.fileSystemId = 0;
+    TrashReservation earlier = kept;
+    earlier.fileSystemId.reset();
+    earlier.homeTrash = false;
+    const struct {
+        const char *name;
+        TrashReservation recorded;
+        // Replacements in the line as written.
+        QList<std::pair<QByteArray, QByteArray>> edits;
+        std::optional<TrashReservation> read;
+    } cases[] = {
+        {"of the home Trash", kept, {}, kept},
+        {"of a volume's Trash without a file system id", volumeTrash, {}, volumeTrash},
+        {"written before the volume was kept", earlier, {}, earlier},
+        {"a file system id that is no decimal text", kept, {{"\"fileSystemId\":\"", "\"fileSystemId\":\"x"}},
+         std::nullopt},
+        {"a home that is no truth value", kept, {{"\"home\":true", "\"home\":\"yes\""}}, std::nullopt},
+    };
+    for (const auto &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        ASSERT_FALSE(AppendOnlyFile(path).remove());
+        const QUuid run = QUuid::createUuid();
+        {
+            RemovalJournal journal(path);
+            journal.record(run, item, entry.recorded);
+        }
+        QByteArray line = contentsOf(path);
+        for (const auto &[from, to] : entry.edits) {
+            ASSERT_TRUE(line.contains(from));
+            line.replace(from, to);
+        }
+        ASSERT_FALSE(AtomicFile::write(path, line, 0600));
+        std::optional<TrashReservation> asked;
+        const RemovalJournalContents contents = RemovalJournal(path)
+                                                    .read([&asked](const TrashReservation &reservation, const QString &) {
+                                                        asked = reservation;
+                                                        return TrashPresence::held;
+                                                    })
+                                                    .value();
+        EXPECT_EQ(asked, entry.read);
+        EXPECT_EQ(contents.runs, entry.read ? QSet<QUuid>{run} : QSet<QUuid>());
+    }
+}
+
+TEST(RemovalJournalVolumeTest, AnIntentWhoseVolumeCameBackUnderAnotherDeviceNumberIsAReceipt)
+{
+    const testsupport::TempHome support;
+    const QString mountPoint = support.filePath(u"volume"_s);
+    ASSERT_TRUE(QDir().mkpath(mountPoint));
+    testsupport::LoopVolume volume(support.filePath(u"volume.img"_s));
+    if (const std::optional<QString> refused = volume.mount(mountPoint)) {
+        GTEST_SKIP() << refused->toStdString();
+    }
+    testsupport::makeTree(mountPoint, {{u"x.log"_s, 1}});
+    TrashLocation location;
+    location.dataHome = support.filePath(u"data"_s);
+    const Trash trash(location);
+    const QString path = *RemovalJournal::pathIn(support.path());
+    const QUuid run = QUuid::createUuid();
+    CleanupOutcome outcome{QUuid::createUuid(), u"x.log"_s, mountPoint + u"/x.log"_s, std::nullopt, 1, true,
+                           u"Moved to Trash"_s};
+    {
+        // Killed right after the rename: the intent is the item's last line.
+        RemovalJournal journal(path);
+        ASSERT_TRUE(trash
+                        .moveToTrash(mountPoint, outcome.originalPath, {},
+                                     [&](const TrashReservation &reservation) {
+                                         outcome.trashedPath = reservation.trashedPath;
+                                         journal.record(run, outcome, reservation);
+                                     })
+                        .succeeded());
+    }
+    volume.unmount();
+    ASSERT_EQ(volume.mount(mountPoint), std::nullopt);
+
+    const RemovalJournalContents contents =
+        RemovalJournal(path)
+            .read([&trash](const TrashReservation &reservation, const QString &original) {
+                return trash.presence(reservation, original);
+            })
+            .value();
+    ASSERT_EQ(contents.cleanupReceipts.size(), 1);
+    EXPECT_EQ(contents.cleanupReceipts.first().outcomes, QList<CleanupOutcome>{outcome});
+    EXPECT_TRUE(contents.unmoved.isEmpty());
+    EXPECT_TRUE(contents.waiting.isEmpty());
 }
 
 TEST_F(RemovalJournalTest, ALineThatCannotBeWrittenIsToldOnceForItsRunWhichGoesOn)

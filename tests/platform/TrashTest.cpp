@@ -1,6 +1,7 @@
 #include "platform/Trash.h"
 
 #include "platform/PathUtils.h"
+#include "support/LoopVolume.h"
 #include "support/TestSupport.h"
 #include "support/TrashFaults.h"
 
@@ -14,11 +15,17 @@
 #include <QScopeGuard>
 #include <QTemporaryDir>
 
+#include <array>
+#include <thread>
+#include <type_traits>
+
 #include <fcntl.h>
+#include <linux/capability.h>
 #include <sys/inotify.h>
 #include <sys/mount.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
@@ -271,6 +278,8 @@ TEST_F(TrashTest, PresenceTellsWhetherTheVeryItemAMoveReservedIsInTheTrash)
         });
         ASSERT_TRUE(moved.succeeded()) << name;
         ASSERT_EQ(reserved.value(QString::fromUtf8(name)).trashedPath, moved.trashedPath);
+        ASSERT_TRUE(reserved.value(QString::fromUtf8(name)).fileSystemId.has_value());
+        EXPECT_TRUE(reserved.value(QString::fromUtf8(name)).homeTrash);
     }
     const auto trashed = [&](const char *name) { return reserved.value(QString::fromUtf8(name)); };
     // What happened to them since.
@@ -344,8 +353,18 @@ TEST_F(TrashTest, PresenceTellsWhetherTheVeryItemAMoveReservedIsInTheTrash)
          item("moved.log"), TrashPresence::absent},
         {"another inode", changed("moved.log", [](TrashReservation &r) { ++r.inode; }), item("moved.log"),
          TrashPresence::absent},
-        {"another device", changed("moved.log", [](TrashReservation &r) { ++r.device; }), item("moved.log"),
+        {"another device, in a line that does not tell the file system",
+         changed("moved.log", [](TrashReservation &r) { ++r.device; r.fileSystemId.reset(); }), item("moved.log"),
          TrashPresence::absent},
+        // The same file system mounted again: the info file still proves it.
+        {"another device number", changed("moved.log", [](TrashReservation &r) { ++r.device; }), item("moved.log"),
+         TrashPresence::held},
+        {"another device number and file system, restored or emptied since",
+         changed("gone.log", [](TrashReservation &r) { ++r.device; *r.fileSystemId += 1; }), item("gone.log"),
+         TrashPresence::unseen},
+        {"another file system on the same device",
+         changed("gone.log", [](TrashReservation &r) { *r.fileSystemId += 1; }), item("gone.log"),
+         TrashPresence::unseen},
         {"a volume's own Trash", reservationOf(own + volumeItem), own + QStringLiteral("/x.log"), TrashPresence::held},
         {"a volume's sticky shared Trash",
          reservationOf(shared + QStringLiteral("/.Trash/") + uid + QStringLiteral("/files/x.log")),
@@ -385,7 +404,7 @@ TEST_F(TrashTest, PresenceTellsWhetherTheVeryItemAMoveReservedIsInTheTrash)
     }
 
     // A Trash the system will not read now is out of sight, not empty.
-    for (const auto &entry : {cases[0], cases[11]}) {
+    for (const auto &entry : {cases[0], cases[14]}) {
         SCOPED_TRACE(std::string(entry.name) + ", out of descriptors");
         EXPECT_EQ(withoutFreeDescriptors([&] { return trash.presence(entry.reservation, entry.original); }),
                   TrashPresence::unseen);
@@ -398,26 +417,40 @@ TEST_F(TrashTest, PresenceTellsWhetherTheVeryItemAMoveReservedIsInTheTrash)
     }
 }
 
-TEST_F(TrashTest, TheHomeTrashIsToldByItsResolvedFolderAndIsNeverOutOfSight)
-{
-    // The same home by two names: a link above it, as a linked /home or an
-    // automounter's second path gives.
-    ASSERT_EQ(::symlink(QFile::encodeName(m_home.path()).constData(),
-                        QFile::encodeName(m_home.path() + QStringLiteral("-link")).constData()), 0);
-    const auto removeLink = qScopeGuard([this] { QFile::remove(m_home.path() + QStringLiteral("-link")); });
-    const QString linkedDataHome = m_home.path() + QStringLiteral("-link/data/share");
-    testsupport::makeTree(root(), {{QStringLiteral("a.log"), 1}, {QStringLiteral("b.log"), 1}});
+namespace {
+
+// The same home by two names: a link above it, as a linked /home or an
+// automounter's second path gives. a.log was moved into the home Trash by
+// the linked name, b.log by its own.
+class HomeTrashSpellingTest : public TrashTest {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(::symlink(QFile::encodeName(m_home.path()).constData(), QFile::encodeName(link()).constData()), 0);
+        testsupport::makeTree(root(), {{QStringLiteral("a.log"), 1}, {QStringLiteral("b.log"), 1}});
+        ASSERT_TRUE(homeTrash(linkedDataHome())
+                        .moveToTrash(root(), item("a.log"), {}, [&](const TrashReservation &r) { viaLink = r; })
+                        .succeeded());
+        ASSERT_TRUE(homeTrash(dataHome())
+                        .moveToTrash(root(), item("b.log"), {}, [&](const TrashReservation &r) { direct = r; })
+                        .succeeded());
+        ASSERT_TRUE(viaLink && direct);
+    }
+    void TearDown() override { QFile::remove(link()); }
+
+    QString link() const { return m_home.path() + QStringLiteral("-link"); }
+    QString linkedDataHome() const { return link() + QStringLiteral("/data/share"); }
+
     std::optional<TrashReservation> viaLink;
     std::optional<TrashReservation> direct;
-    ASSERT_TRUE(homeTrash(linkedDataHome)
-                    .moveToTrash(root(), item("a.log"), {}, [&](const TrashReservation &r) { viaLink = r; })
-                    .succeeded());
-    ASSERT_TRUE(homeTrash(dataHome())
-                    .moveToTrash(root(), item("b.log"), {}, [&](const TrashReservation &r) { direct = r; })
-                    .succeeded());
-    ASSERT_TRUE(viaLink && direct);
-    EXPECT_TRUE(viaLink->trashedPath.startsWith(linkedDataHome));
-    for (const QString &spelling : {dataHome(), linkedDataHome}) {
+};
+
+} // namespace
+
+TEST_F(HomeTrashSpellingTest, TheHomeTrashIsToldByItsResolvedFolderAndIsNeverOutOfSight)
+{
+    EXPECT_TRUE(viaLink->trashedPath.startsWith(linkedDataHome()));
+    for (const QString &spelling : {dataHome(), linkedDataHome()}) {
         SCOPED_TRACE(spelling.toStdString());
         const Trash trash = homeTrash(spelling);
         EXPECT_EQ(trash.presence(*viaLink, item("a.log")), TrashPresence::held);
@@ -431,6 +464,120 @@ TEST_F(TrashTest, TheHomeTrashIsToldByItsResolvedFolderAndIsNeverOutOfSight)
     EXPECT_EQ(homeTrash(dataHome()).presence(*direct, item("b.log")), TrashPresence::absent);
     ASSERT_TRUE(QDir(m_home.filePath(QStringLiteral("data"))).removeRecursively());
     EXPECT_EQ(homeTrash(dataHome()).presence(*direct, item("b.log")), TrashPresence::absent);
+}
+
+TEST_F(HomeTrashSpellingTest, TheHomeTrashIsOpenedByItsCurrentNameNotTheJournalsSpelling)
+{
+    // The link is gone at the next start.
+    ASSERT_TRUE(QFile::remove(link()));
+    EXPECT_EQ(homeTrash(dataHome()).presence(*viaLink, item("a.log")), TrashPresence::held);
+
+    // And the data home's folder renamed since.
+    const QString renamed = m_home.filePath(QStringLiteral("renamed"));
+    ASSERT_TRUE(QDir().rename(m_home.filePath(QStringLiteral("data")), renamed));
+    const Trash trash = homeTrash(renamed + QStringLiteral("/share"));
+    EXPECT_EQ(trash.presence(*viaLink, item("a.log")), TrashPresence::held);
+    EXPECT_EQ(trash.presence(*direct, item("b.log")), TrashPresence::held);
+}
+
+TEST_F(TrashTest, AVolumeMountedAgainUnderAnotherDeviceNumberStillHoldsItsItem)
+{
+    const QString mountPoint = m_home.filePath(QStringLiteral("volume"));
+    ASSERT_TRUE(QDir().mkpath(mountPoint));
+    testsupport::LoopVolume own(m_home.filePath(QStringLiteral("own.img")));
+    if (const std::optional<QString> refused = own.mount(mountPoint)) {
+        GTEST_SKIP() << refused->toStdString();
+    }
+    const QString original = mountPoint + QStringLiteral("/x.log");
+    testsupport::makeTree(mountPoint, {{QStringLiteral("x.log"), 1}});
+    TrashLocation location;
+    location.dataHome = dataHome();
+    const Trash trash(location);
+    std::optional<TrashReservation> reserved;
+    const TrashResult moved =
+        trash.moveToTrash(mountPoint, original, {}, [&](const TrashReservation &r) { reserved = r; });
+    ASSERT_TRUE(moved.succeeded()) << moved.message.toStdString();
+    const QString trashFolder = mountPoint + QStringLiteral("/.Trash-") + QString::number(::getuid());
+    ASSERT_EQ(moved.trashedPath, trashFolder + QStringLiteral("/files/x.log"));
+    ASSERT_TRUE(reserved && reserved->fileSystemId);
+    EXPECT_FALSE(reserved->homeTrash);
+    const QString infoFile = trashFolder + QStringLiteral("/info/x.log.trashinfo");
+    const QByteArray info = readAll(infoFile);
+    own.unmount();
+
+    // Another drive in its place, with a Trash of its own holding the same
+    // info file and no item: it tells nothing of the move, and its info
+    // file is not ours to remove.
+    testsupport::LoopVolume other(m_home.filePath(QStringLiteral("other.img")));
+    if (const std::optional<QString> refused = other.mount(mountPoint)) {
+        GTEST_SKIP() << refused->toStdString();
+    }
+    testsupport::makeTree(trashFolder, {{QStringLiteral("info/x.log.trashinfo"), 0, std::nullopt, false, {}, info},
+                                        {QStringLiteral("files"), 0, std::nullopt, true}});
+    EXPECT_EQ(trash.presence(*reserved, original), TrashPresence::unseen);
+    EXPECT_FALSE(trash.removeUnusedInfo(*reserved, original));
+    EXPECT_TRUE(exists(infoFile));
+    other.unmount();
+
+    // The item's own drive back, under another device number.
+    ASSERT_EQ(own.mount(mountPoint), std::nullopt);
+    ASSERT_NE(readFileStat(moved.trashedPath).stat.value_or(FileStat{}).device, reserved->device);
+    EXPECT_EQ(trash.presence(*reserved, original), TrashPresence::held);
+    // There an item gone is gone.
+    ASSERT_TRUE(QFile::remove(moved.trashedPath));
+    EXPECT_EQ(trash.presence(*reserved, original), TrashPresence::absent);
+    EXPECT_TRUE(trash.removeUnusedInfo(*reserved, original));
+    EXPECT_FALSE(exists(infoFile));
+}
+
+namespace {
+
+// Runs `call` on a thread of its own without the capabilities that read
+// past a file's permissions, as any user but root runs; none when they
+// cannot be dropped.
+template <typename Call>
+std::optional<std::invoke_result_t<Call>> withoutReadingPastPermissions(Call call)
+{
+    std::optional<std::invoke_result_t<Call>> result;
+    std::thread([&] {
+        // Capabilities belong to the thread: the rest of the process keeps them.
+        __user_cap_header_struct header{_LINUX_CAPABILITY_VERSION_3, 0};
+        std::array<__user_cap_data_struct, _LINUX_CAPABILITY_U32S_3> data{};
+        if (::syscall(SYS_capget, &header, data.data()) != 0) {
+            return;
+        }
+        for (const unsigned capability : {CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}) {
+            data.at(capability / 32).effective &= ~(1U << (capability % 32));
+        }
+        if (::syscall(SYS_capset, &header, data.data()) != 0) {
+            return;
+        }
+        result = call();
+    }).join();
+    return result;
+}
+
+} // namespace
+
+TEST_F(TrashTest, AnInfoFileTheSystemWillNotReadTellsNothingYet)
+{
+    testsupport::makeTree(root(), {{QStringLiteral("a.log"), 1}});
+    const Trash trash = homeTrash(dataHome());
+    std::optional<TrashReservation> reserved;
+    ASSERT_TRUE(
+        trash.moveToTrash(root(), item("a.log"), {}, [&](const TrashReservation &r) { reserved = r; }).succeeded());
+    ASSERT_TRUE(reserved);
+    const QString infoFile = trashInfo() + QStringLiteral("/a.log.trashinfo");
+    ASSERT_EQ(::chmod(QFile::encodeName(infoFile).constData(), 0), 0);
+    const auto unreadable = withoutReadingPastPermissions([&] {
+        return trash.presence(*reserved, item("a.log"));
+    });
+    if (!unreadable) {
+        GTEST_SKIP() << "the capabilities that read past permissions cannot be dropped here";
+    }
+    EXPECT_EQ(*unreadable, TrashPresence::unseen);
+    // Once it can be read, it proves the move.
+    EXPECT_EQ(trash.presence(*reserved, item("a.log")), TrashPresence::held);
 }
 
 TEST_F(TrashTest, OnlyTheInfoFileOfAMoveEndedBeforeItsRenameIsRemoved)
