@@ -73,8 +73,8 @@ struct RemovalJournalContents final {
 //    "trashItem": {"device": decimal text, "inode": decimal text,
 //                  "deletionDate": the info file's DeletionDate,
 //                  "fileSystemId": the Trash volume's file system id as
-//                  decimal text, "home": true for the home Trash}}.
-// and "place": the item's place among its run's.
+//                  decimal text, "home": true for the home Trash},
+//    and "place": the item's place among its run's}.
 // Journals written before intents were kept hold result lines alone; intents
 // of a later version without "trashItem" prove nothing. A "trashItem"
 // without "fileSystemId" (written before it was kept, or where the file

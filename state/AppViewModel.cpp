@@ -165,7 +165,8 @@ QSet<QUuid> saveAndConfirm(Store &store, QList<Receipt> receipts, const QHash<QU
 // the bound is out of sight, and so are its other items, at once.
 class BoundedTrash final {
 public:
-    BoundedTrash(TrashLocation location, std::chrono::milliseconds bound) : m_trash(std::move(location)), m_bound(bound)
+    BoundedTrash(TrashLocation location, std::chrono::milliseconds bound, std::stop_token stop)
+        : m_trash(std::move(location)), m_bound(bound), m_stop(std::move(stop))
     {
     }
 
@@ -192,7 +193,7 @@ private:
         if (m_silent.contains(trashFolder)) {
             return std::nullopt;
         }
-        auto answer = callWithin(m_bound, std::move(call));
+        auto answer = callWithin(m_bound, m_stop, std::move(call));
         if (!answer) {
             m_silent.insert(trashFolder);
         }
@@ -201,6 +202,7 @@ private:
 
     Trash m_trash;
     std::chrono::milliseconds m_bound;
+    std::stop_token m_stop;
     QSet<QString> m_silent;
 };
 
@@ -230,7 +232,7 @@ std::optional<FoldedReceipts> foldJournal(RemovalJournal &journal, FoldPlaces pl
         receiptStore.removeStaleTemporaries();
         uninstallReceiptStore.removeStaleTemporaries();
     }
-    BoundedTrash trash(places.trashLocation, places.trashAnswerBound);
+    BoundedTrash trash(places.trashLocation, places.trashAnswerBound, stop);
     // A fold at start leaves the runs this process began meanwhile to
     // their own removals.
     const std::optional<RemovalJournalContents> left = journal.read(

@@ -505,6 +505,8 @@ TEST(AppViewModelCleanupTest, RemovalThatThrowsEndsAsFailedAndFreesTheWorkflow)
     model.performCleanup();
     EXPECT_TRUE(model.isCleaning());
     ASSERT_TRUE(waitUntilIdle(model));
+    // The journal's receipt of the run joins the history in the background.
+    ASSERT_TRUE(testsupport::settleBackgroundWork());
 
     EXPECT_EQ(model.statusMessage(), QString::fromLocal8Bit(std::strerror(ENOMEM)));
     // The receipt of what moved is kept; the list stays as it was.
