@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::array messages{
     std::pair{CleanupSafetyError::symbolicLink, u"Skipped a symbolic link for safety."},
-    std::pair{CleanupSafetyError::missing, u"The item no longer exists."},
     std::pair{CleanupSafetyError::unsupportedType,
               u"The file type is not approved for this cleanup category."},
     std::pair{CleanupSafetyError::outsideAllowedLocation,

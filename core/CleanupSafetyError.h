@@ -4,6 +4,6 @@
 
 // Why the clean-up removal refused a finding before moving it. Never leaves
 // the removal: its message becomes the finding's outcome.
-enum class CleanupSafetyError { symbolicLink, missing, unsupportedType, outsideAllowedLocation };
+enum class CleanupSafetyError { symbolicLink, unsupportedType, outsideAllowedLocation };
 
 QString description(CleanupSafetyError error);

@@ -2,7 +2,6 @@
 
 #include "core/CleanupRoots.h"
 #include "core/CleanupSafetyError.h"
-#include "core/FolderReadStatus.h"
 #include "core/WatchedMove.h"
 #include "platform/FileStat.h"
 #include "platform/PathUtils.h"
@@ -44,11 +43,8 @@ Validation validate(const CleanupRoots &roots, const CleanupFinding &finding)
     const QString path = PathUtils::standardized(finding.url);
     const FileStatResult attributes = readFileStat(path);
     if (!attributes.stat) {
-        const PlatformError error = attributes.error.value_or(PlatformError::fromErrno(ENOENT, path));
-        if (FolderReadStatus::classify(error) == FolderReadStatus::missing) {
-            return refuse(CleanupSafetyError::missing);
-        }
-        return {std::nullopt, error.description};
+        // Gone since the scan too: the system's own words say so.
+        return {std::nullopt, attributes.error.value_or(PlatformError::fromErrno(ENOENT, path)).description};
     }
     if (attributes.stat->isSymbolicLink()) {
         return refuse(CleanupSafetyError::symbolicLink);
@@ -75,10 +71,9 @@ QString trashFailureMessage(const TrashResult &result)
     case TrashFailure::symbolicLink:
         return description(CleanupSafetyError::symbolicLink);
     case TrashFailure::missing:
-        return description(CleanupSafetyError::missing);
     case TrashFailure::unreadable:
     case TrashFailure::moveFailed:
-        return result.error ? result.error->description : result.message;
+        return result.description();
     case TrashFailure::none:
     case TrashFailure::refused:
     case TrashFailure::changed:

@@ -129,6 +129,39 @@ std::optional<qint64> ProcessTable::parseStatmResident(QByteArrayView statm, qin
     return fields.size() == 2 ? residentBytes(fields[1], pageSize) : std::nullopt;
 }
 
+QString ProcessTable::programName(const std::optional<QString> &executablePath, QByteArrayView commandLine,
+                                  const QString &kernelName)
+{
+    if (executablePath) {
+        QStringView path = *executablePath;
+        // The kernel marks an executable removed since it started (replaced
+        // by an upgrade, most often); the program's name is without it.
+        constexpr QStringView deleted = u" (deleted)";
+        if (path.endsWith(deleted)) {
+            path.chop(deleted.size());
+        }
+        const QStringView name = path.sliced(path.lastIndexOf(u'/') + 1);
+        if (!name.isEmpty()) {
+            return name.toString();
+        }
+    }
+    // Arguments end in NUL. A program that retitles itself writes one
+    // argument with blanks ("sshd: alice@pts/0", "nginx: worker process"),
+    // whose first word, less the colon, is the program.
+    const auto endsWord = [](char c) { return c == '\0' || c == ' ' || c == '\t' || c == '\n'; };
+    qsizetype end = 0;
+    while (end < commandLine.size() && !endsWord(commandLine[end])) {
+        ++end;
+    }
+    QByteArrayView word = commandLine.first(end);
+    word = word.sliced(word.lastIndexOf('/') + 1);
+    if (word.endsWith(':')) {
+        word.chop(1);
+    }
+    // Kernel threads and processes that have ended have no command line.
+    return word.isEmpty() ? kernelName : QString::fromUtf8(word);
+}
+
 std::optional<ProcessTable> ProcessTable::read()
 {
     const UniqueFd procFd(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC));

@@ -53,4 +53,11 @@ struct ProcessTable final {
     static std::optional<ProcessStat> parseStat(QByteArrayView stat, qint64 pageSize);
     // The resident size in /proc/<pid>/statm, in bytes.
     static std::optional<qint64> parseStatmResident(QByteArrayView statm, qint64 pageSize);
+
+    // The name a process is listed by, whole where the kernel's is cut at
+    // 15 bytes: the file name of its executable (the target of
+    // /proc/<pid>/exe, when it could be read), else that of the first word
+    // of its command line (/proc/<pid>/cmdline), else the kernel's name.
+    static QString programName(const std::optional<QString> &executablePath, QByteArrayView commandLine,
+                               const QString &kernelName);
 };

@@ -166,4 +166,21 @@ std::optional<QString> executablePath(qint64 processID)
     return path;
 }
 
+std::optional<QByteArray> commandLine(qint64 processID)
+{
+    if (processID <= 0) {
+        return std::nullopt;
+    }
+    QFile file(QStringLiteral("/proc/%1/cmdline").arg(processID));
+    if (!file.open(QIODevice::ReadOnly)) {
+        return std::nullopt;
+    }
+    // A path is at most PATH_MAX bytes; the arguments after it are not needed.
+    QByteArray bytes = file.read(PATH_MAX);
+    if (file.error() != QFileDevice::NoError) {
+        return std::nullopt;
+    }
+    return bytes;
+}
+
 } // namespace SystemMetrics

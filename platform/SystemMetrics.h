@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringView>
 
@@ -38,5 +39,10 @@ qint64 continuousMilliseconds();
 // The target of /proc/<pid>/exe: none when it cannot be read (another
 // user's process, a kernel thread, a process that has ended).
 std::optional<QString> executablePath(qint64 processID);
+
+// The start of /proc/<pid>/cmdline, its arguments each ended by a NUL:
+// enough for the program's path. Empty for a kernel thread; none when it
+// cannot be read.
+std::optional<QByteArray> commandLine(qint64 processID);
 
 } // namespace SystemMetrics

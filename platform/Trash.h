@@ -95,6 +95,9 @@ struct TrashResult final {
     std::optional<PlatformError> error;
 
     bool succeeded() const { return failure == TrashFailure::none; }
+    // The system's own words where it gave the error (for a missing item
+    // "No such file or directory"), else the message.
+    QString description() const { return error ? error->description : message; }
 };
 
 // What a Trash tells of the item a move reserved a name for.

@@ -24,12 +24,13 @@ install_missing() {
 }
 
 # Extra arguments go to the configure step. The tests stay configured in
-# both commands, so that they share one build folder.
+# both commands, so that they share one build folder; a folder configured
+# without them keeps BUILD_TESTING=OFF in its cache, so it is set each time.
 configure() {
   # Line tables only (-g1): backtraces keep their files and lines, and the
   # build takes about half the time full debug information costs.
   cmake -S "$ROOT" -B "$BUILD_DIR" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" "$@" >/dev/null
+    "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O2 -g1 -DNDEBUG" -DBUILD_TESTING=ON "$@" >/dev/null
 }
 
 # Builds the targets named, or everything when none is.
@@ -37,4 +38,11 @@ compile() {
   local targets=()
   [ $# -gt 0 ] && targets=(--target "$@")
   cmake --build "$BUILD_DIR" --parallel "$(nproc)" "${targets[@]}"
+}
+
+# Runs every test of the build folder; a folder without tests fails rather
+# than passing with none run.
+run_tests() {
+  QT_QPA_PLATFORM=offscreen ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error \
+    --parallel "$(nproc)" --timeout 600
 }

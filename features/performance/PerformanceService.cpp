@@ -104,6 +104,7 @@ PerformanceService::Sources PerformanceService::systemSources()
     sources.waitBetweenReadings = [](std::stop_token stop) { return waitInterval(std::move(stop), processInterval); };
     sources.readMemoryInformation = &SystemMetrics::readMemInfo;
     sources.resolveExecutable = [](qint32 processID) { return SystemMetrics::executablePath(processID); };
+    sources.readCommandLine = [](qint32 processID) { return SystemMetrics::commandLine(processID); };
     sources.autostartSession = {DesktopSession::currentDesktops(), DesktopSession::executableSearchPath()};
     sources.startupFolders = defaultStartupFolders(StandardLocations::homeDirectory());
     const StandardLocations::AutostartFolders autostart = StandardLocations::autostartFolders();
@@ -270,10 +271,17 @@ std::optional<QList<ResourceProcess>> PerformanceService::topProcesses(std::stop
         return std::nullopt;
     }
     QList<ResourceProcess> processes = processesBetween(*before, *after, SystemMetrics::processIdentifier());
-    if (m_sources.resolveExecutable) {
-        for (ResourceProcess &process : processes) {
+    for (ResourceProcess &process : processes) {
+        if (m_sources.resolveExecutable) {
             process.executablePath = m_sources.resolveExecutable(process.processID);
         }
+        // The table's name is the kernel's, cut at 15 bytes.
+        std::optional<QByteArray> commandLine;
+        if (!process.executablePath && m_sources.readCommandLine) {
+            commandLine = m_sources.readCommandLine(process.processID);
+        }
+        process.name = ProcessTable::programName(process.executablePath, commandLine.value_or(QByteArray()),
+                                                 process.name);
     }
     return processes;
 }

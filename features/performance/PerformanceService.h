@@ -5,6 +5,7 @@
 #include "platform/FileWalker.h"
 #include "platform/ProcessTable.h"
 
+#include <QByteArray>
 #include <QByteArrayView>
 #include <QList>
 #include <QSet>
@@ -54,6 +55,7 @@ public:
     using IntervalWait = std::function<bool(std::stop_token)>;
     using MemoryInformationReader = std::function<std::optional<QString>()>;
     using ExecutableResolver = std::function<std::optional<QString>(qint32 processID)>;
+    using CommandLineReader = std::function<std::optional<QByteArray>(qint32 processID)>;
 
     struct Sources final {
         // Every process's CPU time, resident memory and name; read twice
@@ -64,8 +66,11 @@ public:
         // The text of /proc/meminfo, the source of memory and swap.
         MemoryInformationReader readMemoryInformation;
         // The executable of a listed process (the process table names only
-        // its command).
+        // its command), which also names it.
         ExecutableResolver resolveExecutable;
+        // The command line of a listed process whose executable is not
+        // known, which then names it; else the table's name stays.
+        CommandLineReader readCommandLine;
         AutostartSession autostartSession;
         AutostartBounds autostartBounds;
         // In the order their issues are reported. Autostart folders come

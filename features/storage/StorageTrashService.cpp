@@ -98,7 +98,7 @@ CleanupOutcome afterMove(const CleanupOutcome &base, const TrashResult &result, 
     case TrashFailure::missing:
     case TrashFailure::unreadable:
     case TrashFailure::moveFailed:
-        return refused(base, result.error ? result.error->description : result.message);
+        return refused(base, result.description());
     case TrashFailure::refused:
     case TrashFailure::holdsMount:
         break;

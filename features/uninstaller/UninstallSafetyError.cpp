@@ -9,7 +9,6 @@ namespace {
 
 constexpr std::array sentences{
     std::pair{UninstallSafetyError::symbolicLink, u"Skipped a symbolic link for safety."},
-    std::pair{UninstallSafetyError::missing, u"The item no longer exists."},
     std::pair{UninstallSafetyError::applicationChanged,
               u"The selected app changed since it was scanned. Scan again before removing it."},
     std::pair{UninstallSafetyError::outsideApprovedLocation,

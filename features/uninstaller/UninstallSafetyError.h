@@ -6,7 +6,6 @@
 // sentence, which is what the item's failed outcome records.
 enum class UninstallSafetyError {
     symbolicLink,
-    missing,
     applicationChanged,
     outsideApprovedLocation,
 };

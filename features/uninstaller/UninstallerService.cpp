@@ -285,10 +285,8 @@ UninstallerService::validate(const QString &path, const InstalledApplication &ap
     const QString standardized = PathUtils::standardized(path);
     const FileStatResult values = readFileStat(standardized);
     if (values.error) {
-        // Here reading the values is the existence check.
-        if (isNoSuchItem(*values.error)) {
-            return UninstallSafetyError::missing;
-        }
+        // Here reading the values is the existence check, and the system's
+        // words tell an item gone since the analysis.
         return *values.error;
     }
     if (values.stat->isSymbolicLink()) {
@@ -336,19 +334,17 @@ UninstallOutcome UninstallerService::moveItem(const QString &path, const Install
     case TrashFailure::symbolicLink:
         outcome.message = errorDescription(UninstallSafetyError::symbolicLink);
         break;
-    case TrashFailure::missing:
-        outcome.message = errorDescription(UninstallSafetyError::missing);
-        break;
     case TrashFailure::outsideAllowedRoot:
         outcome.message = errorDescription(isBundle ? UninstallSafetyError::applicationChanged
                                                     : UninstallSafetyError::outsideApprovedLocation);
         break;
+    case TrashFailure::missing:
     case TrashFailure::unreadable:
     case TrashFailure::refused:
     case TrashFailure::changed:
     case TrashFailure::holdsMount:
     case TrashFailure::moveFailed:
-        outcome.message = result.message;
+        outcome.message = result.description();
         break;
     }
     // An item swapped after the check that could not be put back is in the

@@ -24,7 +24,12 @@ namespace {
 
 const auto movedMessage = u"Moved to Trash"_s;
 const auto symbolicLinkMessage = u"Skipped a symbolic link for safety."_s;
-const auto missingMessage = u"The item no longer exists."_s;
+// A finding gone since the scan: the system's own words.
+const auto noSuchItem = u"No such file or directory"_s;
+QString missingMessage(const QString &path)
+{
+    return u"\u201C%1\u201D could not be read: "_s.arg(path) + noSuchItem;
+}
 const auto unsupportedMessage = u"The file type is not approved for this cleanup category."_s;
 const auto outsideMessage = u"The item is outside Orvelo\u2019s approved cleanup locations."_s;
 
@@ -130,7 +135,8 @@ TEST_F(CleanupServiceTest, ValidationDecidesEachFindingInOrder)
         {CleanupCategory::developerCaches, u"Library/Developer/Xcode/DerivedData/loose"_s,
          unsupportedMessage},
         {CleanupCategory::applicationLogs, u"Library/Logs/link.log"_s, symbolicLinkMessage},
-        {CleanupCategory::applicationLogs, u"Library/Logs/gone.log"_s, missingMessage},
+        {CleanupCategory::applicationLogs, u"Library/Logs/gone.log"_s,
+         missingMessage(inHome(u"Library/Logs/gone.log"_s))},
     };
     QList<CleanupFinding> findings;
     for (const Case &c : cases) {
@@ -156,7 +162,7 @@ TEST_F(CleanupServiceTest, ValidationDecidesEachFindingInOrder)
         } else {
             EXPECT_FALSE(outcome.trashedPath.has_value());
             // Nothing refused is touched.
-            EXPECT_EQ(exists(inHome(c.relative)), c.expectedMessage != missingMessage);
+            EXPECT_EQ(exists(inHome(c.relative)), !c.expectedMessage.endsWith(noSuchItem));
         }
     }
     EXPECT_EQ(receipt.succeededCount(), 13);
@@ -266,7 +272,7 @@ TEST_F(CleanupServiceTest, DotDotAfterALinkedFolderMovesOnlyTheCheckedFile)
     const QString asFound = inHome(u"Library/Logs/link/../x.log"_s);
     CleanupReceipt receipt = m_service.moveToTrash({finding(CleanupCategory::applicationLogs, asFound)});
     ASSERT_EQ(receipt.outcomes.size(), 1);
-    EXPECT_EQ(receipt.outcomes[0].message, missingMessage);
+    EXPECT_EQ(receipt.outcomes[0].message, missingMessage(inHome(u"Library/Logs/x.log"_s)));
     EXPECT_EQ(contents(m_root.filePath(u"Outside/x.log"_s)), QByteArray("outside"));
 
     QFile inside(inHome(u"Library/Logs/x.log"_s));
@@ -349,7 +355,8 @@ TEST_F(CleanupServiceTest, ARootSwappedForALinkDuringTheRemovalMovesNothingFromO
             ++movedCount;
             movedFromOutside += contents(outcome.trashedPath.value_or(QString())) != QByteArray("inside");
         } else {
-            EXPECT_TRUE(outcome.message == symbolicLinkMessage || outcome.message == missingMessage)
+            EXPECT_TRUE(outcome.message == symbolicLinkMessage
+                        || outcome.message.endsWith(u": "_s + noSuchItem))
                 << outcome.message.toStdString();
         }
     }
@@ -398,7 +405,6 @@ TEST_F(CleanupServiceTest, AFolderHoldingAMountPointIsRefused)
 TEST_F(CleanupServiceTest, SafetyErrorsHaveTheirFixedSentences)
 {
     EXPECT_EQ(description(CleanupSafetyError::symbolicLink), symbolicLinkMessage);
-    EXPECT_EQ(description(CleanupSafetyError::missing), missingMessage);
     EXPECT_EQ(description(CleanupSafetyError::unsupportedType), unsupportedMessage);
     EXPECT_EQ(description(CleanupSafetyError::outsideAllowedLocation), outsideMessage);
     EXPECT_TRUE(outsideMessage.contains(QChar(0x2019)));

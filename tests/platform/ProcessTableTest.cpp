@@ -116,3 +116,46 @@ TEST(ProcessTableTest, ReadsThisProcess)
     EXPECT_GE(later->cpuTicks, mine->cpuTicks);
     EXPECT_EQ(later->startTicks, mine->startTicks);
 }
+
+TEST(ProcessTableTest, ProgramNameIsTheProgramsWholeName)
+{
+    struct Case {
+        const char *name;
+        std::optional<QString> executable;
+        QByteArray commandLine;
+        QString kernelName;
+        QString expected;
+    };
+    const QString cut = QStringLiteral("at-spi-bus-laun");
+    const QString whole = QStringLiteral("at-spi-bus-launcher");
+    const Case cases[] = {
+        {"executable", QStringLiteral("/usr/libexec/at-spi-bus-launcher"), {}, cut, whole},
+        {"executable before the command line", QStringLiteral("/usr/bin/python3.11"),
+         QByteArrayLiteral("python3\0script.py\0"), QStringLiteral("python3"), QStringLiteral("python3.11")},
+        {"executable removed since it started", QStringLiteral("/usr/libexec/at-spi-bus-launcher (deleted)"), {},
+         cut, whole},
+        {"executable without a file name", QStringLiteral("/"), QByteArrayLiteral("/usr/libexec/at-spi-bus-launcher\0"),
+         cut, whole},
+        {"command line", std::nullopt, QByteArrayLiteral("/usr/libexec/at-spi-bus-launcher\0--launch-immediately\0"),
+         cut, whole},
+        {"command line without a path", std::nullopt, QByteArrayLiteral("at-spi-bus-launcher\0"), cut, whole},
+        {"relative command line", std::nullopt, QByteArrayLiteral("./libexec/at-spi-bus-launcher\0"), cut, whole},
+        {"command line without arguments' ends", std::nullopt, QByteArrayLiteral("/usr/libexec/at-spi-bus-launcher"),
+         cut, whole},
+        // A retitled process: one argument with blanks, padded with NULs.
+        {"retitled", std::nullopt, QByteArrayLiteral("sshd: alice@pts/0\0\0\0"), QStringLiteral("sshd"),
+         QStringLiteral("sshd")},
+        {"retitled with its path", std::nullopt, QByteArrayLiteral("/usr/sbin/nginx: worker process"),
+         QStringLiteral("nginx"), QStringLiteral("nginx")},
+        {"name not UTF-8", std::nullopt, QByteArrayLiteral("/opt/caf\xe9-long-program-name\0"),
+         QStringLiteral("caf\uFFFD-long-progr"), QStringLiteral("caf\uFFFD-long-program-name")},
+        // Kernel threads have no executable and an empty command line.
+        {"kernel thread", std::nullopt, {}, QStringLiteral("kworker/0:1-events"), QStringLiteral("kworker/0:1-events")},
+        {"command line naming a folder", std::nullopt, QByteArrayLiteral("/usr/bin/\0"), cut, cut},
+        {"command line beginning with a blank", std::nullopt, QByteArrayLiteral(" at-spi-bus-launcher\0"), cut, cut},
+        {"command line of a colon", std::nullopt, QByteArrayLiteral(":\0"), cut, cut},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(ProcessTable::programName(c.executable, c.commandLine, c.kernelName), c.expected) << c.name;
+    }
+}

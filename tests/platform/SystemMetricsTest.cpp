@@ -1,4 +1,5 @@
 #include "platform/SystemMetrics.h"
+#include "support/LongNamedProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -97,4 +98,14 @@ TEST(SystemMetricsTest, ExecutablePathOfOurOwnProcess)
     EXPECT_EQ(*own, QFileInfo(QCoreApplication::applicationFilePath()).canonicalFilePath());
     EXPECT_EQ(SystemMetrics::executablePath(0), std::nullopt);
     EXPECT_EQ(SystemMetrics::executablePath(-1), std::nullopt);
+}
+
+TEST(SystemMetricsTest, CommandLineOfAStartedProgram)
+{
+    const testsupport::LongNamedProcess child;
+    ASSERT_FALSE(child.path().isEmpty());
+    EXPECT_EQ(SystemMetrics::commandLine(child.processID()),
+              child.path().toUtf8() + '\0' + testsupport::LongNamedProcess::argument.toUtf8() + '\0');
+    EXPECT_EQ(SystemMetrics::commandLine(0), std::nullopt);
+    EXPECT_EQ(SystemMetrics::commandLine(-1), std::nullopt);
 }

@@ -12,7 +12,6 @@
 #include "ui/kit/SheetPresenter.h"
 #include "ui/kit/TintedFrame.h"
 #include "ui/setup/ApplicationBundle.h"
-#include "ui/setup/LegalLinks.h"
 
 #include <QBoxLayout>
 #include <QKeyEvent>
@@ -184,7 +183,7 @@ void DiagnosticsView::setSupportEmail(const QString &address)
     m_supportEmail = address;
     const bool configured = !address.trimmed().isEmpty();
     m_emailButton->setEnabled(configured);
-    m_emailButton->setToolTip(configured ? QString() : ExternalLegalButton::configureHelp);
+    m_emailButton->setToolTip(configured ? QString() : configureAddressHelp);
 }
 
 DiagnosticsView::~DiagnosticsView() = default;

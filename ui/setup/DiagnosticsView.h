@@ -35,6 +35,9 @@ public:
         "Attach the saved Orvelo diagnostic report or paste the copied report below.\n");
     // Where the support address is configured in the property list.
     static inline const QString supportEmailKey = QStringLiteral("OrveloSupportEmail");
+    // The help of "Email Support" while no address is configured.
+    static inline const QString configureAddressHelp =
+        QStringLiteral("Configure the support email address before release.");
 
     static inline const QString inMemoryMessage =
         QStringLiteral("Orvelo could only keep this session’s events in memory.");

@@ -1,11 +1,14 @@
 #include "features/performance/PerformanceService.h"
 #include "support/TestSupport.h"
+#include "support/LongNamedProcess.h"
 #include "support/PerformanceIssues.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFileInfo>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <thread>
@@ -193,4 +196,68 @@ TEST(PerformanceCaptureTest, ExecutablePathsComeFromTheResolver)
     // A kernel thread has no executable and keeps its whole name.
     EXPECT_EQ(processes[1], (ResourceProcess{7, QStringLiteral("kworker/0:1"), std::nullopt, 0, 0}));
     EXPECT_EQ(asked, (QList<qint32>{8, 7}));
+}
+
+TEST(PerformanceCaptureTest, ProcessesAreListedByTheirProgramsWholeName)
+{
+    const auto table = [](double ticks) {
+        return ProcessTable{ticks,
+                            {ProcessStat{7, QStringLiteral("kworker/0:1"), 0, 1, 0},
+                             ProcessStat{8, QStringLiteral("at-spi-bus-laun"), 0, 1, 40},
+                             ProcessStat{9, QStringLiteral("orvelo-long-pro"), 0, 1, 30},
+                             ProcessStat{10, QStringLiteral("ended-meanwhil"), 0, 1, 20}}};
+    };
+    PerformanceService::Sources sources = cannedCaptureSources({table(0), table(100)});
+    sources.resolveExecutable = [](qint32 processID) -> std::optional<QString> {
+        if (processID == 8) {
+            return QStringLiteral("/usr/libexec/at-spi-bus-launcher");
+        }
+        return std::nullopt;
+    };
+    QList<qint32> asked;
+    sources.readCommandLine = [&asked](qint32 processID) -> std::optional<QByteArray> {
+        asked.append(processID);
+        switch (processID) {
+        case 7:
+            return QByteArray();
+        case 9:
+            return QByteArrayLiteral("/tmp/run/orvelo-long-program-name\0--quiet\0");
+        default:
+            return std::nullopt;
+        }
+    };
+    QStringList names;
+    for (const ResourceProcess &process : PerformanceService(sources).capture().snapshot.topProcesses) {
+        names.append(process.name);
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("at-spi-bus-launcher"), QStringLiteral("orvelo-long-program-name"),
+                                  QStringLiteral("ended-meanwhil"), QStringLiteral("kworker/0:1")}));
+    // The command line is read only where the executable is not known.
+    EXPECT_EQ(asked, (QList<qint32>{9, 10, 7}));
+}
+
+// A copy of a program under a name longer than the kernel keeps, as the
+// running system lists it: by its executable where that can be read, as for
+// the user's own processes, else by its command line, as for other users'.
+TEST(PerformanceCaptureTest, AProgramWithALongNameIsListedByItOnThisMachine)
+{
+    const testsupport::LongNamedProcess child;
+    ASSERT_FALSE(child.path().isEmpty());
+    for (const bool executableKnown : {true, false}) {
+        SCOPED_TRACE(executableKnown ? "executable" : "command line");
+        PerformanceService::Sources sources = PerformanceService::systemSources();
+        sources.startupFolders.clear();
+        sources.waitBetweenReadings = nullptr;
+        if (!executableKnown) {
+            sources.resolveExecutable = nullptr;
+        }
+        const QList<ResourceProcess> processes = PerformanceService(sources).capture().snapshot.topProcesses;
+        const auto listed = std::find_if(processes.begin(), processes.end(), [&child](const ResourceProcess &p) {
+            return p.processID == child.processID();
+        });
+        ASSERT_NE(listed, processes.end());
+        EXPECT_EQ(listed->name, testsupport::LongNamedProcess::programName);
+        const QString executable = QFileInfo(child.path()).canonicalFilePath();
+        EXPECT_EQ(listed->executablePath, executableKnown ? std::optional(executable) : std::nullopt);
+    }
 }

@@ -14,7 +14,12 @@ namespace {
 const QString moved = u"Moved to Trash"_s;
 const QString skipped = u"Skipped because the app itself could not be moved to Trash."_s;
 const QString linkSentence = u"Skipped a symbolic link for safety."_s;
-const QString missingSentence = u"The item no longer exists."_s;
+// An item gone since the analysis: the system's own words, naming it.
+const QString noSuchItem = u"No such file or directory"_s;
+QString missingSentence(const QString &path)
+{
+    return u"\u201C%1\u201D could not be read: "_s.arg(path) + noSuchItem;
+}
 const QString changedSentence =
     u"The selected app changed since it was scanned. Scan again before removing it."_s;
 const QString outsideSentence = u"This item is outside the app\u2019s approved removal locations."_s;
@@ -175,6 +180,7 @@ struct BundleCase {
     const char *name;
     // Changes the disk after the scan; returns the application handed in.
     std::function<InstalledApplication(UninstallTest &)> prepare;
+    // noSuchItem stands for the system's text naming the bundle.
     QString expected;
     bool bundleRemains = true;
 };
@@ -203,7 +209,7 @@ const QList<BundleCase> &bundleCases()
              QDir(t.personal() + u"/Tool.app"_s).removeRecursively();
              return t.tool();
          },
-         missingSentence, false},
+         noSuchItem, false},
         {"anotherApplicationAtTheSamePlace",
          [](UninstallTest &t) {
              makeBundle(t.personal() + u"/Tool.app"_s, infoFor(u"com.example.impostor"_s));
@@ -261,7 +267,9 @@ TEST_P(BundleRefusalTest, aBundleThatFailsItsCheckMovesNothing)
 
     const UninstallReceipt receipt = service().moveToTrash(application, twoLeftovers());
 
-    EXPECT_EQ(messages(receipt), (QStringList{testCase.expected, skipped, skipped}));
+    const QString expected =
+        testCase.expected == noSuchItem ? missingSentence(application.url) : testCase.expected;
+    EXPECT_EQ(messages(receipt), (QStringList{expected, skipped, skipped}));
     EXPECT_EQ(receipt.failedCount(), 3);
     for (const UninstallOutcome &outcome : receipt.outcomes) {
         EXPECT_FALSE(outcome.trashedPath.has_value());
@@ -307,8 +315,10 @@ TEST_F(UninstallTest, eachLeftoverIsCheckedAgainAndOnlyTheSixPlacesMove)
         {personal() + u"/Other.app"_s, outsideSentence},
         {library() + u"/Logs/"_s + toolId, linkSentence},
         {library() + u"/Containers/"_s + toolId, linkSentence},
-        {library() + u"/Application Support/"_s + toolId + u"-gone"_s, missingSentence},
-        {library() + u"/Saved Application State/"_s + toolId + u".savedState"_s, missingSentence},
+        {library() + u"/Application Support/"_s + toolId + u"-gone"_s,
+         missingSentence(library() + u"/Application Support/"_s + toolId + u"-gone"_s)},
+        {library() + u"/Saved Application State/"_s + toolId + u".savedState"_s,
+         missingSentence(library() + u"/Saved Application State/"_s + toolId + u".savedState"_s)},
         // A refusal does not stop the next leftover.
         {library() + u"/Caches/"_s + toolId, moved},
         {library() + u"/Preferences/"_s + toolId + u".plist"_s, moved},

@@ -3,6 +3,7 @@
 #include "ui/performance/ProcessActivityCard.h"
 #include "ui/performance/ProcessSort.h"
 #include "ui/performance/RevealListView.h"
+#include "support/LongNamedProcess.h"
 
 #include <gtest/gtest.h>
 
@@ -10,6 +11,8 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QTest>
+
+#include <algorithm>
 
 using namespace Qt::StringLiterals;
 using namespace performancefixture;
@@ -64,6 +67,33 @@ TEST(ProcessActivityTest, FilterMatchesNamePathAndIdentifierDigits)
         EXPECT_EQ(ids(filteredProcesses(processes, QString::fromUtf16(c.search), ProcessSort::cpu)), c.expected)
             << QString::fromUtf16(c.search).toStdString();
     }
+}
+
+// The search finds a running program by the part of its name past the
+// kernel's 15 bytes, with no executable path to match instead (as for
+// another user's process), and the row shows the whole name.
+TEST(ProcessActivityTest, SearchFindsARunningProgramByItsWholeName)
+{
+    const testsupport::LongNamedProcess child;
+    ASSERT_FALSE(child.path().isEmpty());
+    PerformanceService::Sources sources = PerformanceService::systemSources();
+    sources.startupFolders.clear();
+    sources.waitBetweenReadings = nullptr;
+    sources.resolveExecutable = nullptr;
+    const QList<ResourceProcess> processes = PerformanceService(sources).capture().snapshot.topProcesses;
+
+    Screen screen;
+    ProcessActivityCard card(*screen.viewModel);
+    card.show();
+    card.showProcesses(processes, {});
+    card.setProcessSearch(u"program-name"_s);
+    // Other tests may run such a copy at the same time.
+    const QList<ResourceProcess> &found = card.rows()->values();
+    const auto row = std::find_if(found.begin(), found.end(),
+                                  [&child](const ResourceProcess &p) { return p.processID == child.processID(); });
+    ASSERT_NE(row, found.end());
+    EXPECT_EQ(card.rows()->index(int(row - found.begin())).data(Qt::AccessibleTextRole).toString(),
+              testsupport::LongNamedProcess::programName);
 }
 
 TEST(ProcessActivityTest, SortsAreStable)

@@ -1,5 +1,4 @@
 #include "ui/setup/DiagnosticsView.h"
-#include "ui/setup/LegalLinks.h"
 #include "ui/support/MessageBoxButtons.h"
 
 #include "core/DiagnosticsLog.h"
@@ -237,7 +236,8 @@ TEST(DiagnosticsViewTest, EmailSupportWithoutAnAddressIsDisabledAndSaysWhy)
         auto *button = f.view->findChild<QPushButton *>(u"emailSupport"_s);
         ASSERT_NE(button, nullptr);
         EXPECT_FALSE(button->isEnabled());
-        EXPECT_EQ(button->toolTip(), ExternalLegalButton::configureHelp);
+        // An address, not a web page, is what is missing.
+        EXPECT_EQ(button->toolTip(), u"Configure the support email address before release."_s);
         f.click("emailSupport");
         EXPECT_TRUE(f.workspace.openedUrls.isEmpty());
         EXPECT_EQ(f.view->feedback(), std::nullopt);
