@@ -215,7 +215,7 @@ TEST(UninstallerInspectorTest, HeadingShowsVersionAndLocation)
         f.listed({c.application});
         f.inspected(c.application, UninstallAnalysis{});
         EXPECT_EQ(f.inspector().nameLabel()->text(), u"Atlas"_s);
-        EXPECT_EQ(f.inspector().identifierLabel()->text(), u"com.example.atlas"_s);
+        EXPECT_EQ(f.inspector().identifierText()->path(), u"com.example.atlas"_s);
         EXPECT_EQ(f.inspector().detailLine(), c.line);
         EXPECT_TRUE(f.inspector().lockNotice()->isHidden());
     }
