@@ -295,6 +295,8 @@ TEST(OrveloVelmorAppTest, CtrlQWaitsForTheSheetOverTheMainWindow)
             pressCtrlQ(shell.app->settingsWindow());
             QCoreApplication::processEvents();
             EXPECT_EQ(quits.count, 0);
+            // A sheet that Ctrl+Q closed may be gone: one failure, not a crash.
+            ASSERT_FALSE(sheet.isNull());
             EXPECT_TRUE(sheet->isVisible());
             EXPECT_TRUE(shell.app->mainWindow().isVisible());
             EXPECT_TRUE(shell.app->settingsWindow().isVisible());

@@ -2,12 +2,14 @@
 
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitTheme.h"
+#include "ui/kit/WrappingLabel.h"
 
 #include <QLabel>
 
-QLabel *makeLabel(const QString &text, const QFont &font, KitColor colour, QWidget *parent)
+namespace {
+
+QLabel *styled(QLabel *label, const QString &text, const QFont &font, KitColor colour)
 {
-    auto *label = new QLabel(parent);
     label->setTextFormat(Qt::PlainText);
     label->setText(text);
     label->setFont(font);
@@ -16,6 +18,18 @@ QLabel *makeLabel(const QString &text, const QFont &font, KitColor colour, QWidg
         setForeground(label, colour);
     }
     return label;
+}
+
+} // namespace
+
+QLabel *makeLabel(const QString &text, const QFont &font, KitColor colour, QWidget *parent)
+{
+    return styled(new QLabel(parent), text, font, colour);
+}
+
+QLabel *makeWrappingLabel(const QString &text, const QFont &font, KitColor colour, QWidget *parent)
+{
+    return styled(new WrappingLabel(QString(), parent), text, font, colour);
 }
 
 QLabel *pageTitle(const QString &text, QWidget *parent)

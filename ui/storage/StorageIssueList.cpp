@@ -20,9 +20,9 @@ QWidget *issueRow(const StorageScanIssue &issue)
     row->contentLayout()->setSpacing(7);
     auto *symbol = new SymbolView(u"exclamationmark.triangle"_s, 13, KitColor::orange);
     row->contentLayout()->addWidget(symbol, 0, Qt::AlignTop);
-    QLabel *text = makeLabel(issue.location + u": "_s + issue.message, systemFont(12.5),
-                             KitColor::orange);
-    text->setWordWrap(true);
+    // A folder name has no space to break at: it wraps within the name.
+    QLabel *text = makeWrappingLabel(issue.location + u": "_s + issue.message, systemFont(12.5),
+                                     KitColor::orange);
     text->setObjectName(u"issueText"_s);
     row->contentLayout()->addWidget(text, 1);
     return row;

@@ -10,6 +10,7 @@
 #include "ui/kit/KitFont.h"
 #include "ui/kit/KitText.h"
 #include "ui/kit/ReflowRow.h"
+#include "ui/kit/SelectablePathText.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/kit/ListCard.h"
 #include "ui/kit/SymbolIcon.h"
@@ -104,13 +105,6 @@ protected:
     }
 };
 
-QLabel *wrappingLabel(const QString &text, const QFont &font, KitColor colour)
-{
-    QLabel *label = makeLabel(text, font, colour);
-    label->setWordWrap(true);
-    return label;
-}
-
 // A symbol beside a wrapping text, both in `tint`: the note and issue lines.
 QWidget *wrappingSymbolLabel(const QString &symbol, QLabel *text, KitColor tint)
 {
@@ -147,7 +141,7 @@ ApplicationInspectorView::ApplicationInspectorView(AppViewModel &viewModel, Appl
     auto *placeholderColumn = new QVBoxLayout(m_placeholderPage);
     placeholderColumn->setContentsMargins(0, 0, 0, 0);
     placeholderColumn->addWidget(m_placeholder, 1);
-    m_placeholderStatus = wrappingLabel(QString(), systemFont(12.5), KitColor::secondaryText);
+    m_placeholderStatus = makeWrappingLabel(QString(), systemFont(12.5), KitColor::secondaryText);
     m_placeholderStatus->setObjectName(u"placeholderStatus"_s);
     m_placeholderStatus->setAlignment(Qt::AlignHCenter);
     makeResultLine(m_placeholderStatus);
@@ -213,11 +207,17 @@ QWidget *ApplicationInspectorView::applicationHeading()
 
     auto *texts = new QVBoxLayout;
     texts->setSpacing(5);
-    m_name = makeLabel(QString(), systemFont(19, QFont::DemiBold));
-    m_name->setWordWrap(true);
+    m_name = makeWrappingLabel(QString(), systemFont(19, QFont::DemiBold));
     texts->addWidget(m_name);
-    m_identifier = makeLabel(QString(), monospacedFont(11.5), KitColor::secondaryText);
+    // Wraps anywhere: an identifier has no space to break at, and as one
+    // line it would widen the pane past its scroll area.
+    m_identifier = new SelectablePathText(QString());
+    m_identifier->setObjectName(u"bundleIdentifier"_s);
+    m_identifier->setFont(monospacedFont(11.5));
+    setForeground(m_identifier, KitColor::secondaryText);
+    // Selected with the mouse, as a label is: no Tab stop of its own.
     m_identifier->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    m_identifier->setFocusPolicy(Qt::ClickFocus);
     texts->addWidget(m_identifier);
     auto *details = new QHBoxLayout;
     details->setSpacing(7);
@@ -252,7 +252,7 @@ QWidget *ApplicationInspectorView::matchingNote()
     note->setObjectName(u"matchingNote"_s);
     note->contentLayout()->addWidget(wrappingSymbolLabel(
         u"info.circle"_s,
-        wrappingLabel(u"Orvelo checks common support locations whose exact names match this app\u2019s bundle "
+        makeWrappingLabel(u"Orvelo checks common support locations whose exact names match this app\u2019s bundle "
                       u"identifier. Shared group data and renamed folders may not appear. Review every path; app "
                       u"folders can contain personal data."_s,
                       systemFont(13), KitColor::secondaryText),
@@ -306,7 +306,7 @@ QWidget *ApplicationInspectorView::leftoverSectionCard()
         u"Keep your app data unless you intend to remove it"_s,
         u"Support folders can contain documents, databases, and saved work. Nothing here is selected "
         u"automatically. Removing the app alone keeps these support items in place."_s));
-    m_noLeftovers = wrappingLabel(
+    m_noLeftovers = makeWrappingLabel(
         u"No matching files were found in the locations Orvelo can safely attribute to this app."_s,
         systemFont(13), KitColor::secondaryText);
     m_noLeftovers->setContentsMargins(0, 9, 0, 9);
@@ -326,7 +326,7 @@ QWidget *ApplicationInspectorView::uninstallBar()
     QWidget *bar = barBelowDivider(stack);
     bar->setObjectName(u"uninstallBar"_s);
 
-    m_status = wrappingLabel(QString(), systemFont(12.5), KitColor::secondaryText);
+    m_status = makeWrappingLabel(QString(), systemFont(12.5), KitColor::secondaryText);
     m_status->setObjectName(u"statusMessage"_s);
     makeResultLine(m_status);
     stack->addWidget(m_status);
@@ -340,10 +340,10 @@ QWidget *ApplicationInspectorView::uninstallBar()
     auto *texts = new QVBoxLayout;
     texts->setSpacing(2);
     // Both texts wrap, so the buttons keep their full size in a narrow pane.
-    m_summary = wrappingLabel(QString(), systemFont(13.5, QFont::DemiBold), KitColor::primaryText);
+    m_summary = makeWrappingLabel(QString(), systemFont(13.5, QFont::DemiBold), KitColor::primaryText);
     m_summary->setObjectName(u"selectionSummary"_s);
     texts->addWidget(m_summary);
-    texts->addWidget(wrappingLabel(u"Review exact paths and risks before confirming. Trash is not a backup."_s,
+    texts->addWidget(makeWrappingLabel(u"Review exact paths and risks before confirming. Trash is not a backup."_s,
                                    systemFont(12), KitColor::secondaryText));
     row->setTexts(texts);
 
@@ -431,7 +431,7 @@ void ApplicationInspectorView::showHeading(const InstalledApplication &applicati
 {
     static_cast<ApplicationIconView *>(m_icon)->setPath(application.url);
     m_name->setText(application.displayName);
-    m_identifier->setText(application.bundleIdentifier);
+    m_identifier->setPath(application.bundleIdentifier);
     m_version->setText(application.version ? QString(u"Version "_s + *application.version) : QString());
     m_version->setVisible(application.version.has_value());
     m_location->setText(application.isUserInstalled ? u"User Applications"_s : u"Applications"_s);
@@ -464,7 +464,7 @@ void ApplicationInspectorView::rebuildIssues(const QStringList &issues)
     clearLayout(m_issues);
     for (const QString &issue : issues) {
         m_issues->addWidget(wrappingSymbolLabel(u"exclamationmark.triangle"_s,
-                                                wrappingLabel(issue, systemFont(12.5), KitColor::orange),
+                                                makeWrappingLabel(issue, systemFont(12.5), KitColor::orange),
                                                 KitColor::orange));
     }
 }

@@ -18,6 +18,7 @@ class QLabel;
 class QPushButton;
 class QStackedLayout;
 class QVBoxLayout;
+class SelectablePathText;
 
 // The right-hand pane of the uninstaller: the inspected application's
 // heading, how its leftovers are matched, the analysis with one checkbox per
@@ -36,7 +37,7 @@ public:
     bool showsPlaceholder() const;
     ContentUnavailableView *placeholder() const { return m_placeholder; }
     QLabel *nameLabel() const { return m_name; }
-    QLabel *identifierLabel() const { return m_identifier; }
+    SelectablePathText *identifierText() const { return m_identifier; }
     // "Version 1.2 • Applications" as shown (the version part only when present).
     QString detailLine() const;
     QWidget *lockNotice() const { return m_lock; }
@@ -88,7 +89,7 @@ private:
     QWidget *m_icon = nullptr;
     QString m_iconPath;
     QLabel *m_name = nullptr;
-    QLabel *m_identifier = nullptr;
+    SelectablePathText *m_identifier = nullptr;
     QLabel *m_version = nullptr;
     QLabel *m_location = nullptr;
     QWidget *m_lock = nullptr;

@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "ui/support/AccessibleEvents.h"
 #include "ui/support/FocusArrivals.h"
 #include "ui/support/KeyboardDriver.h"
 
@@ -183,6 +184,38 @@ TEST(FocusScopeTest, AFocusLostInsideTheScopeStaysThere)
             EXPECT_EQ(arrivals.arrivals().size(), 1);
             expectAllInScope(w, arrivals);
         }
+    }
+}
+
+// The scope takes a lost focus without a word to a reader about the
+// control going away: the next it hears of is the control the focus reaches.
+TEST(FocusScopeTest, AFocusLostInsideTheScopeIsNotAnnouncedOnTheControlLeft)
+{
+    struct Case {
+        const char *name;
+        std::function<void(ScopeWindow &)> change;
+    };
+    const Case cases[] = {
+        {"hidden", [](ScopeWindow &w) { w.start->hide(); }},
+        {"disabled", [](ScopeWindow &w) { w.start->setEnabled(false); }},
+        {"task started", [](ScopeWindow &w) { w.showBusy(); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopeWindow w;
+        ASSERT_TRUE(keyboard::activate(w.root));
+        w.start->setFocus(Qt::TabFocusReason);
+        settle();
+        ASSERT_EQ(keyboard::focused(), w.start);
+
+        AccessibleEvents events;
+        c.change(w);
+        ASSERT_TRUE(w.scope->isHoldingFocus());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard::focused() != nullptr; }, 5000));
+        QWidget *reached = keyboard::focused();
+        ASSERT_NE(reached, w.start);
+        EXPECT_TRUE(events.about(w.start, QAccessible::Focus).isEmpty());
+        EXPECT_FALSE(events.about(reached, QAccessible::Focus).isEmpty()) << reached->objectName().toStdString();
     }
 }
 

@@ -1,6 +1,8 @@
 #include "ui/review/RemovalReviewSheetFixtures.h"
 
 #include "ui/review/RemovalRiskNotice.h"
+#include "ui/kit/KitTheme.h"
+#include "ui/support/AccessibleActions.h"
 
 #include <gtest/gtest.h>
 
@@ -83,6 +85,27 @@ TEST(RemovalReviewSheetTest, ContinueNeedsAnItemAndBothAcknowledgements)
             }
         }
     }
+}
+
+// A reader's action on an acknowledgement ticks it as a click does, and
+// Continue follows.
+TEST(RemovalReviewSheetTest, AReadersActionOnAnAcknowledgementDoesWhatAClickDoes)
+{
+    // The buttons' interfaces the application puts in place at start.
+    applyTheme(*qApp, AppTheme::light);
+    accessibleactions::expectActionsDoWhatAClickDoes([] {
+        auto f = std::make_shared<SheetFixture>();
+        f->sheet->open();
+        f->reviewed()->click();
+        return accessibleactions::Scene{f, f->understands(), [f] {
+                                            return QStringList{f->reviewed()->isChecked() ? u"reviewed"_s : u"-"_s,
+                                                               f->understands()->isChecked() ? u"understood"_s
+                                                                                             : u"-"_s,
+                                                               f->continueButton()->isEnabled() ? u"continue"_s
+                                                                                                : u"-"_s}
+                                                .join(u" | "_s);
+                                        }};
+    });
 }
 
 TEST(RemovalReviewSheetTest, ClearingACheckboxDisablesContinueAgain)

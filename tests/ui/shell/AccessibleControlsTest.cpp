@@ -1,4 +1,6 @@
+#include "ui/support/AccessibleActions.h"
 #include "ui/support/ShellFixture.h"
+#include "app/SettingsWindow.h"
 #include "ui/performance/MemoryTrendCard.h"
 #include "ui/performance/PerformanceView.h"
 #include "ui/setup/SettingsView.h"
@@ -195,4 +197,69 @@ TEST(AccessibleControlsTest, ThemeAndSectionChoicesAreExclusiveRadioButtons)
     QTest::keyClick(startup, Qt::Key_Space);
     EXPECT_TRUE(accessible(startup)->state().checked);
     EXPECT_FALSE(accessible(insights)->state().checked);
+}
+
+// A reader's action on a theme swatch or a section segment does what a click
+// does: the theme is stored and shown in both windows, the section shown.
+TEST(AccessibleControlsTest, AReadersActionOnAChoiceDoesWhatAClickDoes)
+{
+    using accessibleactions::Scene;
+    const auto checkedNames = [](const QList<QAbstractButton *> &buttons) {
+        QStringList names;
+        for (const QAbstractButton *button : buttons) {
+            if (button->isChecked()) {
+                names.append(QAccessible::queryAccessibleInterface(const_cast<QAbstractButton *>(button))
+                                 ->text(QAccessible::Name));
+            }
+        }
+        return names.join(u", "_s);
+    };
+    const auto swatchButtons = [](const QWidget *root) {
+        QList<QAbstractButton *> buttons;
+        for (ThemeSwatch *swatch : root->findChildren<ThemeSwatch *>()) {
+            buttons.append(swatch);
+        }
+        return buttons;
+    };
+    {
+        SCOPED_TRACE("Dark appearance");
+        accessibleactions::expectActionsDoWhatAClickDoes([&] {
+            auto shell = std::make_shared<Shell>();
+            shell->app->showMainWindow();
+            QWidget *page = shellfixture::shownScreen(*shell, SidebarDestination::settings);
+            QWidget *window = &shell->app->settingsWindow();
+            ThemeSwatch *dark = nullptr;
+            for (ThemeSwatch *swatch : page->findChildren<ThemeSwatch *>()) {
+                dark = swatch->theme() == AppTheme::dark ? swatch : dark;
+            }
+            return Scene{shell, dark, [=] {
+                             return QStringList{shell->viewModel().storedThemeName(),
+                                                rawValue(appTheme(&shell->app->mainWindow())),
+                                                checkedNames(swatchButtons(page)),
+                                                checkedNames(swatchButtons(window))}
+                                 .join(u" | "_s);
+                         }};
+        });
+    }
+    {
+        SCOPED_TRACE("Startup Items");
+        accessibleactions::expectActionsDoWhatAClickDoes([&] {
+            auto shell = std::make_shared<Shell>();
+            shell->app->showMainWindow();
+            auto *performance =
+                dynamic_cast<PerformanceView *>(shellfixture::shownScreen(*shell, SidebarDestination::performance));
+            QList<QAbstractButton *> segments;
+            for (const char *name : {"section.Insights", "section.Startup Items"}) {
+                segments.append(performance != nullptr ? performance->findChild<QPushButton *>(QLatin1String(name))
+                                                       : nullptr);
+            }
+            return Scene{shell, segments[1], [=] {
+                             return QStringList{rawValue(performance->section()),
+                                                performance->startupItems()->isVisible() ? u"startup shown"_s
+                                                                                         : u"insights shown"_s,
+                                                checkedNames(segments)}
+                                 .join(u" | "_s);
+                         }};
+        });
+    }
 }

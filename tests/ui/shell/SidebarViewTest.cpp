@@ -1,3 +1,5 @@
+#include "ui/support/AccessibleEvents.h"
+#include "ui/support/KeyboardDriver.h"
 #include "ui/support/ShellFixture.h"
 #include "ui/overview/DashboardView.h"
 #include "ui/shell/RootView.h"
@@ -124,4 +126,36 @@ TEST(SidebarViewTest, ScanFromTheDashboardSelectsTheReview)
     EXPECT_TRUE(sidebar.model()->indexOf(SidebarDestination::scan).data(SidebarModel::CurrentRole).toBool());
     // The scan of the empty temporary home ends on its own.
     EXPECT_TRUE(QTest::qWaitFor([&] { return state.activity() == AppActivity::idle; }, 10'000));
+}
+
+// The sidebar follows a destination chosen on a page without a word to a
+// reader, whose focus stays on the page; with the focus, its new current
+// row is announced as focused.
+TEST(SidebarViewTest, ANewCurrentRowIsAnnouncedOnlyWhileTheListHasTheFocus)
+{
+    Shell shell;
+    shell.app->showMainWindow();
+    RootView &window = shell.app->mainWindow();
+    ASSERT_TRUE(keyboard::activate(window));
+    auto *dashboard = dynamic_cast<DashboardView *>(window.currentScreen());
+    ASSERT_NE(dashboard, nullptr);
+    QListView *list = window.sidebar()->list();
+    dashboard->scanButton()->setFocus(Qt::TabFocusReason);
+    testsupport::settle();
+    ASSERT_FALSE(list->hasFocus());
+
+    AccessibleEvents events;
+    shell.viewModel().setDestination(SidebarDestination::history);
+    testsupport::settle();
+    ASSERT_EQ(selectedDestination(*window.sidebar()), SidebarDestination::history);
+    EXPECT_TRUE(events.about(list, QAccessible::Focus).isEmpty());
+
+    list->setFocus(Qt::TabFocusReason);
+    testsupport::settle();
+    events.clear();
+    keyboard::press(Qt::Key_Up);
+    testsupport::settle();
+    const QList<AccessibleEvents::Event> focused = events.about(list, QAccessible::Focus);
+    ASSERT_FALSE(focused.isEmpty());
+    EXPECT_EQ(focused.last().child, list->currentIndex().row());
 }

@@ -1,9 +1,11 @@
+#include "ui/support/AccessibleActions.h"
 #include "ui/support/KeyboardDriver.h"
 #include "ui/uninstaller/UninstallerScreenFixture.h"
 
 #include "ui/uninstaller/LeftoverRow.h"
 #include "ui/kit/ContentUnavailableView.h"
 #include "ui/kit/Divider.h"
+#include "ui/kit/KitTheme.h"
 #include "ui/kit/SelectablePathText.h"
 
 #include <gtest/gtest.h>
@@ -174,6 +176,29 @@ TEST(UninstallerInspectorTest, TickingLeftoversChangesTheSummary)
     EXPECT_EQ(f.inspector().summaryLabel()->text(), u"App + 1 support item(s)"_s);
 }
 
+// A reader's action on a leftover's box ticks it in the state object, as a
+// click does.
+TEST(UninstallerInspectorTest, AReadersActionOnALeftoverTicksItAsAClickDoes)
+{
+    // The buttons' interfaces the application puts in place at start.
+    applyTheme(*qApp, AppTheme::light);
+    accessibleactions::expectActionsDoWhatAClickDoes([] {
+        auto f = std::make_shared<InspectorFixture>();
+        f->inspected(f->atlas, threeLeftovers());
+        const QList<LeftoverRow *> rows = f->inspector().leftoverRows();
+        return accessibleactions::Scene{f, rows.size() == 3 ? rows[1]->checkbox() : nullptr, [f] {
+                                            settle();
+                                            QStringList state = f->model->selectedLeftoverIDs().values();
+                                            state.sort();
+                                            for (const LeftoverRow *row : f->inspector().leftoverRows()) {
+                                                state.append(row->checkbox()->isChecked() ? u"ticked"_s
+                                                                                          : u"unticked"_s);
+                                            }
+                                            return state.join(u" | "_s);
+                                        }};
+    });
+}
+
 TEST(UninstallerInspectorTest, HeadingShowsVersionAndLocation)
 {
     InspectorFixture f;
@@ -190,7 +215,7 @@ TEST(UninstallerInspectorTest, HeadingShowsVersionAndLocation)
         f.listed({c.application});
         f.inspected(c.application, UninstallAnalysis{});
         EXPECT_EQ(f.inspector().nameLabel()->text(), u"Atlas"_s);
-        EXPECT_EQ(f.inspector().identifierLabel()->text(), u"com.example.atlas"_s);
+        EXPECT_EQ(f.inspector().identifierText()->path(), u"com.example.atlas"_s);
         EXPECT_EQ(f.inspector().detailLine(), c.line);
         EXPECT_TRUE(f.inspector().lockNotice()->isHidden());
     }
