@@ -48,6 +48,9 @@ AppViewModel::AppViewModel(AppEnvironment environment, QObject *parent)
     : QObject(parent), m_environment(std::move(environment)),
       m_journal(std::make_shared<RemovalJournal>(m_environment.removalJournal))
 {
+    // What a save ended by a kill before its rename left beside a store.
+    m_environment.receiptStore.removeStaleTemporaries();
+    m_environment.uninstallReceiptStore.removeStaleTemporaries();
     m_receipts = m_environment.receiptStore.load();
     m_uninstallReceipts = m_environment.uninstallReceiptStore.load();
     // Most starts find no journal: nothing of an earlier process to fold.
@@ -228,10 +231,6 @@ std::optional<FoldedReceipts> foldJournal(RemovalJournal &journal, FoldPlaces pl
 {
     ReceiptStore &receiptStore = places.receiptStore;
     UninstallReceiptStore &uninstallReceiptStore = places.uninstallReceiptStore;
-    if (!onlyRun) {
-        receiptStore.removeStaleTemporaries();
-        uninstallReceiptStore.removeStaleTemporaries();
-    }
     BoundedTrash trash(places.trashLocation, places.trashAnswerBound, stop);
     // A fold at start leaves the runs this process began meanwhile to
     // their own removals.

@@ -346,3 +346,49 @@ TEST(ReceiptStoreDefaultTest, LivesUnderApplicationSupport)
     EXPECT_TRUE(QFile::exists(folder + u"/uninstall-receipts.json"_s));
     QDir(folder).removeRecursively();
 }
+
+TEST_F(ReceiptStoreTest, AnOutcomeProvenLaterJoinsItsReceiptAtItsPlace)
+{
+    const auto outcome = [](const QString &name) {
+        return UninstallOutcome{QUuid::createUuid(), name, u"/h/"_s + name, u"/h/Trash/files/"_s + name, true,
+                                u"Moved to Trash"_s};
+    };
+    const UninstallOutcome bundle = outcome(u"Tool.app"_s);
+    const UninstallOutcome cache = outcome(u"cache"_s);
+    const UninstallOutcome log = outcome(u"log"_s);
+    const UninstallReceipt held{QUuid::createUuid(), u"Tool"_s, u"org.example.tool"_s, Date{100}, {cache}};
+    uninstallStore.add(held);
+
+    // The bundle, first in its run, and a leftover whose place is not told.
+    UninstallReceipt later = held;
+    later.createdAt = Date{200};
+    later.outcomes = {log, bundle};
+    uninstallStore.add({later}, {{bundle.id, 0}});
+    const QList<UninstallReceipt> stored = uninstallStore.load();
+    ASSERT_EQ(stored.size(), 1);
+    EXPECT_EQ(stored.first().outcomes, (QList<UninstallOutcome>{bundle, cache, log}));
+    EXPECT_EQ(stored.first().createdAt, Date{200});
+}
+
+TEST_F(ReceiptStoreTest, WhatASaveEndedBeforeItsRenameLeftGoesAndNothingElse)
+{
+    writeRaw(cleanupFile, "[]");
+    const QStringList stale = {u".cleanup-receipts.json.Ab12Cd"_s, u".cleanup-receipts.json.zzzzzz"_s};
+    // Not a temporary of the store's: other names, and what is no file.
+    const QStringList others = {u".cleanup-receipts.json.Ab12C"_s, u".cleanup-receipts.json.Ab12Cd7"_s,
+                                u".uninstall-receipts.json.Ab12Cd"_s, u"cleanup-receipts.json.Ab12Cd"_s,
+                                u".cleanup-receipts.json.Ab-2Cd"_s};
+    for (const QString &name : stale + others) {
+        writeRaw(folder + u'/' + name, "[");
+    }
+    ASSERT_TRUE(QDir(folder).mkdir(u".cleanup-receipts.json.Folder"_s));
+
+    store.removeStaleTemporaries();
+    const QStringList left = QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    for (const QString &name : stale) {
+        EXPECT_FALSE(left.contains(name)) << qPrintable(name);
+    }
+    for (const QString &name : others + QStringList{u".cleanup-receipts.json.Folder"_s, u"cleanup-receipts.json"_s}) {
+        EXPECT_TRUE(left.contains(name)) << qPrintable(name);
+    }
+}

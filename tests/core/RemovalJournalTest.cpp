@@ -1,4 +1,5 @@
 #include "core/RemovalJournal.h"
+#include "core/ModelsJson.h"
 
 #include "platform/AppendOnlyFile.h"
 #include "platform/AtomicFile.h"
@@ -697,6 +698,15 @@ TEST(RemovalJournalFileTest, AJournalThatIsNoFileOfItsOwnIsSetAsideNeverFollowed
         ASSERT_TRUE(QDir().mkpath(QFileInfo(path).path()));
         ASSERT_EQ(::link(QFile::encodeName(outside).constData(), QFile::encodeName(path).constData()), 0);
     });
+    // A journal of lines, but not the user's own to trust.
+    cases.emplace_back("another user's", [](const QString &path, const QString &) {
+        RemovalJournal(path).record(QUuid::createUuid(), moved(u"theirs.log"_s));
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), 4242, 4242), 0);
+    });
+    cases.emplace_back("one others may write", [](const QString &path, const QString &) {
+        RemovalJournal(path).record(QUuid::createUuid(), moved(u"open.log"_s));
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), 0666), 0);
+    });
     // What the journal is asked to do with it.
     const std::pair<const char *, std::function<void(RemovalJournal &)>> uses[] = {
         {"record", [](RemovalJournal &journal) { journal.record(QUuid::createUuid(), moved(u"a.log"_s)); }},
@@ -724,4 +734,54 @@ TEST(RemovalJournalFileTest, AJournalThatIsNoFileOfItsOwnIsSetAsideNeverFollowed
             }
         }
     }
+}
+
+TEST_F(RemovalJournalTest, AJournalOfAnySizeIsReadWholeAndGoesWhenItsRunIsSaved)
+{
+    // Past 64 MiB: long paths, as a large removal with deep folders writes.
+    const QUuid run = QUuid::createUuid();
+    const QString deep = u"/h/"_s + QString(900, u'd') + u'/';
+    const CleanupOutcome sample{QUuid::createUuid(), u"item.bin"_s, deep + u"item.bin"_s,
+                                u"/h/.local/share/Trash/files/item.bin"_s, 4096, true, u"Moved to Trash"_s};
+    {
+        RemovalJournal(path).record(run, sample);
+    }
+    const QByteArray line = contentsOf(path);
+    const QByteArray id = uuidText(sample.id).toLatin1();
+    ASSERT_TRUE(line.contains(id));
+    constexpr int items = 70'000;
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        for (int item = 0; item < items; ++item) {
+            ASSERT_EQ(file.write(QByteArray(line).replace(id, uuidText(QUuid::createUuid()).toLatin1())), line.size());
+        }
+    }
+    ASSERT_GT(QFileInfo(path).size(), 64LL * 1024 * 1024);
+
+    RemovalJournal journal(path);
+    const RemovalJournalContents contents = readAll(journal);
+    ASSERT_EQ(contents.cleanupReceipts.size(), 1);
+    EXPECT_EQ(contents.cleanupReceipts.first().outcomes.size(), items);
+    journal.forget({run});
+    EXPECT_FALSE(exists(path));
+    EXPECT_TRUE(QDir(support.path()).entryList({u"*.journal.*"_s}, QDir::AllEntries | QDir::Hidden).isEmpty());
+}
+
+TEST_F(RemovalJournalTest, EachItemOfARunTellsItsPlaceInTheRun)
+{
+    const QUuid run = QUuid::createUuid();
+    const UninstallOutcome bundle = movedBundle(u"Tool.app"_s);
+    const UninstallOutcome cache = movedBundle(u"cache"_s);
+    const UninstallOutcome preferences = movedBundle(u"preferences.plist"_s);
+    RemovalJournal journal(path);
+    const RemovalWatch<UninstallOutcome> watch = journal.watch(run, u"Tool"_s, u"org.example.tool"_s);
+    // The bundle is told again after its leftovers: its place stays first.
+    watch.intent(bundle, TrashReservation{*bundle.trashedPath, 1, 2, u"2026-12-18T10:00:00"_s, 3, true});
+    watch.result(cache);
+    watch.result(preferences);
+    watch.result(bundle);
+
+    const RemovalJournalContents contents = readAll(journal);
+    EXPECT_EQ(contents.places, (QHash<QUuid, qsizetype>{{bundle.id, 0}, {cache.id, 1}, {preferences.id, 2}}));
 }

@@ -14,6 +14,7 @@
 
 #include <cerrno>
 #include <sys/inotify.h>
+#include <sys/mount.h>
 #include <unistd.h>
 
 using testsupport::AppFixture;
@@ -656,4 +657,53 @@ TEST(AppViewModelJournalTest, AFailedRemovalFoldsItsOwnRunAloneAndLeavesTheLines
     EXPECT_EQ(left.runs, QSet<QUuid>{other});
     ASSERT_EQ(left.cleanupReceipts.size(), 1);
     EXPECT_EQ(left.cleanupReceipts.first().outcomes, QList<CleanupOutcome>{otherItem});
+}
+
+TEST(AppViewModelJournalTest, ARunsLinesStayUntilTheStoreHoldsEveryOutcomeTheyProve)
+{
+    AppFixture fixture;
+    // The stores and the journal on a volume of their own, which fills up.
+    const QString storeFolder = supportOf(fixture) + QStringLiteral("/Orvelo Velmor");
+    ASSERT_TRUE(QDir().mkpath(storeFolder));
+    const QByteArray volume = QFile::encodeName(storeFolder);
+    if (::mount("tmpfs", volume.constData(), "tmpfs", 0, "size=256k") != 0) {
+        GTEST_SKIP() << "mounting is not allowed here";
+    }
+    const auto unmount = qScopeGuard([&] { ::umount2(volume.constData(), MNT_DETACH); });
+
+    // The store already holds the run's first item: a kill came after that
+    // save, before the run's second item was proven.
+    const QUuid run = QUuid::createUuid();
+    const CleanupOutcome first = movedOutcome(fixture, QStringLiteral("first.log"));
+    const CleanupOutcome second = movedOutcome(fixture, QStringLiteral("second.log"));
+    ReceiptStore(supportOf(fixture)).add(CleanupReceipt{run, Date::now(), {first}});
+    {
+        RemovalJournal journal(journalOf(fixture));
+        journal.record(run, first);
+        journal.record(run, second);
+    }
+    const QByteArray lines = testsupport::contentsOf(journalOf(fixture));
+    {
+        QFile fill(storeFolder + QStringLiteral("/filler"));
+        ASSERT_TRUE(fill.open(QIODevice::WriteOnly));
+        while (fill.write(QByteArray(4096, 'x')) == 4096 && fill.flush()) {
+        }
+    }
+
+    // The save of the second item fails: the store's receipt of the run is
+    // no proof that it holds it.
+    {
+        const auto model = fixture.makeViewModel();
+        ASSERT_EQ(ReceiptStore(supportOf(fixture)).load().size(), 1);
+        EXPECT_EQ(ReceiptStore(supportOf(fixture)).load().first().outcomes, QList<CleanupOutcome>{first});
+        EXPECT_EQ(testsupport::contentsOf(journalOf(fixture)), lines);
+    }
+
+    // With room again, the next start saves it and the lines go.
+    ASSERT_TRUE(QFile::remove(storeFolder + QStringLiteral("/filler")));
+    const auto model = fixture.makeViewModel();
+    ASSERT_EQ(model->receipts().size(), 1);
+    EXPECT_EQ(model->receipts().first().outcomes, (QList<CleanupOutcome>{first, second}));
+    EXPECT_EQ(ReceiptStore(supportOf(fixture)).load(), model->receipts());
+    EXPECT_FALSE(QFileInfo::exists(journalOf(fixture)));
 }
