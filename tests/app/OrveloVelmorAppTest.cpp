@@ -1,4 +1,5 @@
 #include "app/SettingsWindow.h"
+#include "gallery/AccessibleSweep.h"
 #include "ui/support/ShellFixture.h"
 #include "ui/kit/KitColor.h"
 #include "ui/shell/RootView.h"
@@ -12,6 +13,7 @@
 
 #include "support/PrivateBus.h"
 
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QDBusConnectionInterface>
 #include <QDialog>
@@ -21,6 +23,7 @@
 #include <QJsonValue>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
@@ -495,3 +498,44 @@ TEST(OrveloVelmorAppTest, OneInstanceRunsWhateverTheRuntimeFolderAndTheOthersEnd
 }
 
 #include "OrveloVelmorAppTest.moc"
+
+// A screen reader walks the Settings window as Escape or Ctrl+W closes it,
+// with the counts it read before: the scroll area's bar goes with the
+// window, and asking for the child it had is answered with none, as is any
+// index outside a list, and the application runs on.
+TEST(OrveloVelmorAppTest, ReaderWalkingTheSettingsWindowAsItClosesFindsNothingPastAList)
+{
+    const struct {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } cases[] = {
+        {"Escape", Qt::Key_Escape, Qt::NoModifier},
+        {"Ctrl+W", Qt::Key_W, Qt::ControlModifier},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Shell shell;
+        shell.app->showMainWindow();
+        shell.app->showSettingsWindow();
+        SettingsWindow &settings = shell.app->settingsWindow();
+        testsupport::settle();
+        auto *page = settings.findChild<QScrollArea *>();
+        ASSERT_NE(page, nullptr);
+        QAccessibleInterface *scrolled = QAccessible::queryAccessibleInterface(page);
+        ASSERT_NE(scrolled, nullptr);
+        // The viewport and the bar's container.
+        EXPECT_EQ(scrolled->childCount(), 2);
+
+        AccessibleSweep reader;
+        reader.sweepShownWindows();
+        pressIn(settings, c.key, c.modifiers);
+        ASSERT_FALSE(settings.isVisible());
+        EXPECT_EQ(scrolled->childCount(), 1);
+        reader.askAgain();
+        reader.sweepShownWindows();
+
+        EXPECT_GT(reader.interfacesMet(), 100);
+        EXPECT_EQ(reader.faults(), QStringList());
+    }
+}
