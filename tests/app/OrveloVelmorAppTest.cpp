@@ -313,19 +313,21 @@ TEST(OrveloVelmorAppTest, CtrlQWaitsForTheSheetOverTheMainWindow)
     }
 }
 
+// The keys that close the Settings window.
+const struct SettingsCloseKey {
+    const char *name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+} settingsCloseKeys[] = {
+    {"Escape", Qt::Key_Escape, Qt::NoModifier},
+    {"Ctrl+W", Qt::Key_W, Qt::ControlModifier},
+};
+
 // The Settings window closes by Escape, as a dialog, and by Ctrl+W; the
 // main window stays.
 TEST(OrveloVelmorAppTest, EscapeAndCtrlWCloseTheSettingsWindow)
 {
-    const struct {
-        const char *name;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-    } cases[] = {
-        {"Escape", Qt::Key_Escape, Qt::NoModifier},
-        {"Ctrl+W", Qt::Key_W, Qt::ControlModifier},
-    };
-    for (const auto &c : cases) {
+    for (const SettingsCloseKey &c : settingsCloseKeys) {
         SCOPED_TRACE(c.name);
         Shell shell;
         shell.app->showMainWindow();
@@ -505,15 +507,7 @@ TEST(OrveloVelmorAppTest, OneInstanceRunsWhateverTheRuntimeFolderAndTheOthersEnd
 // index outside a list, and the application runs on.
 TEST(OrveloVelmorAppTest, ReaderWalkingTheSettingsWindowAsItClosesFindsNothingPastAList)
 {
-    const struct {
-        const char *name;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-    } cases[] = {
-        {"Escape", Qt::Key_Escape, Qt::NoModifier},
-        {"Ctrl+W", Qt::Key_W, Qt::ControlModifier},
-    };
-    for (const auto &c : cases) {
+    for (const SettingsCloseKey &c : settingsCloseKeys) {
         SCOPED_TRACE(c.name);
         Shell shell;
         shell.app->showMainWindow();
