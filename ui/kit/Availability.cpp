@@ -22,6 +22,8 @@ void focusUnavailable(QWidget *control, Qt::FocusReason reason)
 // that control the focus at once, not when it is available again: the
 // window would have none meanwhile, and a reader nothing to announce.
 class KeptFocusActivation final : public QObject {
+    Q_OBJECT
+
 public:
     static KeptFocusActivation &instance()
     {
@@ -84,3 +86,5 @@ bool keepsFocusUnavailable(const QWidget *control)
 {
     return control != nullptr && !control->isEnabled() && control->property(keptFocusProperty).toBool();
 }
+
+#include "Availability.moc"
