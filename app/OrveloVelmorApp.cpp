@@ -7,6 +7,7 @@
 #include "platform/SingleInstance.h"
 #include "platform/StandardLocations.h"
 #include "platform/UserDefaults.h"
+#include "ui/kit/KitAccessibility.h"
 #include "ui/kit/KitTheme.h"
 #include "ui/shell/RootView.h"
 
@@ -137,6 +138,8 @@ OrveloVelmorApp::OrveloVelmorApp(UserDefaults &defaults, AppEnvironment environm
                                  QObject *parent)
     : QObject(parent), m_defaults(defaults)
 {
+    // Before any window: Qt keeps the interface it made first for a widget.
+    kitaccessibility::install();
     applyStoredTheme();
     connect(&m_defaults, &UserDefaults::valueChanged, this, [this](const QString &key) {
         if (key == themeKey) {

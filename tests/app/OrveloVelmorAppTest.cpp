@@ -1,4 +1,5 @@
 #include "app/SettingsWindow.h"
+#include "gallery/AccessibleSweep.h"
 #include "ui/support/ShellFixture.h"
 #include "ui/kit/KitColor.h"
 #include "ui/shell/RootView.h"
@@ -7,11 +8,16 @@
 #include "ui/setup/SettingsView.h"
 #include "ui/review/RemovalReviewSheet.h"
 #include "ui/setup/OnboardingView.h"
+#include "ui/support/KeyboardDriver.h"
 
 #include <gtest/gtest.h>
 
+#include "support/Gate.h"
 #include "support/PrivateBus.h"
+#include "support/ReleaseGuard.h"
+#include "support/SteadyProcesses.h"
 
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QDBusConnectionInterface>
 #include <QDialog>
@@ -21,6 +27,7 @@
 #include <QJsonValue>
 #include <QPointer>
 #include <QPushButton>
+#include <QScrollArea>
 #include <QTest>
 #include <QTimer>
 
@@ -312,19 +319,21 @@ TEST(OrveloVelmorAppTest, CtrlQWaitsForTheSheetOverTheMainWindow)
     }
 }
 
+// The keys that close the Settings window.
+const struct SettingsCloseKey {
+    const char *name;
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers;
+} settingsCloseKeys[] = {
+    {"Escape", Qt::Key_Escape, Qt::NoModifier},
+    {"Ctrl+W", Qt::Key_W, Qt::ControlModifier},
+};
+
 // The Settings window closes by Escape, as a dialog, and by Ctrl+W; the
 // main window stays.
 TEST(OrveloVelmorAppTest, EscapeAndCtrlWCloseTheSettingsWindow)
 {
-    const struct {
-        const char *name;
-        Qt::Key key;
-        Qt::KeyboardModifiers modifiers;
-    } cases[] = {
-        {"Escape", Qt::Key_Escape, Qt::NoModifier},
-        {"Ctrl+W", Qt::Key_W, Qt::ControlModifier},
-    };
-    for (const auto &c : cases) {
+    for (const SettingsCloseKey &c : settingsCloseKeys) {
         SCOPED_TRACE(c.name);
         Shell shell;
         shell.app->showMainWindow();
@@ -497,3 +506,95 @@ TEST(OrveloVelmorAppTest, OneInstanceRunsWhateverTheRuntimeFolderAndTheOthersEnd
 }
 
 #include "OrveloVelmorAppTest.moc"
+
+// A screen reader walks the Settings window as Escape or Ctrl+W closes it,
+// with the counts it read before: the scroll area's bar goes with the
+// window, and asking for the child it had is answered with none, as is any
+// index outside a list, and the application runs on.
+TEST(OrveloVelmorAppTest, ReaderWalkingTheSettingsWindowAsItClosesFindsNothingPastAList)
+{
+    for (const SettingsCloseKey &c : settingsCloseKeys) {
+        SCOPED_TRACE(c.name);
+        Shell shell;
+        shell.app->showMainWindow();
+        shell.app->showSettingsWindow();
+        SettingsWindow &settings = shell.app->settingsWindow();
+        testsupport::settle();
+        auto *page = settings.findChild<QScrollArea *>();
+        ASSERT_NE(page, nullptr);
+        QAccessibleInterface *scrolled = QAccessible::queryAccessibleInterface(page);
+        ASSERT_NE(scrolled, nullptr);
+        // The viewport and the bar's container.
+        EXPECT_EQ(scrolled->childCount(), 2);
+
+        AccessibleSweep reader;
+        reader.sweepShownWindows();
+        pressIn(settings, c.key, c.modifiers);
+        ASSERT_FALSE(settings.isVisible());
+        EXPECT_EQ(scrolled->childCount(), 1);
+        reader.askAgain();
+        reader.sweepShownWindows();
+
+        EXPECT_GT(reader.interfacesMet(), 100);
+        EXPECT_EQ(reader.faults(), QStringList());
+    }
+}
+
+
+// Back from the Settings window while a refresh runs, the main window's
+// focus is at once on the control that had it, unavailable until the
+// refresh ends: the window would otherwise have no focus meanwhile, for a
+// reader to announce or a key to reach.
+TEST(OrveloVelmorAppTest, BackFromSettingsTheFocusIsWhereItWasWhileARefreshRuns)
+{
+    for (const bool startedInSettings : {true, false}) {
+        SCOPED_TRACE(startedInSettings ? "refresh started from the Settings window" : "refresh started before");
+        auto gate = std::make_shared<testsupport::Gate>(testsupport::Gate::State::open);
+        Shell shell(u"light"_s, true, [&gate](AppEnvironment &environment) {
+            PerformanceService::Sources sources;
+            sources.readProcessTable = testsupport::steadyProcessTables({{12, u"alpha"_s, 3.0, 100 * 1024}});
+            sources.waitBetweenReadings = [gate](std::stop_token) {
+                gate->pass();
+                return true;
+            };
+            sources.readMemoryInformation = [] { return std::optional(u"MemTotal: 16000000 kB\n"_s); };
+            environment.performanceService = PerformanceService(std::move(sources));
+        });
+        const testsupport::ReleaseGuard release([&gate] { gate->open(); });
+        AppViewModel &viewModel = shell.viewModel();
+        QWidget &main = shell.app->mainWindow();
+        shell.app->showMainWindow();
+        ASSERT_TRUE(keyboard::activate(main));
+        QWidget *screen = shellfixture::shownScreen(shell, SidebarDestination::performance);
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !viewModel.isRefreshingPerformance(); }, 20'000));
+        testsupport::settle();
+        auto *refresh = screen->findChild<QPushButton *>(u"refreshButton"_s);
+        ASSERT_NE(refresh, nullptr);
+        ASSERT_TRUE(keyboard::tabTo(refresh));
+
+        gate->close();
+        if (!startedInSettings) {
+            viewModel.refreshPerformance();
+            testsupport::settle();
+        }
+        shell.app->showSettingsWindow();
+        SettingsWindow &settings = shell.app->settingsWindow();
+        ASSERT_TRUE(keyboard::activate(settings));
+        if (startedInSettings) {
+            viewModel.refreshPerformance();
+            testsupport::settle();
+        }
+        pressIn(settings, Qt::Key_Escape);
+        ASSERT_FALSE(settings.isVisible());
+        ASSERT_TRUE(keyboard::activate(main));
+        ASSERT_TRUE(viewModel.isRefreshingPerformance());
+        EXPECT_EQ(QApplication::focusWidget(), refresh);
+        EXPECT_FALSE(refresh->isEnabled());
+
+        gate->open();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !viewModel.isRefreshingPerformance(); }, 20'000));
+        testsupport::settle();
+        EXPECT_EQ(QApplication::focusWidget(), refresh);
+        EXPECT_TRUE(refresh->isEnabled());
+    }
+}

@@ -7,6 +7,7 @@
 #include "ui/kit/VerticalScrollArea.h"
 #include "ui/kit/FilledArea.h"
 #include "ui/kit/FilterField.h"
+#include "ui/kit/FocusScope.h"
 #include "ui/kit/KitButton.h"
 #include "ui/kit/KitColor.h"
 #include "ui/kit/KitFont.h"
@@ -150,6 +151,7 @@ QWidget *CleanupReviewView::buildProgress()
 {
     auto *page = new QWidget;
     page->setObjectName(u"scanProgress"_s);
+    FocusScope::markBusyPage(page);
     QVBoxLayout *column = centredColumn(page, 16);
     m_progressBar = new QProgressBar;
     m_progressBar->setRange(0, progressSteps);

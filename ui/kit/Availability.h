@@ -7,7 +7,8 @@ class QWidget;
 // disables, to whatever comes next: a reader announces that control out of
 // nowhere, and the next key presses it. A control that holds the focus (of
 // its window, active or not) keeps it here: it shows and is announced as
-// unavailable, ignores presses and keys, and Tab goes on from it as usual.
+// unavailable, ignores presses and keys, and Tab goes on from it as usual;
+// its window, activated meanwhile, gives it the focus at once.
 // Any other control is simply disabled.
 void setAvailable(QWidget *control, bool available);
 

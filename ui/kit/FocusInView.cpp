@@ -2,6 +2,7 @@
 
 #include "ui/kit/CoalescedCall.h"
 #include "ui/kit/FocusRing.h"
+#include "ui/kit/FocusScope.h"
 #include "ui/kit/PaintedListView.h"
 
 #include <QAbstractItemView>
@@ -74,6 +75,23 @@ QList<QAbstractScrollArea *> scrollingAreas(QWidget *widget)
         areas.append(list);
     }
     return areas;
+}
+
+// The first Tab stop of `area`'s content that shows whole in its viewport.
+QWidget *firstTabStopShown(QAbstractScrollArea *area)
+{
+    const QRect room = area->viewport()->rect();
+    QWidget *first = nullptr;
+    for (QWidget *w = nextTabStop(area, area->viewport()); w != nullptr && w != first;
+         w = nextTabStop(w, area->viewport())) {
+        if (room.contains(QRect(w->mapTo(area->viewport(), QPoint()), w->size()))) {
+            return w;
+        }
+        if (first == nullptr) {
+            first = w;
+        }
+    }
+    return nullptr;
 }
 
 // Where the focus lies on its page, and whether any of it shows.
@@ -177,6 +195,16 @@ private:
             return;
         }
         Placement now = placementOf(focus);
+        const bool scrolledAway = m_last.shown && !now.shown && now.onPage == m_last.onPage
+            && now.window == m_last.window && qobject_cast<QAbstractItemView *>(focus) == nullptr;
+        if (QAbstractScrollArea *area = scrolledAway ? scrollingAreas(focus).value(0) : nullptr) {
+            // The page scrolled it out of sight (Page Down, the wheel):
+            // Space would press a control nobody sees. The focus follows
+            // into the view, to its first control or else the page.
+            QWidget *shown = firstTabStopShown(area);
+            (shown != nullptr ? shown : area)->setFocus(Qt::OtherFocusReason);
+            return;
+        }
         if (m_last.shown && (now.onPage != m_last.onPage || now.window != m_last.window)) {
             if (auto *view = qobject_cast<QAbstractItemView *>(focus); view != nullptr && view->currentIndex().isValid()) {
                 view->scrollTo(view->currentIndex());

@@ -14,7 +14,10 @@ class QWidget;
 //
 // It stays in view while the page changes around it: a control (or a list's
 // current row) that showed before a change of layout moved it, resized or
-// re-sorted it shows after. One the user scrolled out of sight stays there.
+// re-sorted it shows after. When the page scrolls it out of sight (Page
+// Down, the wheel), the focus follows into the view: to the first control
+// that shows there, else to the page itself, never left on a control that
+// a key would press unseen.
 namespace focusinview {
 
 // `widget` has just been given the focus for `reason`: shows it unless a

@@ -8,8 +8,19 @@
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
 
 namespace {
+
+// On a page that shows only while the screen works.
+constexpr char busyPageProperty[] = "orveloBusyPage";
+
+// How long a focus waits for a busy page to give way: a scan that ends
+// within it hands the focus straight to its results.
+constexpr std::chrono::milliseconds busyPageWait(500);
 
 bool isTabStop(const QWidget *widget)
 {
@@ -64,9 +75,16 @@ void FocusScope::pageShown(QWidget *page)
         return;
     }
     // The outermost page shown wins: a screen's body switches, then the
-    // pages inside it (an inspector's) follow what it shows.
+    // pages inside it (an inspector's) follow what it shows. A page that
+    // replaces a busy one the focus waited on is what it waited for.
     QWidget *shown = scope->m_page;
-    if (shown == nullptr || !shown->isVisible() || page->isAncestorOf(shown)) {
+    if (scope->m_busyPage != nullptr && !isBusyPage(page)) {
+        // As Tab would go on from the busy page, whatever control was lost
+        // before it.
+        scope->m_page = page;
+        scope->m_lost = scope->m_busyPage;
+        scope->m_busyPage = nullptr;
+    } else if (shown == nullptr || !shown->isVisible() || page->isAncestorOf(shown)) {
         scope->m_page = page;
     }
     scope->scheduleSettle();
@@ -80,6 +98,18 @@ bool FocusScope::holdFocus(QWidget *focused)
     }
     scope->hold(focused);
     return true;
+}
+
+void FocusScope::markBusyPage(QWidget *page) { page->setProperty(busyPageProperty, true); }
+
+bool FocusScope::isBusyPage(const QWidget *page) { return page->property(busyPageProperty).toBool(); }
+
+QWidget *FocusScope::shownBusyPage() const
+{
+    const QList<QWidget *> pages = findChildren<QWidget *>();
+    const auto shown = std::find_if(pages.cbegin(), pages.cend(),
+                                    [](const QWidget *page) { return isBusyPage(page) && page->isVisible(); });
+    return shown != pages.cend() ? *shown : nullptr;
 }
 
 bool FocusScope::focusNextPrevChild(bool next)
@@ -180,6 +210,8 @@ void FocusScope::hold(QWidget *lost)
 void FocusScope::wait(QWidget *lost)
 {
     m_holding = true;
+    m_busyWaitOver = false;
+    m_busyPage = nullptr;
     m_lost = lost;
     m_page = nullptr;
     scheduleSettle();
@@ -211,6 +243,17 @@ void FocusScope::scheduleSettle()
 void FocusScope::settle()
 {
     if (!m_holding) {
+        return;
+    }
+    if (QWidget *busy = shownBusyPage(); busy != nullptr && !m_busyWaitOver) {
+        m_busyWaitOver = true;
+        m_busyPage = busy;
+        const quint64 request = m_settleRequest;
+        QTimer::singleShot(busyPageWait, this, [this, request] {
+            if (request == m_settleRequest) {
+                settle();
+            }
+        });
         return;
     }
     QWidget *lost = m_lost;

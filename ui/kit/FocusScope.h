@@ -39,6 +39,14 @@ public:
     // focus alone, outside a scope.
     static bool holdFocus(QWidget *focused);
 
+    // `page` shows only while the screen works (a scan's progress), and
+    // usually gives way at once to the results. While it shows, a waiting
+    // focus waits a moment longer before it goes to a control (Cancel): a
+    // reader would announce a control that is gone before it asks about it,
+    // then the results. The results shown meanwhile take the focus instead.
+    static void markBusyPage(QWidget *page);
+    static bool isBusyPage(const QWidget *page);
+
     bool isHoldingFocus() const { return m_holding; }
 
 protected:
@@ -56,7 +64,14 @@ private:
     // handling stays inside the scope (a button of a group).
     bool moveByArrow(QWidget *button, const QKeyEvent *key);
 
+    // The busy page of the scope that shows, if any.
+    QWidget *shownBusyPage() const;
+
     bool m_holding = false;
+    // The focus has waited for a busy page to give way, in this hold.
+    bool m_busyWaitOver = false;
+    // The busy page it waited on.
+    QPointer<QWidget> m_busyPage;
     // The window lost the activation with the focus in the scope, and has
     // not been given another one since.
     bool m_focusKeptInactive = false;

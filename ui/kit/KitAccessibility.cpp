@@ -1,10 +1,15 @@
 #include "ui/kit/KitAccessibility.h"
 
+#include "ui/kit/PaintedListAccessible.h"
+#include "ui/kit/PaintedListView.h"
+
 #include <QAbstractItemView>
+#include <QAbstractScrollArea>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QDialog>
 #include <QMessageBox>
+#include <QScrollBar>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -72,7 +77,8 @@ public:
     int childCount() const override { return 1; }
     QAccessibleInterface *child(int index) const override
     {
-        return index == 0 ? QAccessible::queryAccessibleInterface(box()->view()) : nullptr;
+        return kitaccessibility::childInRange(
+            index, childCount(), [this](int) { return QAccessible::queryAccessibleInterface(box()->view()); });
     }
     int indexOfChild(const QAccessibleInterface *child) const override
     {
@@ -90,6 +96,68 @@ public:
 
 private:
     QComboBox *box() const { return static_cast<QComboBox *>(widget()); }
+};
+
+// A scroll area as Qt presents it: its viewport, the bars that show and
+// the corner widget. Qt's own interface reads past that list for an index
+// beyond it, which brought the application down when a reader walked a
+// window as it closed.
+class ScrollAreaInterface final : public QAccessibleWidget {
+public:
+    explicit ScrollAreaInterface(QAbstractScrollArea *area) : QAccessibleWidget(area, QAccessible::Client) {}
+
+    bool isValid() const override { return QAccessibleWidget::isValid() && area()->viewport() != nullptr; }
+
+    int childCount() const override { return int(parts().size()); }
+
+    QAccessibleInterface *child(int index) const override
+    {
+        const QWidgetList shown = parts();
+        return kitaccessibility::childInRange(index, int(shown.size()), [&shown](int at) {
+            return QAccessible::queryAccessibleInterface(shown.at(at));
+        });
+    }
+
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        auto *part = child != nullptr ? qobject_cast<QWidget *>(child->object()) : nullptr;
+        return part != nullptr ? int(parts().indexOf(part)) : -1;
+    }
+
+    QAccessibleInterface *childAt(int x, int y) const override
+    {
+        if (!area()->isVisible()) {
+            return nullptr;
+        }
+        const QWidgetList shown = parts();
+        for (QWidget *part : shown) {
+            if (QRect(part->mapToGlobal(QPoint(0, 0)), part->size()).contains(x, y)) {
+                return QAccessible::queryAccessibleInterface(part);
+            }
+        }
+        return nullptr;
+    }
+
+private:
+    QAbstractScrollArea *area() const { return static_cast<QAbstractScrollArea *>(widget()); }
+
+    QWidgetList parts() const
+    {
+        QWidgetList shown;
+        if (QWidget *viewport = area()->viewport()) {
+            shown.append(viewport);
+        }
+        // A bar shows in a container of its own, which is the child.
+        for (const QScrollBar *bar : {area()->horizontalScrollBar(), area()->verticalScrollBar()}) {
+            if (bar != nullptr && bar->isVisible()) {
+                shown.append(bar->parentWidget());
+            }
+        }
+        if (QWidget *corner = area()->cornerWidget(); corner != nullptr && corner->isVisible()) {
+            shown.append(corner);
+        }
+        return shown;
+    }
 };
 
 // The handler that stood before clearFocusQuietly() put its own in place.
@@ -113,16 +181,25 @@ void dropFocusEvents(QAccessibleEvent *event)
 
 QAccessibleInterface *factory(const QString &className, QObject *object)
 {
+    // Asked for each class of the object, most derived first, and before
+    // Qt's own factory.
+    const bool mostDerived = className == QLatin1String(object->metaObject()->className());
+    if (auto *list = qobject_cast<PaintedListView *>(object); list != nullptr && mostDerived) {
+        return new PaintedListAccessible(list);
+    }
+    // Where Qt's factory would answer with its scroll area: a text edit or
+    // an item view has its own interface, met first on the way up.
+    if (auto *area = qobject_cast<QAbstractScrollArea *>(object);
+        area != nullptr
+        && (className == QLatin1String("QScrollArea") || className == QLatin1String("QAbstractScrollArea"))) {
+        return new ScrollAreaInterface(area);
+    }
     if (auto *box = qobject_cast<QComboBox *>(object);
-        box != nullptr && box->property(namedComboProperty).toBool()
-        && className == QLatin1String(object->metaObject()->className())) {
+        box != nullptr && box->property(namedComboProperty).toBool() && mostDerived) {
         return new NamedComboBoxInterface(box);
     }
     auto *dialog = qobject_cast<QDialog *>(object);
-    // Asked for each class of the object, most derived first, and before
-    // Qt's own factory: answering for the most derived class is enough.
-    if (dialog == nullptr || !dialog->property(modalProperty).toBool()
-        || className != QLatin1String(object->metaObject()->className())) {
+    if (dialog == nullptr || !dialog->property(modalProperty).toBool() || !mostDerived) {
         return nullptr;
     }
     return new ModalWindowInterface(dialog);
@@ -132,16 +209,18 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
 
 namespace kitaccessibility {
 
+// Installing twice does nothing.
+void install() { QAccessible::installFactory(&factory); }
+
 void markAsModal(QDialog *sheet)
 {
-    // Installing twice does nothing.
-    QAccessible::installFactory(&factory);
+    install();
     sheet->setProperty(modalProperty, true);
 }
 
 void nameComboBox(QComboBox *box, const QString &name)
 {
-    QAccessible::installFactory(&factory);
+    install();
     box->setProperty(namedComboProperty, true);
     box->setAccessibleName(name);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+class QAccessibleInterface;
 class QComboBox;
 class QDialog;
 class QString;
@@ -7,6 +8,21 @@ class QWidget;
 
 // What Qt's own accessible interfaces leave out for the kit's windows.
 namespace kitaccessibility {
+
+// Puts the kit's accessible interfaces in place of Qt's where they differ:
+// the painted lists, the named pickers, the modal sheets and every scroll
+// area. Once is enough; the application does it before any window exists.
+void install();
+
+// What `make` gives for `index` when it is one of `count` children, or no
+// child. An assistive client asks with a count it read a moment before and
+// the window may have changed since (a closing window hides its scroll
+// bar): every interface answers such an index with nothing.
+template <typename Make>
+QAccessibleInterface *childInRange(int index, int count, Make &&make)
+{
+    return index >= 0 && index < count ? make(index) : nullptr;
+}
 
 // Announces `sheet` (a sheet or an alert over a window) as a modal dialog,
 // which Qt's interface never reports, with its window title as its name.

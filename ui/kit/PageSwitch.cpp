@@ -19,7 +19,10 @@ void switchPage(QStackedLayout *stack, QWidget *page)
         // painted, so that the new one's widgets can take the focus.
         page->show();
         QWidget *target = nextTabStop(focus, page, old);
-        for (QWidget *around = holder; target == nullptr && around != nullptr && !around->isWindow();
+        // A busy page has none, and what is around it (Cancel) may be gone
+        // in a moment: its scope waits for the page to give way.
+        const bool busy = target == nullptr && FocusScope::isBusyPage(page) && FocusScope::around(page) != nullptr;
+        for (QWidget *around = holder; target == nullptr && !busy && around != nullptr && !around->isWindow();
              around = around->parentWidget()) {
             target = nextTabStop(focus, around, old);
         }

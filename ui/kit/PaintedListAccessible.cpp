@@ -1,19 +1,11 @@
 #include "ui/kit/PaintedListAccessible.h"
 
+#include "ui/kit/KitAccessibility.h"
 #include "ui/kit/PaintedListView.h"
-
 
 using namespace Qt::StringLiterals;
 
 namespace {
-
-QAccessibleInterface *paintedListFactory(const QString &, QObject *object)
-{
-    if (auto *list = qobject_cast<PaintedListView *>(object)) {
-        return new PaintedListAccessible(list);
-    }
-    return nullptr;
-}
 
 QString expandAction() { return u"Expand"_s; }
 QString collapseAction() { return u"Collapse"_s; }
@@ -29,15 +21,6 @@ PaintedListAccessible::~PaintedListAccessible()
     }
 }
 
-void PaintedListAccessible::install()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(paintedListFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
-}
-
 QString PaintedListAccessible::revealAction() { return u"Reveal"_s; }
 
 PaintedListView *PaintedListAccessible::list() const { return static_cast<PaintedListView *>(widget()); }
@@ -50,20 +33,22 @@ int PaintedListAccessible::childCount() const
 
 QAccessibleInterface *PaintedListAccessible::child(int index) const
 {
-    if (index < 0 || index >= childCount()) {
-        return nullptr;
-    }
-    const QModelIndex row = list()->model()->index(index, list()->modelColumn(), list()->rootIndex());
+    return kitaccessibility::childInRange(index, childCount(), [this](int at) { return row(at); });
+}
+
+QAccessibleInterface *PaintedListAccessible::row(int index) const
+{
+    const QModelIndex at = list()->model()->index(index, list()->modelColumn(), list()->rootIndex());
     if (const auto found = m_rows.constFind(index); found != m_rows.cend()) {
         auto *known = static_cast<PaintedRowAccessible *>(QAccessible::accessibleInterface(*found));
-        if (known != nullptr && known->index() == row) {
+        if (known != nullptr && known->index() == at) {
             return known;
         }
         // The rows moved under it: that row is another one now.
         QAccessible::deleteAccessibleInterface(*found);
         m_rows.remove(index);
     }
-    auto *made = new PaintedRowAccessible(list(), row);
+    auto *made = new PaintedRowAccessible(list(), at);
     m_rows.insert(index, QAccessible::registerAccessibleInterface(made));
     return made;
 }

@@ -8,7 +8,8 @@
 class PaintedListView;
 enum class RowAction;
 
-// What an assistive technology sees of a painted list: a list whose
+// What an assistive technology sees of a painted list (put in place by
+// kitaccessibility::install()): a list whose
 // children are its rows. A row's name and description are the model's
 // accessible text and description roles (its display text when it has no
 // accessible text); its role is the list's rowRole(). A list item's states
@@ -24,9 +25,6 @@ public:
     explicit PaintedListAccessible(PaintedListView *list);
     ~PaintedListAccessible() override;
 
-    // Makes every painted list use this interface; once is enough.
-    static void install();
-
     // The name of the Reveal action.
     static QString revealAction();
 
@@ -38,6 +36,8 @@ public:
 
 private:
     PaintedListView *list() const;
+    // The interface of the row at `index`, one of the list's.
+    QAccessibleInterface *row(int index) const;
 
     // One interface per row, while it stands for the same row.
     mutable QHash<int, QAccessible::Id> m_rows;

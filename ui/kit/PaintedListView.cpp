@@ -1,7 +1,7 @@
 #include "ui/kit/PaintedListView.h"
 
 #include "ui/kit/FocusRing.h"
-#include "ui/kit/PaintedListAccessible.h"
+#include "ui/kit/KitAccessibility.h"
 #include "ui/kit/RowHighlight.h"
 
 #include <QAccessible>
@@ -31,7 +31,7 @@ PaintedListView::PaintedListView(QWidget *parent) : QListView(parent)
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The rows are reached with the keyboard as with the mouse.
     setFocusPolicy(Qt::StrongFocus);
-    PaintedListAccessible::install();
+    kitaccessibility::install();
     setFrameShape(QFrame::NoFrame);
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);

@@ -431,6 +431,7 @@ void ApplicationInspectorView::showHeading(const InstalledApplication &applicati
 {
     static_cast<ApplicationIconView *>(m_icon)->setPath(application.url);
     m_name->setText(application.displayName);
+    m_reveal->setAccessibleName(LeftoverRow::revealName(application.displayName));
     m_identifier->setPath(application.bundleIdentifier);
     m_version->setText(application.version ? QString(u"Version "_s + *application.version) : QString());
     m_version->setVisible(application.version.has_value());

@@ -64,7 +64,7 @@ LeftoverRow::LeftoverRow(ApplicationLeftover leftover, bool selected, SelectionC
     m_reveal->setObjectName(u"revealLeftoverButton"_s);
     styleSymbolButton(m_reveal, ButtonStyle::plain, u"magnifyingglass"_s, KitColor::primaryText);
     m_reveal->setToolTip(u"Reveal in File Manager"_s);
-    m_reveal->setAccessibleName(u"Reveal in File Manager"_s);
+    m_reveal->setAccessibleName(revealName(m_leftover.kind + u", "_s + m_leftover.url));
     connect(m_reveal, &QPushButton::clicked, this, [onReveal = std::move(onReveal)] {
         if (onReveal) {
             onReveal();
@@ -72,6 +72,8 @@ LeftoverRow::LeftoverRow(ApplicationLeftover leftover, bool selected, SelectionC
     });
     row->addWidget(m_reveal, 0, Qt::AlignTop);
 }
+
+QString LeftoverRow::revealName(const QString &revealed) { return u"Reveal in File Manager: "_s + revealed; }
 
 void LeftoverRow::setSelected(bool selected)
 {

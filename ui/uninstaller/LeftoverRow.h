@@ -32,6 +32,10 @@ public:
     QPushButton *revealButton() const { return m_reveal; }
     SelectablePathText *pathText() const { return m_path; }
 
+    // A Reveal button's name: its label, then what it reveals, so a reader
+    // tells one from the next.
+    static QString revealName(const QString &revealed);
+
 private:
     ApplicationLeftover m_leftover;
     bool m_selected;

@@ -116,7 +116,8 @@ TEST(FocusInViewTest, TheFocusedControlScrollsIntoView)
 
 // A control that showed still shows after the page changed around it, its
 // ring too: content above it grew, shrank, or the window became smaller.
-// One the user scrolled out of sight stays where the user left it.
+// One the user scrolled out of sight left the focus to the page, which
+// stays where the user left it.
 TEST(FocusInViewTest, TheFocusedControlStaysInViewThroughAChangeOfLayout)
 {
     struct Case {
@@ -148,12 +149,48 @@ TEST(FocusInViewTest, TheFocusedControlStaysInViewThroughAChangeOfLayout)
             }
             c.change(w);
             settle();
-            ASSERT_EQ(keyboard::focused(), w.below);
-            EXPECT_EQ(w.shows(w.below), !scrolledAway);
             if (scrolledAway) {
+                // The focus followed into the view, and the page stays.
+                EXPECT_EQ(keyboard::focused(), w.area);
                 EXPECT_EQ(bar->value(), 0);
+            } else {
+                ASSERT_EQ(keyboard::focused(), w.below);
+                EXPECT_TRUE(w.shows(w.below));
             }
         }
+    }
+}
+
+// A scroll of the page that takes the focused control out of sight takes
+// the focus into the view: to the first control that shows whole, else to
+// the page. Space then presses nothing the user cannot see.
+TEST(FocusInViewTest, TheFocusFollowsIntoTheViewWhenThePageScrollsItAway)
+{
+    struct Case {
+        const char *name;
+        // Where the bar goes, with Below focused and shown.
+        std::function<int(ScrolledWindow &)> scrolledTo;
+        std::function<QWidget *(ScrolledWindow &)> focused;
+    };
+    const Case cases[] = {
+        {"Last shows", [](ScrolledWindow &w) { return w.area->verticalScrollBar()->maximum(); },
+         [](ScrolledWindow &w) -> QWidget * { return w.last; }},
+        {"no control shows", [](ScrolledWindow &) { return 0; },
+         [](ScrolledWindow &w) -> QWidget * { return w.area; }},
+        {"Below still shows in part",
+         [](ScrolledWindow &w) { return w.below->mapTo(w.area->widget(), QPoint()).y() + 5; },
+         [](ScrolledWindow &w) -> QWidget * { return w.below; }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScrolledWindow w;
+        ASSERT_TRUE(keyboard::activate(w.root));
+        settle();
+        ASSERT_TRUE(keyboard::tabTo(w.below));
+        ASSERT_TRUE(w.shows(w.below));
+        w.area->verticalScrollBar()->setValue(c.scrolledTo(w));
+        settle();
+        EXPECT_EQ(keyboard::focused(), c.focused(w));
     }
 }
 

@@ -271,7 +271,11 @@ TEST(FocusScopeTest, AControlMadeUnavailableKeepsTheFocus)
         EXPECT_FALSE(w.scope->isHoldingFocus());
         EXPECT_FALSE(w.other->isEnabled());
         if (!active) {
+            // Active again, the window gives the focus to the control at
+            // once, as it is: unavailable.
             ASSERT_TRUE(keyboard::activate(w.root));
+            EXPECT_EQ(keyboard::focused(), w.start);
+            EXPECT_FALSE(w.start->isEnabled());
         }
         for (const Qt::Key key : {Qt::Key_Space, Qt::Key_Return, Qt::Key_Down, Qt::Key_Up}) {
             QTest::keyClick(w.start, key);
@@ -282,7 +286,12 @@ TEST(FocusScopeTest, AControlMadeUnavailableKeepsTheFocus)
         settle();
         EXPECT_EQ(presses, 0);
         EXPECT_EQ(w.root.focusWidget(), w.start);
-        EXPECT_TRUE(arrivals.arrivals().isEmpty()) << arrivals.arrivals().first().name.toStdString();
+        // No other control took the focus on the way; only the window's
+        // activation gave it back.
+        ASSERT_EQ(arrivals.arrivals().size(), active ? 0 : 1);
+        for (const FocusArrivals::Arrival &arrival : arrivals.arrivals()) {
+            EXPECT_EQ(arrival.widget, w.start) << arrival.name.toStdString();
+        }
 
         setAvailable(w.start, true);
         setAvailable(w.other, true);

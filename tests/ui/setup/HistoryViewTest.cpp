@@ -1,4 +1,5 @@
 #include "support/AppFixture.h"
+#include "ui/support/KeyboardDriver.h"
 #include "ui/support/MessageBoxButtons.h"
 
 #include "core/Formatting.h"
@@ -7,14 +8,17 @@
 #include "ui/shell/DestinationScreens.h"
 #include "ui/kit/SymbolView.h"
 #include "ui/setup/HistoryView.h"
+#include "ui/kit/FocusRing.h"
 #include "ui/kit/KitColor.h"
 
 #include <gtest/gtest.h>
 
+#include <QBoxLayout>
 #include <QCoreApplication>
 #include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
+#include <QScrollBar>
 #include <QTest>
 
 #include <memory>
@@ -245,4 +249,34 @@ TEST(HistoryViewTest, TheDestinationsShowTheReviewAndTheHistory)
     const std::unique_ptr<QWidget> history(makeDestinationScreen(SidebarDestination::history, *model));
     EXPECT_NE(dynamic_cast<CleanupReviewView *>(review.get()), nullptr);
     EXPECT_NE(dynamic_cast<HistoryView *>(history.get()), nullptr);
+}
+
+// Page Down on the focused Show Trash scrolls the page past it: the focus
+// follows into the view, and Space presses nothing the user cannot see.
+TEST(HistoryViewTest, PageDownTakesTheFocusAlongIntoTheView)
+{
+    focusring::install(*qApp);
+    HistoryFixture f;
+    QList<CleanupReceipt> receipts;
+    for (int i = 0; i < 12; ++i) {
+        receipts.append(cleanupReceipt({cleanupOutcome(u"log-%1"_s.arg(i), 1'024, true)}, i));
+    }
+    f.model->setReceipts(receipts);
+    // In a window, as on its screen.
+    QWidget window;
+    auto *layout = new QVBoxLayout(&window);
+    auto &view = *new HistoryView(*f.model);
+    layout->addWidget(&view);
+    window.resize(1000, 760);
+    ASSERT_TRUE(keyboard::activate(window));
+    ASSERT_TRUE(keyboard::tabTo(view.findChild<QPushButton *>(u"showTrashButton"_s)));
+
+    keyboard::press(Qt::Key_PageDown);
+    ASSERT_GT(view.verticalScrollBar()->value(), 0);
+    QWidget *focused = keyboard::focused();
+    ASSERT_NE(focused, nullptr);
+    EXPECT_TRUE(focused == &view
+                || view.viewport()->rect().contains(QRect(focused->mapTo(view.viewport(), QPoint()), focused->size())));
+    keyboard::press(Qt::Key_Space);
+    EXPECT_EQ(f.app.workspace.openedFolders, QStringList());
 }

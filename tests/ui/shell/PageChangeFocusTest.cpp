@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "support/ReleaseGuard.h"
 #include "ui/support/FocusArrivals.h"
 #include "ui/support/KeyboardDriver.h"
 #include "ui/support/ShellFixture.h"
@@ -14,7 +15,9 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
+#include <QThread>
 
+#include <atomic>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -115,12 +118,54 @@ TEST(PageChangeFocusTest, ButtonsThatChangeThePageHandTheFocusToTheNewPage)
         ASSERT_TRUE(QTest::qWaitFor([&] { return c.expected(shown, keyboard::focused()); }, 20'000))
             << (keyboard::focused() != nullptr ? keyboard::focused()->metaObject()->className() : "no focus");
 
-        // Nothing on the way took the focus off the new screen.
+        // Nothing on the way took the focus off the new screen, nor went
+        // away while a reader would still announce it (Cancel, in a scan
+        // that ends at once).
         ASSERT_FALSE(arrivals.arrivals().isEmpty());
         for (const FocusArrivals::Arrival &arrival : arrivals.arrivals()) {
             ASSERT_NE(arrival.widget, nullptr) << arrival.name.toStdString();
             EXPECT_TRUE(shown->isAncestorOf(arrival.widget)) << arrival.name.toStdString();
+            EXPECT_TRUE(arrival.shown) << arrival.name.toStdString();
+            EXPECT_TRUE(arrival.widget->isVisible()) << arrival.name.toStdString();
         }
         EXPECT_FALSE(shell.app->mainWindow().sidebar()->list()->hasFocus());
+    }
+}
+
+// A scan that goes on gives the focus to its Cancel once its progress has
+// shown a moment, and its results take it when it ends.
+TEST(PageChangeFocusTest, ALongScanHandsTheFocusToCancelThenToItsResults)
+{
+    std::atomic<bool> release = false;
+    Shell shell(u"light"_s, true, [&release](AppEnvironment &environment) {
+        environment.scanService.listDirectory = [&release, real = environment.scanService.listDirectory](
+                                                    const QString &folder) {
+            while (!release) {
+                QThread::msleep(5);
+            }
+            return real(folder);
+        };
+    });
+    const testsupport::ReleaseGuard letGo([&release] { release = true; });
+    testsupport::makeEntry(shell.fixture.homePath(), {u"Library/Logs/old.log"_s, 70'000, testsupport::daysAgo(40)});
+    shell.app->showMainWindow();
+    ASSERT_TRUE(keyboard::activate(shell.app->mainWindow()));
+    auto *review = qobject_cast<CleanupReviewView *>(shellfixture::shownScreen(shell, SidebarDestination::scan));
+    ASSERT_NE(review, nullptr);
+    settle();
+    ASSERT_TRUE(keyboard::tabTo(review->startScanButton()));
+
+    FocusArrivals arrivals;
+    keyboard::press(Qt::Key_Return);
+    ASSERT_TRUE(shell.viewModel().isScanning());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard::focused() == review->cancelButton(); }, 20'000));
+    EXPECT_TRUE(shell.viewModel().isScanning());
+
+    release = true;
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cleanupScanDone(shell.viewModel()); }, 20'000));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard::focused() == review->findingList(); }, 20'000));
+    ASSERT_EQ(arrivals.arrivals().size(), 2);
+    for (const FocusArrivals::Arrival &arrival : arrivals.arrivals()) {
+        EXPECT_TRUE(arrival.shown) << arrival.name.toStdString();
     }
 }

@@ -18,6 +18,8 @@ public:
     struct Arrival {
         QPointer<QWidget> widget;
         QString name;
+        // Visible, with a size: what a reader finds when it asks at once.
+        bool shown;
     };
 
     FocusArrivals() { qApp->installEventFilter(this); }
@@ -40,8 +42,9 @@ protected:
     {
         if (event->type() == QEvent::FocusIn && watched->isWidgetType()) {
             QAccessibleInterface *accessible = QAccessible::queryAccessibleInterface(watched);
-            m_arrivals.append({static_cast<QWidget *>(watched),
-                               accessible != nullptr ? accessible->text(QAccessible::Name) : QString()});
+            auto *widget = static_cast<QWidget *>(watched);
+            m_arrivals.append({widget, accessible != nullptr ? accessible->text(QAccessible::Name) : QString(),
+                               widget->isVisible() && !widget->size().isEmpty()});
         }
         return false;
     }

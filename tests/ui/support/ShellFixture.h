@@ -11,6 +11,7 @@
 #include <QDateTime>
 #include <QTimeZone>
 
+#include <functional>
 #include <memory>
 
 // The application on a temporary home: settings in memory, a fixed startup
@@ -22,8 +23,10 @@ inline constexpr qint64 diskTotal = 494'384'795'648;
 inline constexpr qint64 diskAvailable = 182'733'135'872;
 
 struct Shell final {
-    // `setupDone` false shows the first-run sheet over the main window.
-    explicit Shell(const QString &theme = QStringLiteral("light"), bool setupDone = true)
+    // `setupDone` false shows the first-run sheet over the main window;
+    // `adjust` changes the services before the application starts.
+    explicit Shell(const QString &theme = QStringLiteral("light"), bool setupDone = true,
+                   const std::function<void(AppEnvironment &)> &adjust = {})
     {
         fixture.defaults.setString(OrveloVelmorApp::themeKey, theme);
         if (setupDone) {
@@ -33,6 +36,9 @@ struct Shell final {
         environment.scanService.readVolume = [](const QString &) {
             return VolumeCapacity{diskAvailable, diskTotal};
         };
+        if (adjust) {
+            adjust(environment);
+        }
         app = std::make_unique<OrveloVelmorApp>(fixture.defaults, std::move(environment));
     }
 

@@ -309,3 +309,36 @@ TEST(UninstallerInspectorTest, TabReachesTheLeftoversBeforeTheBarBelowThem)
     EXPECT_FALSE(stops.contains(-1)) << stops.size();
     EXPECT_TRUE(std::is_sorted(stops.cbegin(), stops.cend()));
 }
+
+// A reader tabbing through the inspector tells the Reveal buttons apart:
+// each is named by what it reveals, after the label it shows.
+TEST(UninstallerInspectorTest, EachRevealButtonIsNamedByWhatItReveals)
+{
+    InspectorFixture f;
+    const InstalledApplication harbor = application(u"Harbor"_s, u"com.example.harbor"_s);
+    const struct {
+        const InstalledApplication &inspected;
+        UninstallAnalysis analysis;
+        QStringList names;
+    } cases[] = {
+        {f.atlas, threeLeftovers(),
+         {u"Reveal in File Manager: Atlas"_s,
+          u"Reveal in File Manager: Application Support, "_s + support,
+          u"Reveal in File Manager: Cache, "_s + caches,
+          u"Reveal in File Manager: Preference file, "_s + preferences}},
+        {harbor, UninstallAnalysis{{leftover(caches, u"Cache"_s)}, {}},
+         {u"Reveal in File Manager: Harbor"_s, u"Reveal in File Manager: Cache, "_s + caches}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.inspected.displayName.toStdString());
+        f.inspected(c.inspected, c.analysis);
+        QPushButton *application = f.inspector().revealButton();
+        EXPECT_TRUE(application->accessibleName().startsWith(application->text()));
+        QStringList names{application->accessibleName()};
+        for (const LeftoverRow *row : f.inspector().leftoverRows()) {
+            names.append(row->revealButton()->accessibleName());
+            EXPECT_TRUE(names.last().startsWith(row->revealButton()->toolTip()));
+        }
+        EXPECT_EQ(names, c.names);
+    }
+}
