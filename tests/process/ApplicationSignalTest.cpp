@@ -1,8 +1,12 @@
+#include "core/RemovalJournal.h"
+#include "support/StalledDrive.h"
 #include "support/TestSupport.h"
 
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QTest>
 
@@ -51,4 +55,51 @@ TEST(ApplicationSignalTest, EachQuitSignalEndsTheApplicationThroughItsNormalQuit
         EXPECT_EQ(application.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(application.exitCode(), 0);
     }
+}
+
+TEST(ApplicationSignalTest, AQuitEndsTheApplicationWhileItsJournalNamesADriveThatDoesNotAnswer)
+{
+    QTemporaryDir mountFolder;
+    ASSERT_TRUE(mountFolder.isValid());
+    testsupport::StalledDrive drive(mountFolder.path());
+    if (!drive.mounted()) {
+        GTEST_SKIP() << qPrintable(drive.whyNot());
+    }
+    TempHome home;
+    ASSERT_EQ(::mkdir(QFile::encodeName(home.filePath(QStringLiteral("run"))).constData(), 0700), 0);
+    // A run killed just before its rename into the drive's Trash; asking the
+    // drive for the item's values would wait, so the line is made by hand.
+    const QString trashed = mountFolder.path() + QStringLiteral("/.Trash-0/files/away.log");
+    RemovalJournal(RemovalJournal::pathIn(home.filePath(QStringLiteral(".local/share"))))
+        .record(QUuid::createUuid(),
+                CleanupOutcome{QUuid::createUuid(), QStringLiteral("away.log"),
+                               mountFolder.path() + QStringLiteral("/away.log"), trashed, 5, true,
+                               QStringLiteral("Moved to Trash")},
+                TrashReservation{trashed, 1, 1, testsupport::trashInfoDate, 7, false});
+
+    for (const int signalNumber : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signalNumber);
+        QProcess application;
+        application.setProcessEnvironment(applicationEnvironment(home));
+        application.setProgram(QStringLiteral(ORVELO_APPLICATION_BINARY));
+        application.start();
+        ASSERT_TRUE(application.waitForStarted());
+        ASSERT_TRUE(QTest::qWaitFor(
+            [&] { return testsupport::catchesSignals(application.processId(), {SIGTERM, SIGINT, SIGHUP}); },
+            60'000));
+        // The fold has met the drive by now, or meets it soon after.
+        QTest::qWait(500);
+
+        ASSERT_EQ(::kill(pid_t(application.processId()), signalNumber), 0);
+        const bool ended = application.waitForFinished(60'000);
+        if (!ended) {
+            application.kill();
+            application.waitForFinished();
+        }
+        ASSERT_TRUE(ended);
+        EXPECT_EQ(application.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(application.exitCode(), 0);
+    }
+    // The drive's line waits for a later start.
+    EXPECT_TRUE(QFileInfo::exists(*RemovalJournal::pathIn(home.filePath(QStringLiteral(".local/share")))));
 }
