@@ -32,6 +32,32 @@ QProcessEnvironment applicationEnvironment(const TempHome &home)
     return environment;
 }
 
+// Starts the application on `home` and, once it catches its quit signals
+// (and `settle` more milliseconds have passed), sends it `signalNumber`:
+// it must end through its normal quit. Ended by the signal itself it would
+// be a crash exit.
+void expectQuitBySignal(const TempHome &home, int signalNumber, int settle = 0)
+{
+    QProcess application;
+    application.setProcessEnvironment(applicationEnvironment(home));
+    application.setProgram(QStringLiteral(ORVELO_APPLICATION_BINARY));
+    application.start();
+    ASSERT_TRUE(application.waitForStarted());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return testsupport::catchesSignals(application.processId(), {SIGTERM, SIGINT, SIGHUP}); }, 60'000));
+    QTest::qWait(settle);
+
+    ASSERT_EQ(::kill(pid_t(application.processId()), signalNumber), 0);
+    const bool ended = application.waitForFinished(60'000);
+    if (!ended) {
+        application.kill();
+        application.waitForFinished();
+    }
+    ASSERT_TRUE(ended);
+    EXPECT_EQ(application.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(application.exitCode(), 0);
+}
+
 } // namespace
 
 TEST(ApplicationSignalTest, EachQuitSignalEndsTheApplicationThroughItsNormalQuit)
@@ -40,20 +66,7 @@ TEST(ApplicationSignalTest, EachQuitSignalEndsTheApplicationThroughItsNormalQuit
         SCOPED_TRACE(signalNumber);
         TempHome home;
         ASSERT_EQ(::mkdir(QFile::encodeName(home.filePath(QStringLiteral("run"))).constData(), 0700), 0);
-        QProcess application;
-        application.setProcessEnvironment(applicationEnvironment(home));
-        application.setProgram(QStringLiteral(ORVELO_APPLICATION_BINARY));
-        application.start();
-        ASSERT_TRUE(application.waitForStarted());
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return testsupport::catchesSignals(application.processId(), {SIGTERM, SIGINT, SIGHUP}); },
-            60'000));
-
-        ASSERT_EQ(::kill(pid_t(application.processId()), signalNumber), 0);
-        ASSERT_TRUE(application.waitForFinished(60'000));
-        // Ended by the signal itself it would be a crash exit.
-        EXPECT_EQ(application.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(application.exitCode(), 0);
+        expectQuitBySignal(home, signalNumber);
     }
 }
 
@@ -79,26 +92,8 @@ TEST(ApplicationSignalTest, AQuitEndsTheApplicationWhileItsJournalNamesADriveTha
 
     for (const int signalNumber : {SIGTERM, SIGINT}) {
         SCOPED_TRACE(signalNumber);
-        QProcess application;
-        application.setProcessEnvironment(applicationEnvironment(home));
-        application.setProgram(QStringLiteral(ORVELO_APPLICATION_BINARY));
-        application.start();
-        ASSERT_TRUE(application.waitForStarted());
-        ASSERT_TRUE(QTest::qWaitFor(
-            [&] { return testsupport::catchesSignals(application.processId(), {SIGTERM, SIGINT, SIGHUP}); },
-            60'000));
-        // The fold has met the drive by now, or meets it soon after.
-        QTest::qWait(500);
-
-        ASSERT_EQ(::kill(pid_t(application.processId()), signalNumber), 0);
-        const bool ended = application.waitForFinished(60'000);
-        if (!ended) {
-            application.kill();
-            application.waitForFinished();
-        }
-        ASSERT_TRUE(ended);
-        EXPECT_EQ(application.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(application.exitCode(), 0);
+        // The fold has met the drive by then, or meets it soon after.
+        expectQuitBySignal(home, signalNumber, 500);
     }
     // The drive's line waits for a later start.
     EXPECT_TRUE(QFileInfo::exists(*RemovalJournal::pathIn(home.filePath(QStringLiteral(".local/share")))));
