@@ -484,7 +484,8 @@ void RemovalJournal::forget(const QSet<QUuid> &runs, const QSet<JournalItem> &ke
     std::variant<AppendOnlyFile::Reader, AtomicFile::ReadFailure> opened = AppendOnlyFile::Reader::open(*m_path);
     if (const auto *failure = std::get_if<AtomicFile::ReadFailure>(&opened)) {
         if (failure->problem != AtomicFile::ReadProblem::missing) {
-            qWarning("The removal journal was set aside unread: %s",
+            qWarning("The removal journal is no file of the user's own that only the user may write, or"
+                     " cannot be read: it is set aside (%s).",
                      qPrintable(failure->error ? failure->error->description : QString()));
             (void)AtomicFile::setAside(*m_path);
         }

@@ -40,6 +40,8 @@ std::optional<PlatformError> AppendOnlyFile::open()
     for (int attempt = 0; attempt < 3; ++attempt) {
         struct ::stat found {};
         if (::lstat(encoded.constData(), &found) == 0 && !isOwnRegularFile(found)) {
+            qWarning("%s is no file of the user's own that only the user may write: it is set aside.",
+                     qPrintable(m_path));
             if (auto error = AtomicFile::setAside(m_path)) {
                 return error;
             }
