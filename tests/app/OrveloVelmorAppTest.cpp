@@ -329,6 +329,18 @@ const struct SettingsCloseKey {
     {"Ctrl+W", Qt::Key_W, Qt::ControlModifier},
 };
 
+namespace {
+
+// The main window shown, and the Settings window over it.
+SettingsWindow &showSettingsOverMainWindow(Shell &shell)
+{
+    shell.app->showMainWindow();
+    shell.app->showSettingsWindow();
+    return shell.app->settingsWindow();
+}
+
+} // namespace
+
 // The Settings window closes by Escape, as a dialog, and by Ctrl+W; the
 // main window stays.
 TEST(OrveloVelmorAppTest, EscapeAndCtrlWCloseTheSettingsWindow)
@@ -336,9 +348,7 @@ TEST(OrveloVelmorAppTest, EscapeAndCtrlWCloseTheSettingsWindow)
     for (const SettingsCloseKey &c : settingsCloseKeys) {
         SCOPED_TRACE(c.name);
         Shell shell;
-        shell.app->showMainWindow();
-        shell.app->showSettingsWindow();
-        SettingsWindow &settings = shell.app->settingsWindow();
+        SettingsWindow &settings = showSettingsOverMainWindow(shell);
         pressIn(settings, c.key, c.modifiers);
         EXPECT_FALSE(settings.isVisible());
         EXPECT_TRUE(shell.app->mainWindow().isVisible());
@@ -516,9 +526,7 @@ TEST(OrveloVelmorAppTest, ReaderWalkingTheSettingsWindowAsItClosesFindsNothingPa
     for (const SettingsCloseKey &c : settingsCloseKeys) {
         SCOPED_TRACE(c.name);
         Shell shell;
-        shell.app->showMainWindow();
-        shell.app->showSettingsWindow();
-        SettingsWindow &settings = shell.app->settingsWindow();
+        SettingsWindow &settings = showSettingsOverMainWindow(shell);
         testsupport::settle();
         auto *page = settings.findChild<QScrollArea *>();
         ASSERT_NE(page, nullptr);
