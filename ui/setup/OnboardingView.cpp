@@ -701,6 +701,10 @@ void OnboardingView::keepInView(QWidget *widget)
     // Scrolled only as far as the control and its focus ring need: the list
     // otherwise stays where the user left it.
     const auto show = [this](QWidget *target) {
+        // A control outside the list (the sheet's buttons) needs no scroll.
+        if (!m_scroll->viewport()->isAncestorOf(target)) {
+            return;
+        }
         // A control already in view keeps the list still, even where its
         // ring touches the edge.
         const QRect shown(target->mapTo(m_scroll->viewport(), QPoint(0, 0)), target->size());
