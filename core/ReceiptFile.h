@@ -81,6 +81,32 @@ public:
         return write(*path, encode(merged(std::move(held), change)));
     }
 
+    // The new receipts first, then what the file held, less the removed: a
+    // save's change, and the history the state object joins the same way.
+    template <typename Receipt>
+    static QList<Receipt> merged(QList<Receipt> held, const ReceiptChange<Receipt> &change)
+    {
+        QHash<QUuid, qsizetype> known;
+        for (qsizetype index = 0; index < held.size(); ++index) {
+            known.insert(held.at(index).id, index);
+        }
+        QList<Receipt> result;
+        QSet<QUuid> added;
+        for (const Receipt &receipt : change.added) {
+            if (change.removed.contains(receipt.id) || added.contains(receipt.id)) {
+                continue;
+            }
+            if (const auto found = known.constFind(receipt.id); found != known.cend()) {
+                joinOutcomes(held[*found], receipt, change.places);
+            } else {
+                added.insert(receipt.id);
+                result.append(receipt);
+            }
+        }
+        held.removeIf([&](const Receipt &receipt) { return change.removed.contains(receipt.id); });
+        return result + held;
+    }
+
     // Removes what a save ended before its rename left beside the file,
     // with the store's lock held: no save is running then.
     void removeStaleTemporaries() const;
@@ -117,31 +143,6 @@ private:
             text += QJsonDocument(toJson(receipt)).toJson(QJsonDocument::Compact);
         }
         return text + ']';
-    }
-
-    // The new receipts first, then what the file held, less the removed.
-    template <typename Receipt>
-    static QList<Receipt> merged(QList<Receipt> held, const ReceiptChange<Receipt> &change)
-    {
-        QHash<QUuid, qsizetype> known;
-        for (qsizetype index = 0; index < held.size(); ++index) {
-            known.insert(held.at(index).id, index);
-        }
-        QList<Receipt> result;
-        QSet<QUuid> added;
-        for (const Receipt &receipt : change.added) {
-            if (change.removed.contains(receipt.id) || added.contains(receipt.id)) {
-                continue;
-            }
-            if (const auto found = known.constFind(receipt.id); found != known.cend()) {
-                joinOutcomes(held[*found], receipt, change.places);
-            } else {
-                added.insert(receipt.id);
-                result.append(receipt);
-            }
-        }
-        held.removeIf([&](const Receipt &receipt) { return change.removed.contains(receipt.id); });
-        return result + held;
     }
 
     std::optional<QString> m_applicationSupport;

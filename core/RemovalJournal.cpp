@@ -126,14 +126,12 @@ bool isCutShort(QByteArrayView bytes, const QJsonParseError &error)
 // None for a line not understood; `cutShort` then tells whether it was cut
 // short by a kill, rather than a line of a later version or of something
 // else, which is never dropped.
-std::optional<JournalLine> parseLine(QByteArrayView bytes, bool *cutShort = nullptr)
+std::optional<JournalLine> parseLine(QByteArrayView bytes, bool &cutShort)
 {
     QJsonParseError error{};
     const QJsonDocument document =
         QJsonDocument::fromJson(QByteArray::fromRawData(bytes.data(), bytes.size()), &error);
-    if (cutShort) {
-        *cutShort = error.error != QJsonParseError::NoError && isCutShort(bytes, error);
-    }
+    cutShort = error.error != QJsonParseError::NoError && isCutShort(bytes, error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
         return std::nullopt;
     }
@@ -169,6 +167,16 @@ std::optional<JournalLine> parseLine(QByteArrayView bytes, bool *cutShort = null
     if (line.intent && !readTrashItem(object.value("trashItem"_L1), line.trashedPath(), line.reservation)) {
         return std::nullopt;
     }
+    return line;
+}
+
+// A line of the file as this version reads it: none for one cut short by a
+// kill or not understood, and for the latter `foreign` turns true.
+std::optional<JournalLine> readLine(const AppendOnlyFile::Reader::Line &text, bool &foreign)
+{
+    bool cutShort = false;
+    std::optional<JournalLine> line = text.tooLong ? std::nullopt : parseLine(text.text, cutShort);
+    foreign = foreign || (!line && !cutShort);
     return line;
 }
 
@@ -396,10 +404,8 @@ std::optional<RemovalJournalContents> RemovalJournal::read(const TrashHolds &inT
         if (stopNow()) {
             return std::nullopt;
         }
-        bool cutShort = false;
-        std::optional<JournalLine> line = text->tooLong ? std::nullopt : parseLine(text->text, &cutShort);
+        std::optional<JournalLine> line = readLine(*text, foreign);
         if (!line) {
-            foreign = foreign || !cutShort;
             continue;
         }
         runs.insert(line->run);
@@ -496,9 +502,7 @@ void RemovalJournal::forget(const QSet<QUuid> &runs, const QSet<JournalItem> &ke
     std::optional<AtomicFile::Writer> kept;
     bool foreign = false;
     while (const std::optional<AppendOnlyFile::Reader::Line> text = reader.next()) {
-        bool cutShort = false;
-        const std::optional<JournalLine> line = text->tooLong ? std::nullopt : parseLine(text->text, &cutShort);
-        foreign = foreign || (!line && !cutShort);
+        const std::optional<JournalLine> line = readLine(*text, foreign);
         if (!line || (runs.contains(line->run) && !keeping.contains(line->key()))) {
             continue;
         }

@@ -124,11 +124,7 @@ AppendOnlyFile::Reader::Reader(QString path, UniqueFd fd, FileStat stat)
 
 std::variant<AppendOnlyFile::Reader, AtomicFile::ReadFailure> AppendOnlyFile::Reader::open(const QString &path)
 {
-    const auto failure = [&path](int errnoValue) {
-        return errnoValue == ENOENT
-            ? AtomicFile::ReadFailure{AtomicFile::ReadProblem::missing, std::nullopt}
-            : AtomicFile::ReadFailure{AtomicFile::ReadProblem::error, PlatformError::fromErrno(errnoValue, path)};
-    };
+    const auto failure = [&path](int errnoValue) { return AtomicFile::readFailure(errnoValue, path); };
     // O_NOFOLLOW and O_NONBLOCK: a link or a FIFO is neither followed nor
     // waited on; fstat checks what was opened.
     UniqueFd fd(::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY));

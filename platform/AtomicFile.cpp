@@ -371,15 +371,18 @@ std::optional<PlatformError> renameWithoutReplacing(const QString &from, const Q
     return std::nullopt;
 }
 
+ReadFailure readFailure(int errnoValue, const QString &path)
+{
+    if (errnoValue == ENOENT) {
+        return ReadFailure{ReadProblem::missing, std::nullopt};
+    }
+    return ReadFailure{ReadProblem::error, PlatformError::fromErrno(errnoValue, path)};
+}
+
 ReadResult readBounded(const QString &path, qint64 maxBytes)
 {
     const QByteArray encoded = QFile::encodeName(path);
-    const auto failure = [&path](int errnoValue) -> ReadResult {
-        if (errnoValue == ENOENT) {
-            return ReadFailure{ReadProblem::missing, std::nullopt};
-        }
-        return ReadFailure{ReadProblem::error, PlatformError::fromErrno(errnoValue, path)};
-    };
+    const auto failure = [&path](int errnoValue) -> ReadResult { return readFailure(errnoValue, path); };
     struct stat found {};
     if (::lstat(encoded.constData(), &found) != 0) {
         return failure(errno);

@@ -103,6 +103,10 @@ struct ReadFailure {
 
 using ReadResult = std::variant<QByteArray, ReadFailure>;
 
+// What a failed call with `errnoValue` tells of reading `path`: missing for
+// ENOENT, an error otherwise.
+ReadFailure readFailure(int errnoValue, const QString &path);
+
 // Reads the whole file only when it holds at most `maxBytes` bytes, so a
 // huge or runaway file never ends up in memory. A link or anything else
 // that is not a regular file is an error, never followed or opened.

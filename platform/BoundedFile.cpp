@@ -16,14 +16,30 @@ namespace {
 
 constexpr int fileFlags = O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC | O_NOCTTY;
 
-std::optional<QByteArray> readOpened(const UniqueFd &fd, qint64 limit)
+std::optional<QByteArray> readOpened(const UniqueFd &fd, qint64 limit, int *failure)
 {
-    if (!fd.isValid() || limit < 0) {
+    const auto fail = [failure](int error) -> std::optional<QByteArray> {
+        if (failure) {
+            *failure = error;
+        }
         return std::nullopt;
+    };
+    // The open's own error is still in errno.
+    if (!fd.isValid()) {
+        return fail(errno);
+    }
+    if (limit < 0) {
+        return fail(EINVAL);
     }
     struct stat status {};
-    if (::fstat(fd.get(), &status) != 0 || !S_ISREG(status.st_mode) || status.st_size > limit) {
-        return std::nullopt;
+    if (::fstat(fd.get(), &status) != 0) {
+        return fail(errno);
+    }
+    if (!S_ISREG(status.st_mode)) {
+        return fail(EINVAL);
+    }
+    if (status.st_size > limit) {
+        return fail(EFBIG);
     }
     // Read until the end rather than to the size fstat gave: a file that
     // grew meanwhile must still be caught at the limit, never cut short.
@@ -38,7 +54,7 @@ std::optional<QByteArray> readOpened(const UniqueFd &fd, qint64 limit)
             continue;
         }
         if (got < 0) {
-            return std::nullopt;
+            return fail(errno);
         }
         if (got == 0) {
             break;
@@ -46,7 +62,7 @@ std::optional<QByteArray> readOpened(const UniqueFd &fd, qint64 limit)
         total += got;
     }
     if (total > limit) {
-        return std::nullopt;
+        return fail(EFBIG);
     }
     data.truncate(total);
     return data;
@@ -54,14 +70,14 @@ std::optional<QByteArray> readOpened(const UniqueFd &fd, qint64 limit)
 
 } // namespace
 
-std::optional<QByteArray> read(const QString &path, qint64 limit)
+std::optional<QByteArray> read(const QString &path, qint64 limit, int *failure)
 {
-    return readOpened(UniqueFd(::open(QFile::encodeName(path).constData(), fileFlags)), limit);
+    return readOpened(UniqueFd(::open(QFile::encodeName(path).constData(), fileFlags)), limit, failure);
 }
 
-std::optional<QByteArray> readAt(int folderFd, const QByteArray &name, qint64 limit)
+std::optional<QByteArray> readAt(int folderFd, const QByteArray &name, qint64 limit, int *failure)
 {
-    return readOpened(UniqueFd(::openat(folderFd, name.constData(), fileFlags)), limit);
+    return readOpened(UniqueFd(::openat(folderFd, name.constData(), fileFlags)), limit, failure);
 }
 
 } // namespace BoundedFile

@@ -11,10 +11,12 @@
 namespace BoundedFile {
 
 // None when the file is missing, unreadable, a link, not a regular file or
-// larger than `limit` bytes (also when it grew past it while being read).
-std::optional<QByteArray> read(const QString &path, qint64 limit);
+// larger than `limit` bytes (also when it grew past it while being read);
+// `failure` then receives why: the system's error (ENOENT, ELOOP for a link,
+// EACCES, ...), EINVAL for what is no regular file, EFBIG for too large.
+std::optional<QByteArray> read(const QString &path, qint64 limit, int *failure = nullptr);
 
 // The same for `name` inside the open folder `folderFd`.
-std::optional<QByteArray> readAt(int folderFd, const QByteArray &name, qint64 limit);
+std::optional<QByteArray> readAt(int folderFd, const QByteArray &name, qint64 limit, int *failure = nullptr);
 
 } // namespace BoundedFile

@@ -234,9 +234,9 @@ struct InfoFields {
 };
 
 // None when the info file is no regular file of its own.
-std::optional<InfoFields> readInfoFile(int infoFolder, const QByteArray &name)
+std::optional<InfoFields> readInfoFile(int infoFolder, const QByteArray &name, int *failure = nullptr)
 {
-    const std::optional<QByteArray> file = BoundedFile::readAt(infoFolder, name, maxInfoBytes);
+    const std::optional<QByteArray> file = BoundedFile::readAt(infoFolder, name, maxInfoBytes, failure);
     if (!file) {
         return std::nullopt;
     }
@@ -704,14 +704,13 @@ std::optional<TrashedPath> parseTrashedPath(const QString &trashedPath, const QS
     return parsed;
 }
 
-// Whether the folder open at `folderFd` is provably on the volume the move
-// of `reservation` used: the same device and file system id (a device
+// Whether a folder on `volume` (none: its values could not be read) is
+// provably on the volume the move of `reservation` used: the same device and file system id (a device
 // number given to another drive since has another id), or the same nonzero
 // id under another device number. A reservation without an id tells by the
 // device alone.
-bool onReservedVolume(const TrashReservation &reservation, int folderFd)
+bool onReservedVolume(const TrashReservation &reservation, const std::optional<VolumeIdentity> &volume)
 {
-    const std::optional<VolumeIdentity> volume = volumeOf(folderFd);
     if (!volume) {
         return false;
     }
@@ -738,6 +737,8 @@ struct Place {
     UniqueFd info;
     QByteArray name;
     QString top;
+    // The volume of the Trash's "files" folder, read once.
+    std::optional<VolumeIdentity> volume;
     // Whether the Trash is the volume the move used, not one mounted in its
     // place: only there does a missing part prove the move did not happen.
     bool reservedVolume = true;
@@ -764,7 +765,6 @@ struct Place {
         if (!sameDevice && !reservation.fileSystemId) {
             return Finding::differs;
         }
-        const std::optional<VolumeIdentity> volume = sameDevice ? std::nullopt : volumeOf(files.get());
         const bool inodeTells = sameDevice || (volume && volume->keepsInodes);
         return inodeTells && quint64(item.st_ino) != reservation.inode ? Finding::differs : Finding::matches;
     }
@@ -775,16 +775,12 @@ struct Place {
     // link. One the system will not read tells nothing.
     Finding infoOf(const QString &originalPath, const QString &deletionDate) const
     {
-        struct ::stat values {};
-        if (::fstatat(info.get(), infoName().constData(), &values, AT_SYMLINK_NOFOLLOW) != 0) {
-            return errno == ENOENT ? Finding::differs : Finding::unreadable;
-        }
-        if (!S_ISREG(values.st_mode) || values.st_size > maxInfoBytes) {
-            return Finding::differs;
-        }
-        const std::optional<InfoFields> fields = readInfoFile(info.get(), infoName());
+        int failure = 0;
+        const std::optional<InfoFields> fields = readInfoFile(info.get(), infoName(), &failure);
         if (!fields) {
-            return Finding::unreadable;
+            // Missing, a link, no regular file or too large: no move wrote it.
+            const bool notAnInfoFile = failure == ENOENT || failure == ELOOP || failure == EINVAL || failure == EFBIG;
+            return notAnInfoFile ? Finding::differs : Finding::unreadable;
         }
         return fieldsAreOf(*fields, originalPath, deletionDate) ? Finding::matches : Finding::differs;
     }
@@ -861,7 +857,7 @@ PlaceLook lookAt(const TrashReservation &reservation, const QString &homeTrash)
         if (!topFd.isValid()) {
             return {std::nullopt, TrashPresence::unseen};
         }
-        volumeMayBeAway = !onReservedVolume(reservation, topFd.get());
+        volumeMayBeAway = !onReservedVolume(reservation, volumeOf(topFd.get()));
         const QByteArray uid = QByteArray::number(::getuid());
         if (path.kind == TrashedPath::Kind::ownVolume) {
             trashFd = openExistingOwnedFolder(topFd.get(), ".Trash-" + uid, errorNumber);
@@ -884,7 +880,8 @@ PlaceLook lookAt(const TrashReservation &reservation, const QString &homeTrash)
     place.top = path.top;
     // A reservation without a file system id keeps the rule it was written
     // under: a Trash found is the one it names.
-    place.reservedVolume = !reservation.fileSystemId || onReservedVolume(reservation, place.files.get());
+    place.volume = volumeOf(place.files.get());
+    place.reservedVolume = !reservation.fileSystemId || onReservedVolume(reservation, place.volume);
     return {std::move(place), TrashPresence::held};
 }
 

@@ -48,9 +48,13 @@ AppViewModel::AppViewModel(AppEnvironment environment, QObject *parent)
     : QObject(parent), m_environment(std::move(environment)),
       m_journal(std::make_shared<RemovalJournal>(m_environment.removalJournal))
 {
-    // What a save ended by a kill before its rename left beside a store.
-    m_environment.receiptStore.removeStaleTemporaries();
-    m_environment.uninstallReceiptStore.removeStaleTemporaries();
+    // What a save ended by a kill before its rename left beside a store;
+    // each store's lock keeps it from meeting a save of this run.
+    background::startOnPool(background::Lane::quick,
+                            [stores = std::pair(m_environment.receiptStore, m_environment.uninstallReceiptStore)] {
+                                stores.first.removeStaleTemporaries();
+                                stores.second.removeStaleTemporaries();
+                            });
     m_receipts = m_environment.receiptStore.load();
     m_uninstallReceipts = m_environment.uninstallReceiptStore.load();
     // Most starts find no journal: nothing of an earlier process to fold.
@@ -104,26 +108,12 @@ void AppViewModel::settleBeforeQuit(int graceMsecs)
 namespace {
 
 // Adds the receipts of `left` the history lacks, and to a receipt it holds
-// the outcomes that receipt lacks (at their places in `places`), keeping it
-// newest first as the store reads it.
+// the outcomes that receipt lacks (at their places in `places`), as the
+// store merges them, keeping it newest first as the store reads it.
 template <typename Receipt>
 void joinHistory(QList<Receipt> &history, const QList<Receipt> &left, const QHash<QUuid, qsizetype> &places)
 {
-    QHash<QUuid, qsizetype> known;
-    for (qsizetype index = 0; index < history.size(); ++index) {
-        known.insert(history.at(index).id, index);
-    }
-    // The new ones first, as the store merges them, so that receipts of the
-    // same moment keep the order the store reads back.
-    QList<Receipt> joined;
-    for (const Receipt &receipt : left) {
-        if (const auto found = known.constFind(receipt.id); found != known.cend()) {
-            joinOutcomes(history[*found], receipt, places);
-        } else {
-            joined.append(receipt);
-        }
-    }
-    history = joined + history;
+    history = ReceiptFile::merged(std::move(history), ReceiptChange<Receipt>{left, {}, places});
     std::stable_sort(history.begin(), history.end(),
                      [](const Receipt &a, const Receipt &b) { return a.createdAt > b.createdAt; });
 }
