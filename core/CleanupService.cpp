@@ -70,17 +70,16 @@ QString trashFailureMessage(const TrashResult &result)
         return description(CleanupSafetyError::outsideAllowedLocation);
     case TrashFailure::symbolicLink:
         return description(CleanupSafetyError::symbolicLink);
+    case TrashFailure::none:
     case TrashFailure::missing:
     case TrashFailure::unreadable:
-    case TrashFailure::moveFailed:
-        return result.description();
-    case TrashFailure::none:
     case TrashFailure::refused:
     case TrashFailure::changed:
     case TrashFailure::holdsMount:
+    case TrashFailure::moveFailed:
         break;
     }
-    return result.message;
+    return result.description();
 }
 
 } // namespace

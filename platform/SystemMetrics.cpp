@@ -18,19 +18,26 @@ namespace {
 
 constexpr qint64 maxInt64 = std::numeric_limits<qint64>::max();
 
-// /proc files report a size of 0, so they are read to their end, bounded
-// so that a strange file system cannot hand us something huge.
-std::optional<QString> readProcFile(const QString &path)
+// /proc files report a size of 0, so they are read to their end or to
+// `limit`, whichever comes first: a strange file system cannot hand us
+// something huge.
+std::optional<QByteArray> readProcStart(const QString &path, qint64 limit)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         return std::nullopt;
     }
-    const QByteArray bytes = file.read(1 << 20);
+    QByteArray bytes = file.read(limit);
     if (file.error() != QFileDevice::NoError) {
         return std::nullopt;
     }
-    return QString::fromUtf8(bytes);
+    return bytes;
+}
+
+std::optional<QString> readProcFile(const QString &path)
+{
+    const std::optional<QByteArray> bytes = readProcStart(path, 1 << 20);
+    return bytes ? std::optional(QString::fromUtf8(*bytes)) : std::nullopt;
 }
 
 // Digits only, no sign: /proc/meminfo never prints a negative size.
@@ -171,16 +178,8 @@ std::optional<QByteArray> commandLine(qint64 processID)
     if (processID <= 0) {
         return std::nullopt;
     }
-    QFile file(QStringLiteral("/proc/%1/cmdline").arg(processID));
-    if (!file.open(QIODevice::ReadOnly)) {
-        return std::nullopt;
-    }
     // A path is at most PATH_MAX bytes; the arguments after it are not needed.
-    QByteArray bytes = file.read(PATH_MAX);
-    if (file.error() != QFileDevice::NoError) {
-        return std::nullopt;
-    }
-    return bytes;
+    return readProcStart(QStringLiteral("/proc/%1/cmdline").arg(processID), PATH_MAX);
 }
 
 } // namespace SystemMetrics

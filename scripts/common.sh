@@ -39,10 +39,3 @@ compile() {
   [ $# -gt 0 ] && targets=(--target "$@")
   cmake --build "$BUILD_DIR" --parallel "$(nproc)" "${targets[@]}"
 }
-
-# Runs every test of the build folder; a folder without tests fails rather
-# than passing with none run.
-run_tests() {
-  QT_QPA_PLATFORM=offscreen ctest --test-dir "$BUILD_DIR" --output-on-failure --no-tests=error \
-    --parallel "$(nproc)" --timeout 600
-}

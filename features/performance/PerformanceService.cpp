@@ -276,12 +276,10 @@ std::optional<QList<ResourceProcess>> PerformanceService::topProcesses(std::stop
             process.executablePath = m_sources.resolveExecutable(process.processID);
         }
         // The table's name is the kernel's, cut at 15 bytes.
-        std::optional<QByteArray> commandLine;
-        if (!process.executablePath && m_sources.readCommandLine) {
-            commandLine = m_sources.readCommandLine(process.processID);
-        }
-        process.name = ProcessTable::programName(process.executablePath, commandLine.value_or(QByteArray()),
-                                                 process.name);
+        const QByteArray commandLine = !process.executablePath && m_sources.readCommandLine
+                                           ? m_sources.readCommandLine(process.processID).value_or(QByteArray())
+                                           : QByteArray();
+        process.name = ProcessTable::programName(process.executablePath, commandLine, process.name);
     }
     return processes;
 }

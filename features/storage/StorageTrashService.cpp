@@ -98,12 +98,11 @@ CleanupOutcome afterMove(const CleanupOutcome &base, const TrashResult &result, 
     case TrashFailure::missing:
     case TrashFailure::unreadable:
     case TrashFailure::moveFailed:
-        return refused(base, result.description());
     case TrashFailure::refused:
     case TrashFailure::holdsMount:
         break;
     }
-    return refused(base, result.message);
+    return refused(base, result.description());
 }
 
 } // namespace
