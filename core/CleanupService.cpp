@@ -79,7 +79,7 @@ QString trashFailureMessage(const TrashResult &result)
     case TrashFailure::moveFailed:
         break;
     }
-    return result.description();
+    return result.message;
 }
 
 } // namespace

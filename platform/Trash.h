@@ -89,15 +89,13 @@ struct TrashResult final {
     // Absolute, inside a Trash "files" folder. Set on success, and on
     // `changed` when the item could not be put back and stays in the Trash.
     QString trashedPath;
-    // For a refusal the check's sentence; otherwise a description.
+    // For a refusal the check's sentence; otherwise a description, ending
+    // in the system's own words where it gave the error.
     QString message;
     // The system's error behind `missing`, `unreadable` and `moveFailed`.
     std::optional<PlatformError> error;
 
     bool succeeded() const { return failure == TrashFailure::none; }
-    // The system's own words where it gave the error (for a missing item
-    // "No such file or directory"), else the message.
-    QString description() const { return error ? error->description : message; }
 };
 
 // What a Trash tells of the item a move reserved a name for.

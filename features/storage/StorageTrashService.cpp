@@ -102,7 +102,7 @@ CleanupOutcome afterMove(const CleanupOutcome &base, const TrashResult &result, 
     case TrashFailure::holdsMount:
         break;
     }
-    return refused(base, result.description());
+    return refused(base, result.message);
 }
 
 } // namespace

@@ -344,7 +344,7 @@ UninstallOutcome UninstallerService::moveItem(const QString &path, const Install
     case TrashFailure::changed:
     case TrashFailure::holdsMount:
     case TrashFailure::moveFailed:
-        outcome.message = result.description();
+        outcome.message = result.message;
         break;
     }
     // An item swapped after the check that could not be put back is in the
