@@ -319,6 +319,8 @@ TEST(OrveloVelmorAppTest, CtrlQWaitsForTheSheetOverTheMainWindow)
     }
 }
 
+namespace {
+
 // The keys that close the Settings window.
 const struct SettingsCloseKey {
     const char *name;
@@ -328,8 +330,6 @@ const struct SettingsCloseKey {
     {"Escape", Qt::Key_Escape, Qt::NoModifier},
     {"Ctrl+W", Qt::Key_W, Qt::ControlModifier},
 };
-
-namespace {
 
 // The main window shown, and the Settings window over it.
 SettingsWindow &showSettingsOverMainWindow(Shell &shell)
@@ -515,8 +515,6 @@ TEST(OrveloVelmorAppTest, OneInstanceRunsWhateverTheRuntimeFolderAndTheOthersEnd
     }
 }
 
-#include "OrveloVelmorAppTest.moc"
-
 // A screen reader walks the Settings window as Escape or Ctrl+W closes it,
 // with the counts it read before: the scroll area's bar goes with the
 // window, and asking for the child it had is answered with none, as is any
@@ -547,7 +545,6 @@ TEST(OrveloVelmorAppTest, ReaderWalkingTheSettingsWindowAsItClosesFindsNothingPa
         EXPECT_EQ(reader.faults(), QStringList());
     }
 }
-
 
 // Back from the Settings window while a refresh runs, the main window's
 // focus is at once on the control that had it, unavailable until the
@@ -606,3 +603,5 @@ TEST(OrveloVelmorAppTest, BackFromSettingsTheFocusIsWhereItWasWhileARefreshRuns)
         EXPECT_TRUE(refresh->isEnabled());
     }
 }
+
+#include "OrveloVelmorAppTest.moc"

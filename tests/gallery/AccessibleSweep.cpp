@@ -7,19 +7,13 @@
 #include <algorithm>
 #include <set>
 
-void AccessibleSweep::sweep(QWidget *window)
-{
-    if (QAccessibleInterface *root = QAccessible::queryAccessibleInterface(window)) {
-        walk(root);
-    }
-}
-
 void AccessibleSweep::sweepShownWindows()
 {
     const QWidgetList windows = QApplication::topLevelWidgets();
     for (QWidget *window : windows) {
-        if (window->isVisible()) {
-            sweep(window);
+        QAccessibleInterface *root = window->isVisible() ? QAccessible::queryAccessibleInterface(window) : nullptr;
+        if (root != nullptr) {
+            walk(root);
         }
     }
 }

@@ -4,24 +4,21 @@
 #include <QHash>
 #include <QStringList>
 
-class QWidget;
-
 // Asks every accessible interface of the windows for the children just
 // outside its list (child(-1), child(childCount()) and the one after), as
 // an assistive client does with a count it read before the window changed.
 // Each must answer with no child; one that crashes ends the run.
 class AccessibleSweep final {
 public:
-    // Walks the accessible tree of `window` and asks each interface in it.
-    void sweep(QWidget *window);
-    // Walks every window that shows.
+    // Walks the accessible tree of every window that shows and asks each
+    // interface in it.
     void sweepShownWindows();
     // Asks every interface met so far that still stands, with the count it
     // has now and the one it had when met.
     void askAgain();
 
-    // "<role> "<name>": child(<index>)" for each interface that answered
-    // with a child.
+    // "role <role> "<name>" of <count> children: child(<index>)" for each
+    // interface that answered with a child.
     const QStringList &faults() const { return m_faults; }
     int interfacesMet() const { return int(m_counts.size()); }
 

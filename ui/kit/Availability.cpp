@@ -9,6 +9,14 @@ namespace {
 // On a control disabled while it held the focus.
 constexpr char keptFocusProperty[] = "orveloKeptFocusUnavailable";
 
+// `control` is the focus of its window, which is active, and Qt has not
+// given it the focus.
+bool focusRefused(const QWidget *control)
+{
+    return control->isActiveWindow() && control->window()->focusWidget() == control
+           && QApplication::focusWidget() != control;
+}
+
 // Gives the focus to `control`, unavailable, as Qt gives it to an available
 // one: Qt refuses the focus to a disabled control.
 void focusUnavailable(QWidget *control, Qt::FocusReason reason)
@@ -36,8 +44,7 @@ protected:
     {
         if (event->type() == QEvent::WindowActivate) {
             auto *control = static_cast<QWidget *>(watched);
-            if (keepsFocusUnavailable(control) && control->window()->focusWidget() == control
-                && control->isActiveWindow() && QApplication::focusWidget() != control) {
+            if (keepsFocusUnavailable(control) && focusRefused(control)) {
                 focusUnavailable(control, Qt::ActiveWindowFocusReason);
             }
         }
@@ -59,8 +66,7 @@ void setAvailable(QWidget *control, bool available)
         control->setEnabled(true);
         // Qt gives no focus to a disabled control: a window activated
         // meanwhile left it without one.
-        if (keptFocus && control->isEnabled() && control->isActiveWindow()
-            && control->window()->focusWidget() == control && QApplication::focusWidget() != control) {
+        if (keptFocus && control->isEnabled() && focusRefused(control)) {
             control->setFocus(Qt::ActiveWindowFocusReason);
         }
         return;

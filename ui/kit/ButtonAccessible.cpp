@@ -1,23 +1,9 @@
 #include "ui/kit/ButtonAccessible.h"
 
 #include <QCheckBox>
-#include <QMenu>
 #include <QPushButton>
-#include <QToolButton>
 
 namespace {
-
-QAccessibleInterface *buttonFactory(const QString &className, QObject *object)
-{
-    auto *button = qobject_cast<QAbstractButton *>(object);
-    // Asked for each class of the object, most derived first, before Qt's
-    // own factory: answering for the most derived class is enough.
-    if (button == nullptr || qobject_cast<QToolButton *>(object) != nullptr
-        || className != QLatin1String(object->metaObject()->className())) {
-        return nullptr;
-    }
-    return new ButtonAccessible(button);
-}
 
 QPushButton *menuButton(QAbstractButton *button)
 {
@@ -46,15 +32,6 @@ QString withoutMnemonic(const QString &text)
 
 ButtonAccessible::ButtonAccessible(QAbstractButton *button) : QAccessibleWidget(button, QAccessible::Button)
 {
-}
-
-void ButtonAccessible::install()
-{
-    static const bool installed = [] {
-        QAccessible::installFactory(buttonFactory);
-        return true;
-    }();
-    Q_UNUSED(installed);
 }
 
 QAbstractButton *ButtonAccessible::button() const { return static_cast<QAbstractButton *>(widget()); }

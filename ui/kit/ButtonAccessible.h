@@ -5,17 +5,14 @@
 class QAbstractButton;
 
 // What an assistive technology sees of a push button, a checkbox or a radio
-// button, as Qt shows it, except that the toggle action clicks the button.
+// button (put in place by kitaccessibility::install()), as Qt shows it,
+// except that the toggle action clicks the button.
 // Qt's own toggles the checked state and sends no click, so a control whose
 // screen acts on `clicked` (a swatch, a segment of a button group) was shown
 // chosen while nothing was. Tool buttons keep Qt's own interface.
 class ButtonAccessible final : public QAccessibleWidget {
 public:
     explicit ButtonAccessible(QAbstractButton *button);
-
-    // Makes every such button use this interface; once is enough, before the
-    // first interface is asked for.
-    static void install();
 
     QAccessible::Role role() const override;
     QAccessible::State state() const override;

@@ -1,15 +1,18 @@
 #include "ui/kit/KitAccessibility.h"
 
+#include "ui/kit/ButtonAccessible.h"
 #include "ui/kit/PaintedListAccessible.h"
 #include "ui/kit/PaintedListView.h"
 
 #include <QAbstractItemView>
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAccessibleWidget>
 #include <QComboBox>
 #include <QDialog>
 #include <QMessageBox>
 #include <QScrollBar>
+#include <QToolButton>
 #include <QWidget>
 
 using namespace Qt::StringLiterals;
@@ -186,6 +189,10 @@ QAccessibleInterface *factory(const QString &className, QObject *object)
     const bool mostDerived = className == QLatin1String(object->metaObject()->className());
     if (auto *list = qobject_cast<PaintedListView *>(object); list != nullptr && mostDerived) {
         return new PaintedListAccessible(list);
+    }
+    if (auto *button = qobject_cast<QAbstractButton *>(object);
+        button != nullptr && mostDerived && qobject_cast<QToolButton *>(object) == nullptr) {
+        return new ButtonAccessible(button);
     }
     // Where Qt's factory would answer with its scroll area: a text edit or
     // an item view has its own interface, met first on the way up.

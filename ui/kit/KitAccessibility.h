@@ -10,8 +10,9 @@ class QWidget;
 namespace kitaccessibility {
 
 // Puts the kit's accessible interfaces in place of Qt's where they differ:
-// the painted lists, the named pickers, the modal sheets and every scroll
-// area. Once is enough; the application does it before any window exists.
+// the painted lists, the buttons, the named pickers, the modal sheets and
+// every scroll area. Once is enough; the application does it before any
+// window exists.
 void install();
 
 // What `make` gives for `index` when it is one of `count` children, or no

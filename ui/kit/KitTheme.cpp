@@ -1,6 +1,5 @@
 #include "ui/kit/KitTheme.h"
 
-#include "ui/kit/ButtonAccessible.h"
 #include "ui/kit/FocusRing.h"
 #include "ui/kit/KitStyle.h"
 
@@ -135,7 +134,6 @@ void applyTheme(QApplication &app, AppTheme theme)
         app.setStyle(new KitStyle);
     }
     focusring::install(app);
-    ButtonAccessible::install();
     setThemeOf(&app, theme);
     app.setPalette(themePalette(theme));
     // Qt passes the new palette to top-level widgets through their native

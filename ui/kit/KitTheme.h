@@ -16,7 +16,6 @@ QPalette themePalette(AppTheme theme);
 
 // Makes `theme` the whole application's: Fusion (as KitStyle), its palette, and a
 // repaint of every widget (light and mild share a palette but not their roles).
-// The first call also puts the kit's focus ring and button interfaces in place.
 void applyTheme(QApplication &app, AppTheme theme);
 
 // Gives one widget tree its own theme (a gallery rendering several themes).

@@ -1,7 +1,6 @@
 #include "ui/review/RemovalReviewSheetFixtures.h"
 
 #include "ui/review/RemovalRiskNotice.h"
-#include "ui/kit/KitTheme.h"
 #include "ui/support/AccessibleActions.h"
 
 #include <gtest/gtest.h>
@@ -91,8 +90,6 @@ TEST(RemovalReviewSheetTest, ContinueNeedsAnItemAndBothAcknowledgements)
 // Continue follows.
 TEST(RemovalReviewSheetTest, AReadersActionOnAnAcknowledgementDoesWhatAClickDoes)
 {
-    // The buttons' interfaces the application puts in place at start.
-    applyTheme(*qApp, AppTheme::light);
     accessibleactions::expectActionsDoWhatAClickDoes([] {
         auto f = std::make_shared<SheetFixture>();
         f->sheet->open();

@@ -18,7 +18,22 @@ using shellfixture::Shell;
 namespace {
 
 // The two sizes the main window is judged at: its least and its first.
-const QSize windowSizes[] = {{960, 700}, {1240, 820}};
+const QSize windowSizes[] = {OrveloVelmorApp::mainWindowMinimumSize, OrveloVelmorApp::mainWindowSize};
+
+// "<width> x <height>, <what>", to trace one case.
+std::string caseName(QSize size, const QString &what)
+{
+    return u"%1 x %2, %3"_s.arg(size.width()).arg(size.height()).arg(what).toStdString();
+}
+
+// The main window shown at `size`.
+bool showMainWindowAt(Shell &shell, QSize size)
+{
+    shell.app->showMainWindow();
+    QWidget &window = shell.app->mainWindow();
+    window.resize(size);
+    return QTest::qWaitForWindowExposed(&window);
+}
 
 // Identifiers of real applications run to 60 characters; the longer one
 // stands for whatever else a bundle may say.
@@ -74,12 +89,10 @@ TEST(LongTextsStayInsideTest, TheUninstallerInspectorKeepsLongTextsInsideItsPane
 {
     for (const QSize size : windowSizes) {
         for (const QString &identifier : identifiers) {
-            SCOPED_TRACE(QString(u"%1 x %2, "_s.arg(size.width()).arg(size.height()) + identifier).toStdString());
+            SCOPED_TRACE(caseName(size, identifier));
             Shell shell;
-            shell.app->showMainWindow();
             QWidget &window = shell.app->mainWindow();
-            window.resize(size);
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            ASSERT_TRUE(showMainWindowAt(shell, size));
             const InstalledApplication application{u"/Applications/Helper.app"_s, identifier, u"Helper"_s,
                                                    u"1.0"_s, true, false};
             AppViewModel &model = shell.viewModel();
@@ -123,14 +136,9 @@ TEST(LongTextsStayInsideTest, AStorageIssueWithALongFolderNameStaysInsideItsPage
 {
     for (const QSize size : windowSizes) {
         for (const bool withResults : {false, true}) {
-            SCOPED_TRACE(QString(u"%1 x %2, "_s.arg(size.width()).arg(size.height())
-                                 + (withResults ? u"results"_s : u"no results"_s))
-                             .toStdString());
+            SCOPED_TRACE(caseName(size, withResults ? u"results"_s : u"no results"_s));
             Shell shell;
-            shell.app->showMainWindow();
-            QWidget &window = shell.app->mainWindow();
-            window.resize(size);
-            ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+            ASSERT_TRUE(showMainWindowAt(shell, size));
             AppViewModel &model = shell.viewModel();
             model.setLargeFileLastScanDate(shellfixture::sampleScanDate());
             StorageScanIssue issue;

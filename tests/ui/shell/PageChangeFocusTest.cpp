@@ -1,4 +1,5 @@
 #include "support/TestSupport.h"
+#include "support/Gate.h"
 #include "support/ReleaseGuard.h"
 #include "ui/support/FocusArrivals.h"
 #include "ui/support/KeyboardDriver.h"
@@ -15,9 +16,7 @@
 #include <QListView>
 #include <QPushButton>
 #include <QTest>
-#include <QThread>
 
-#include <atomic>
 #include <functional>
 
 using namespace Qt::StringLiterals;
@@ -136,17 +135,15 @@ TEST(PageChangeFocusTest, ButtonsThatChangeThePageHandTheFocusToTheNewPage)
 // shown a moment, and its results take it when it ends.
 TEST(PageChangeFocusTest, ALongScanHandsTheFocusToCancelThenToItsResults)
 {
-    std::atomic<bool> release = false;
-    Shell shell(u"light"_s, true, [&release](AppEnvironment &environment) {
-        environment.scanService.listDirectory = [&release, real = environment.scanService.listDirectory](
+    testsupport::Gate gate;
+    Shell shell(u"light"_s, true, [&gate](AppEnvironment &environment) {
+        environment.scanService.listDirectory = [&gate, real = environment.scanService.listDirectory](
                                                     const QString &folder) {
-            while (!release) {
-                QThread::msleep(5);
-            }
+            gate.pass();
             return real(folder);
         };
     });
-    const testsupport::ReleaseGuard letGo([&release] { release = true; });
+    const testsupport::ReleaseGuard letGo([&gate] { gate.open(); });
     testsupport::makeEntry(shell.fixture.homePath(), {u"Library/Logs/old.log"_s, 70'000, testsupport::daysAgo(40)});
     shell.app->showMainWindow();
     ASSERT_TRUE(keyboard::activate(shell.app->mainWindow()));
@@ -161,7 +158,7 @@ TEST(PageChangeFocusTest, ALongScanHandsTheFocusToCancelThenToItsResults)
     ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard::focused() == review->cancelButton(); }, 20'000));
     EXPECT_TRUE(shell.viewModel().isScanning());
 
-    release = true;
+    gate.open();
     ASSERT_TRUE(QTest::qWaitFor([&] { return cleanupScanDone(shell.viewModel()); }, 20'000));
     ASSERT_TRUE(QTest::qWaitFor([&] { return keyboard::focused() == review->findingList(); }, 20'000));
     ASSERT_EQ(arrivals.arrivals().size(), 2);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/kit/KitAccessibility.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -26,9 +28,11 @@ struct Scene {
 // Clicks the control of one scene, then does each action its interface lists
 // in a scene of its own. An action that activates (Toggle, Press) leaves the
 // state the click left; any other leaves it as it was. The click must change
-// the state, or the comparison shows nothing.
+// the state, or the comparison shows nothing. The control has the interface
+// the application puts in place at start.
 inline void expectActionsDoWhatAClickDoes(const std::function<Scene()> &make)
 {
+    kitaccessibility::install();
     QString before;
     QString clicked;
     QStringList names;

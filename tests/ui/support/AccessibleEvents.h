@@ -35,7 +35,6 @@ public:
         recording() = nullptr;
     }
 
-    const QList<Event> &events() const { return m_events; }
     void clear() { m_events.clear(); }
 
     // The events of `type` about `object`.

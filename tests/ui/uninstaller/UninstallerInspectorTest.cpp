@@ -5,7 +5,6 @@
 #include "ui/uninstaller/LeftoverRow.h"
 #include "ui/kit/ContentUnavailableView.h"
 #include "ui/kit/Divider.h"
-#include "ui/kit/KitTheme.h"
 #include "ui/kit/SelectablePathText.h"
 
 #include <gtest/gtest.h>
@@ -180,8 +179,6 @@ TEST(UninstallerInspectorTest, TickingLeftoversChangesTheSummary)
 // click does.
 TEST(UninstallerInspectorTest, AReadersActionOnALeftoverTicksItAsAClickDoes)
 {
-    // The buttons' interfaces the application puts in place at start.
-    applyTheme(*qApp, AppTheme::light);
     accessibleactions::expectActionsDoWhatAClickDoes([] {
         auto f = std::make_shared<InspectorFixture>();
         f->inspected(f->atlas, threeLeftovers());
